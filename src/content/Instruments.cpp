@@ -1,0 +1,212 @@
+#include "content/Instruments.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace moonbrew::synth
+{
+
+namespace
+{
+
+// Every voice starts and stops with a short ramp so a note never clicks, however it is cut.
+constexpr float kVoiceFadeIn = 0.002f;
+constexpr float kVoiceFadeOut = 0.01f;
+
+void SoftenEdges(Samples& samples, float fadeIn = kVoiceFadeIn)
+{
+    FadeIn(samples, fadeIn);
+    FadeOut(samples, kVoiceFadeOut);
+}
+
+float CentsToRatio(float cents)
+{
+    return std::exp2(cents / 1200.0f);
+}
+
+} // namespace
+
+// ---- Plucked string -------------------------------------------------------------------------
+
+Samples Pluck(float frequency, float seconds, const PluckTone& tone, Noise& noise)
+{
+    const float damping = std::clamp(tone.damping, 0.05f, 0.5f);
+    // The two-tap loop filter delays the wave by `damping` samples; the line makes up the rest of
+    // one period, read between samples so the string stays in tune.
+    const float delay = std::max(static_cast<float>(kSampleRate) / frequency - damping, 2.0f);
+    Samples line(static_cast<std::size_t>(delay) + 2, 0.0f);
+    LowPass pluckFilter(tone.brightness);
+    for (float& sample : line)
+    {
+        sample = pluckFilter.Process(noise.Next());
+    }
+    // Loss per period so that the string has faded by 60 dB after `ring` seconds.
+    const float loopGain = std::pow(10.0f, -3.0f / (frequency * tone.ring));
+
+    Samples out(SampleCount(seconds));
+    std::size_t write = 0;
+    float previous = 0.0f;
+    const float lineLength = static_cast<float>(line.size());
+    for (float& sample : out)
+    {
+        float read = static_cast<float>(write) - delay;
+        if (read < 0.0f)
+        {
+            read += lineLength;
+        }
+        const auto index = static_cast<std::size_t>(read);
+        const float fraction = read - static_cast<float>(index);
+        const std::size_t following = index + 1 == line.size() ? 0 : index + 1;
+        const float delayed = line[index] + fraction * (line[following] - line[index]);
+        const float filtered = (1.0f - damping) * delayed + damping * previous;
+        previous = delayed;
+        sample = filtered * loopGain;
+        line[write] = sample;
+        write = write + 1 == line.size() ? 0 : write + 1;
+    }
+    SoftenEdges(out, 0.003f);
+    return out;
+}
+
+// ---- Bells ----------------------------------------------------------------------------------
+
+Samples Bell(float frequency, float seconds, std::span<const Partial> partials, float attack)
+{
+    Samples out(SampleCount(seconds), 0.0f);
+    for (const Partial& partial : partials)
+    {
+        const float partialFrequency = frequency * partial.ratio;
+        if (partialFrequency > 0.45f * kSampleRate)
+        {
+            continue;
+        }
+        // Stepping the phase and the level by constant factors avoids an exp() per sample.
+        const float step = partialFrequency / kSampleRate;
+        const float fall = std::exp(-1.0f / (partial.decay * kSampleRate));
+        float phase = 0.0f;
+        float level = partial.gain;
+        for (float& sample : out)
+        {
+            sample += level * Sine(phase);
+            phase = AdvancePhase(phase, step);
+            level *= fall;
+        }
+    }
+    SoftenEdges(out, attack);
+    return out;
+}
+
+Samples FmBell(float frequency, float seconds, const FmTone& tone)
+{
+    Samples out(SampleCount(seconds));
+    float carrier = 0.0f;
+    float modulator = 0.0f;
+    // The modulation index is in radians; phases are in cycles.
+    float index = tone.index / kTwoPi;
+    float level = 1.0f;
+    const float indexFall = std::exp(-1.0f / (tone.indexDecay * kSampleRate));
+    const float levelFall = std::exp(-1.0f / (tone.decay * kSampleRate));
+    for (std::size_t i = 0; i < out.size(); ++i)
+    {
+        const float t = TimeOf(i);
+        const float vibrato = 1.0f + tone.vibratoDepth * Sine(tone.vibratoRate * t);
+        const float pitch = frequency * vibrato;
+        out[i] = level * Sine(carrier + index * Sine(modulator));
+        index *= indexFall;
+        level *= levelFall;
+        carrier = AdvancePhase(carrier, pitch / kSampleRate);
+        modulator = AdvancePhase(modulator, pitch * tone.ratio / kSampleRate);
+    }
+    SoftenEdges(out, tone.attack);
+    return out;
+}
+
+// ---- Pads and bass --------------------------------------------------------------------------
+
+Samples Pad(float frequency, float held, const PadTone& tone)
+{
+    Samples out(SampleCount(tone.envelope.Length(held)));
+    // Spread start phases so the three voices do not begin in step (which would thump).
+    std::array<Oscillator, 3> voices = {Oscillator(tone.wave, 0.0f), Oscillator(tone.wave, 0.37f),
+                                        Oscillator(tone.wave, 0.71f)};
+    const std::array<float, 3> detune = {CentsToRatio(-tone.detuneCents), 1.0f, CentsToRatio(tone.detuneCents)};
+    LowPass first(tone.cutoff);
+    LowPass second(tone.cutoff);
+    for (std::size_t i = 0; i < out.size(); ++i)
+    {
+        const float t = TimeOf(i);
+        // For a few cents the ratio is 1 + cents * ln(2) / 1200 to well within a hundredth of a cent.
+        const float vibrato =
+            tone.vibratoCents == 0.0f ? 1.0f : 1.0f + 0.000577623f * tone.vibratoCents * Sine(tone.vibratoRate * t);
+        float sum = 0.0f;
+        for (std::size_t v = 0; v < voices.size(); ++v)
+        {
+            sum += voices[v].Next(frequency * detune[v] * vibrato);
+        }
+        out[i] = tone.envelope.Level(t, held) * second.Process(first.Process(sum / 3.0f));
+    }
+    SoftenEdges(out);
+    return out;
+}
+
+Samples Bass(float frequency, float held, const BassTone& tone)
+{
+    Samples out(SampleCount(tone.envelope.Length(held)));
+    Oscillator sine(Wave::Sine);
+    Oscillator triangle(Wave::Triangle);
+    LowPass filter(tone.cutoff);
+    for (std::size_t i = 0; i < out.size(); ++i)
+    {
+        const float t = TimeOf(i);
+        const float wave = sine.Next(frequency) + tone.body * triangle.Next(frequency);
+        out[i] = tone.envelope.Level(t, held) * filter.Process(wave);
+    }
+    SoftenEdges(out);
+    return out;
+}
+
+// ---- Percussion and water -------------------------------------------------------------------
+
+Samples Thump(float seconds, float from, float to, float decay)
+{
+    Samples out(SampleCount(seconds));
+    float phase = 0.0f;
+    for (std::size_t i = 0; i < out.size(); ++i)
+    {
+        const float t = TimeOf(i);
+        out[i] = Decay(t, decay) * Sine(phase);
+        phase = AdvancePhase(phase, Sweep(from, to, t, 4.0f * decay) / kSampleRate);
+    }
+    SoftenEdges(out, 0.001f);
+    return out;
+}
+
+Samples Shaker(float seconds, float decay, float cutoff, Noise& noise)
+{
+    Samples out(SampleCount(seconds));
+    HighPass highPass(cutoff);
+    LowPass soften(std::min(3.0f * cutoff, 14000.0f));
+    for (std::size_t i = 0; i < out.size(); ++i)
+    {
+        const float t = TimeOf(i);
+        out[i] = Decay(t, decay) * soften.Process(highPass.Process(noise.Next()));
+    }
+    SoftenEdges(out, 0.001f);
+    return out;
+}
+
+Samples Bubble(float frequency, float seconds, float rise)
+{
+    Samples out(SampleCount(seconds));
+    float phase = 0.0f;
+    for (std::size_t i = 0; i < out.size(); ++i)
+    {
+        const float t = TimeOf(i);
+        out[i] = Decay(t, 0.3f * seconds) * Sine(phase);
+        phase = AdvancePhase(phase, Sweep(frequency, frequency * rise, t, seconds) / kSampleRate);
+    }
+    SoftenEdges(out, 0.003f);
+    return out;
+}
+
+} // namespace moonbrew::synth

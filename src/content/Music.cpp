@@ -1,0 +1,349 @@
+#include "content/Music.h"
+
+#include "content/Instruments.h"
+
+#include <span>
+#include <utility>
+
+namespace moonbrew::music
+{
+
+namespace
+{
+
+using synth::BassTone;
+using synth::FmTone;
+using synth::LoopMix;
+using synth::Noise;
+using synth::PadTone;
+using synth::Playback;
+using synth::PluckTone;
+using synth::Samples;
+using synth::ScoreNote;
+using synth::Voice;
+
+// All music sits a little under the effects so that they stay clear on top of it.
+constexpr float kMusicRms = 0.12f;
+constexpr float kMusicPeak = 0.8f;
+
+// ---- Figures: a rhythm of chord tones repeated over a chord progression ----------------------
+
+// One step of a figure: when it falls (beats from the figure's start), how long it is held, which
+// chord tone it plays (counting up through the octaves; kWholeChord plays them all) and a shift
+// in semitones.
+struct Step
+{
+    float beat = 0.0f;
+    float beats = 1.0f;
+    int tone = 0;
+    int transpose = 0;
+};
+constexpr int kWholeChord = -1;
+
+std::vector<int> ChordTones(const std::vector<int>& chord, const Step& step)
+{
+    if (step.tone == kWholeChord)
+    {
+        std::vector<int> tones;
+        for (const int note : chord)
+        {
+            tones.push_back(note + step.transpose);
+        }
+        return tones;
+    }
+    const int size = static_cast<int>(chord.size());
+    const int octave = step.tone / size;
+    return {chord[static_cast<std::size_t>(step.tone % size)] + 12 * octave + step.transpose};
+}
+
+// Repeats `figure` (which lasts `figureBeats`) over each chord of `chords` for as long as the chord
+// lasts.
+std::vector<ScoreNote> Figure(std::string_view chords, int beatsPerBar, std::span<const Step> figure,
+                              float figureBeats)
+{
+    constexpr float kEpsilon = 1e-4f;
+    std::vector<ScoreNote> notes;
+    for (const ScoreNote& chord : synth::ParsePart(chords, beatsPerBar))
+    {
+        for (float start = 0.0f; start < chord.beats - kEpsilon; start += figureBeats)
+        {
+            for (const Step& step : figure)
+            {
+                if (start + step.beat < chord.beats - kEpsilon)
+                {
+                    notes.push_back(ScoreNote{chord.beat + start + step.beat, step.beats, ChordTones(chord.notes, step)});
+                }
+            }
+        }
+    }
+    return notes;
+}
+
+// ---- Voices ---------------------------------------------------------------------------------
+
+Voice Harp(Noise& noise, PluckTone tone)
+{
+    return [&noise, tone](float frequency, float) { return synth::Pluck(frequency, tone.ring, tone, noise); };
+}
+
+Voice MusicBox(float ring)
+{
+    return [ring](float frequency, float) { return synth::Bell(frequency, ring, synth::kMusicBox); };
+}
+
+Voice Glass(FmTone tone, float ring)
+{
+    return [tone, ring](float frequency, float) { return synth::FmBell(frequency, ring, tone); };
+}
+
+Voice PadVoice(PadTone tone)
+{
+    return [tone](float frequency, float held) { return synth::Pad(frequency, held, tone); };
+}
+
+Voice BassVoice(BassTone tone, float holdFraction)
+{
+    return [tone, holdFraction](float frequency, float held) { return synth::Bass(frequency, held * holdFraction, tone); };
+}
+
+// ---- Drums ----------------------------------------------------------------------------------
+
+// Plays a freshly made hit every `everyBeats` beats from `firstBeat` to the end of the loop.
+void Pulse(LoopMix& song, float firstBeat, float everyBeats, float gain, const std::function<Samples()>& hit)
+{
+    const float beats = static_cast<float>(song.Form().Beats());
+    for (float beat = firstBeat; beat < beats; beat += everyBeats)
+    {
+        song.Add(hit(), beat, gain);
+    }
+}
+
+std::function<Samples()> SoftKick()
+{
+    return [] { return synth::Thump(0.35f, 95.0f, 48.0f, 0.07f); };
+}
+
+std::function<Samples()> ShakerHit(Noise& noise)
+{
+    return [&noise] { return synth::Shaker(0.08f, 0.018f, 6000.0f, noise); };
+}
+
+// ---- Finishing ------------------------------------------------------------------------------
+
+// Gives a part its own echo and adds it to the song.
+void AddWithEcho(LoopMix& song, LoopMix part, float echoBeats, float feedback, float wet)
+{
+    Samples& samples = part.Mix();
+    synth::AddEcho(samples, synth::FeedbackDelay(echoBeats * song.BeatSeconds(), feedback, 2500.0f), wet,
+                   Playback::Loop);
+    synth::MixInto(song.Mix(), samples, 0, 1.0f, Playback::Loop);
+}
+
+ClipData FinishSong(LoopMix& song, float reverbSize, float reverbWet)
+{
+    Samples mix = std::move(song.Mix());
+    synth::AddReverb(mix, synth::Reverb(reverbSize, 0.45f), reverbWet, Playback::Loop);
+    return synth::FinishLoop(std::move(mix), kMusicRms, kMusicPeak);
+}
+
+} // namespace
+
+// A calm waltz in D dorian (the major IV, G, gives it its moonlit lift). A harp rolls each chord,
+// a music box sings over a soft pad, the bass marks each bar. The last bar (A7) leads back home.
+ClipData MenuMusic()
+{
+    constexpr auto form = kMenuForm;
+    Noise noise(11);
+    LoopMix song(form);
+
+    constexpr std::string_view chords = "D3+A3+E4+F4:3 | D3+G3+B3+D4:3 | A2+E3+G3+C4:3 | C3+G3+C4+E4:3 | "
+                                        "F2+C3+E3+A3:3 | G2+D3+G3+B3:3 | A2+E3+A3+C4:3 | A2+E3+G3+C#4:3";
+    constexpr std::array<Step, 6> roll = {{{0.0f, 1.0f, 0}, {0.5f, 1.0f, 1}, {1.0f, 1.0f, 2},
+                                           {1.5f, 1.0f, 3}, {2.0f, 1.0f, 2}, {2.5f, 1.0f, 1}}};
+    song.Play(Figure(chords, form.beatsPerBar, roll, 3.0f), 0.32f, Harp(noise, {2.2f, 0.45f, 2200.0f}));
+
+    song.Play("D4+F4+A4:3 | D4+G4+B4:3 | C4+E4+A4:3 | C4+E4+G4:3 | "
+              "C4+E4+A4:3 | B3+D4+G4:3 | C4+E4+A4:3 | C#4+E4+G4:3",
+              0.10f, PadVoice({{0.9f, 0.8f, 0.8f, 1.6f}, synth::Wave::Saw, 6.0f, 900.0f, 0.25f, 4.0f}));
+
+    song.Play("D2:3 | D2:3 | A2:3 | C3:3 | F2:3 | G2:3 | A2:3 | A2:3", 0.45f, BassVoice({}, 0.7f));
+
+    LoopMix melody(form);
+    melody.Play("F5:2 E5 | D5:2 B4 | C5 E5 G5 | E5:3 | A5:2 G5 | G5 D5 B4 | C5:2 E5 | C#5:2 E5", 0.22f,
+                MusicBox(3.0f));
+    AddWithEcho(song, std::move(melody), 1.5f, 0.3f, 0.35f);
+
+    return FinishSong(song, 0.85f, 0.35f);
+}
+
+// A livelier A minor: plucked eighths and a bass on every beat keep the witch flying; a soft
+// kick and shaker give the pulse. E major at the end pulls back to A minor.
+ClipData RunMusic()
+{
+    constexpr auto form = kRunForm;
+    Noise noise(23);
+    LoopMix song(form);
+
+    constexpr std::string_view chords = "A3+E4+A4+C5:4 | F3+C4+F4+A4:4 | C4+G4+C5+E5:4 | G3+D4+G4+B4:4 | "
+                                        "A3+E4+A4+C5:4 | F3+C4+F4+A4:4 | D4+F4+A4+D5:4 | E3+B3+E4+G#4:4";
+    constexpr std::array<Step, 8> ostinato = {{{0.0f, 0.5f, 0}, {0.5f, 0.5f, 1}, {1.0f, 0.5f, 2}, {1.5f, 0.5f, 1},
+                                               {2.0f, 0.5f, 3}, {2.5f, 0.5f, 1}, {3.0f, 0.5f, 2}, {3.5f, 0.5f, 1}}};
+    song.Play(Figure(chords, form.beatsPerBar, ostinato, 4.0f), 0.24f, Harp(noise, {0.9f, 0.3f, 2600.0f}));
+
+    constexpr std::array<Step, 1> beat = {{{0.0f, 0.7f, 0, -12}}};
+    song.Play(Figure(chords, form.beatsPerBar, beat, 1.0f), 0.30f, BassVoice({{0.005f, 0.2f, 0.4f, 0.08f}}, 1.0f));
+
+    song.Play(Figure(chords, form.beatsPerBar, std::array<Step, 1>{{{0.0f, 4.0f, kWholeChord}}}, 4.0f), 0.05f,
+              PadVoice({{0.4f, 0.6f, 0.7f, 0.8f}, synth::Wave::Saw, 8.0f, 1100.0f}));
+
+    LoopMix melody(form);
+    melody.Play("A4 C5 E5:1.5 D5:0.5 | C5:2 A4 C5 | G4 C5 E5 G5 | F5:1.5 E5:0.5 D5:2 | "
+                "E5 A5 G5 E5 | F5:2 E5 C5 | D5 F5 A5 F5 | E5:1.5 D5:0.5 B4 G#4",
+                0.20f, MusicBox(1.8f));
+    AddWithEcho(song, std::move(melody), 0.75f, 0.25f, 0.3f);
+
+    Pulse(song, 0.0f, 2.0f, 0.45f, SoftKick());
+    Pulse(song, 0.5f, 1.0f, 0.06f, ShakerHit(noise));
+
+    return FinishSong(song, 0.6f, 0.22f);
+}
+
+// Mysterious E minor with a Phrygian F major for the cauldron's strangeness: glassy bells turn
+// over a dark, slowly wavering pad while bubbles rise through the mix.
+ClipData LabMusic()
+{
+    constexpr auto form = kLabForm;
+    Noise noise(37);
+    LoopMix song(form);
+
+    constexpr std::string_view chords = "E4+B4+F#5+G5:4 | C4+G4+B4+E5:4 | A3+E4+B4+C5:4 | B3+F#4+A4+D#5:4 | "
+                                        "E4+B4+F#5+G5:4 | F4+A4+C5+E5:4 | E4+B4+F#5+G5:4 | B3+F#4+A4+D#5:4";
+    constexpr std::array<Step, 6> turn = {{{0.0f, 0.5f, 0}, {0.5f, 0.5f, 2}, {1.0f, 0.5f, 1},
+                                           {1.5f, 0.5f, 3}, {2.5f, 0.5f, 2}, {3.0f, 0.5f, 1}}};
+    song.Play(Figure(chords, form.beatsPerBar, turn, 4.0f), 0.16f,
+              Glass({4.0f, 1.2f, 0.12f, 0.45f, 0.003f}, 1.8f));
+
+    song.Play("E3+B3+G4:4 | C3+G3+E4:4 | A2+E3+C4:4 | B2+F#3+D#4:4 | "
+              "E3+B3+G4:4 | F3+C4+A4:4 | E3+B3+G4:4 | B2+F#3+A3+D#4:4",
+              0.12f, PadVoice({{1.4f, 1.0f, 0.8f, 1.8f}, synth::Wave::Saw, 9.0f, 750.0f, 0.3f, 6.0f}));
+
+    song.Play("E2:4 | C2:4 | A1:4 | B1:4 | E2:4 | F2:4 | E2:4 | B1:4", 0.45f,
+              BassVoice({{0.15f, 0.8f, 0.6f, 0.6f}, 0.2f, 500.0f}, 0.9f));
+
+    // Bubbles on a sixteenth-note grid, pitched in E minor pentatonic so they stay in the key.
+    constexpr std::array<float, 6> bubbleNotes = {76, 79, 81, 83, 86, 88};
+    for (float beat = 0.0f; beat < static_cast<float>(form.Beats()); beat += 0.25f)
+    {
+        if (!noise.Chance(0.16f))
+        {
+            continue;
+        }
+        const auto pick = static_cast<std::size_t>(noise.Uniform(0.0f, 5.999f));
+        const float frequency = synth::MidiFrequency(bubbleNotes[pick]);
+        song.Add(synth::Bubble(frequency, noise.Uniform(0.07f, 0.14f), noise.Uniform(1.4f, 2.0f)), beat,
+                 noise.Uniform(0.05f, 0.12f));
+    }
+
+    LoopMix melody(form);
+    melody.Play("-:2 B5:2 | G5:3 E5 | C6:2 B5:2 | A5:4 | -:2 G5:2 | A5:2 C6:2 | B5:3 G5 | F#5:2 D#5:2", 0.2f,
+                MusicBox(3.0f));
+    AddWithEcho(song, std::move(melody), 0.75f, 0.4f, 0.45f);
+
+    return FinishSong(song, 0.9f, 0.4f);
+}
+
+// Cheerful F major: an oom-pah of bass and plucked chords under a skipping music-box tune.
+ClipData ShopMusic()
+{
+    constexpr auto form = kShopForm;
+    Noise noise(41);
+    LoopMix song(form);
+
+    constexpr std::string_view bassChords = "F2+C3:4 | D2+A2:4 | Bb1+F2:4 | C2+G2:4 | F2+C3:4 | A1+E2:4 | Bb1+F2:4 | C2+G2:4";
+    constexpr std::array<Step, 4> oom = {{{0.0f, 0.5f, 0}, {1.0f, 0.5f, 1}, {2.0f, 0.5f, 0}, {3.0f, 0.5f, 1}}};
+    song.Play(Figure(bassChords, form.beatsPerBar, oom, 4.0f), 0.42f, BassVoice({{0.004f, 0.15f, 0.4f, 0.06f}, 0.45f, 900.0f}, 1.0f));
+
+    constexpr std::string_view chords = "F4+A4+C5:4 | D4+F4+A4:4 | Bb3+D4+F4:4 | C4+E4+G4:4 | "
+                                        "F4+A4+C5:4 | A3+C4+E4:4 | Bb3+D4+F4:4 | C4+E4+G4+Bb4:4";
+    constexpr std::array<Step, 4> pah = {{{0.5f, 0.25f, kWholeChord}, {1.5f, 0.25f, kWholeChord},
+                                          {2.5f, 0.25f, kWholeChord}, {3.5f, 0.25f, kWholeChord}}};
+    song.Play(Figure(chords, form.beatsPerBar, pah, 4.0f), 0.09f, Harp(noise, {0.35f, 0.25f, 3000.0f}));
+
+    LoopMix melody(form);
+    melody.Play("C5:0.5 D5:0.5 F5 A5 G5:0.5 F5:0.5 | D5 F5 A5:2 | G5:0.5 F5:0.5 D5 Bb4 D5 | C5 E5 G5:2 | "
+                "A5:0.5 G5:0.5 F5 C5 F5 | E5 C5 A4:2 | Bb4 D5 F5 D5 | E5 G5 Bb5 G5:0.5 E5:0.5",
+                0.22f, MusicBox(1.6f));
+    AddWithEcho(song, std::move(melody), 0.5f, 0.2f, 0.25f);
+
+    Pulse(song, 0.0f, 2.0f, 0.4f, SoftKick());
+    Pulse(song, 0.5f, 0.5f, 0.045f, ShakerHit(noise));
+
+    return FinishSong(song, 0.55f, 0.2f);
+}
+
+// Proud, warm B-flat major: a broad pad and a stepping bass carry a singing bell tune, with a
+// soft drum on each bar like a distant timpani.
+ClipData AchievementsMusic()
+{
+    constexpr auto form = kAchievementsForm;
+    Noise noise(53);
+    LoopMix song(form);
+
+    song.Play("Bb3+D4+F4:4 | A3+C4+F4:4 | G3+Bb3+D4:4 | G3+Bb3+Eb4:4 | "
+              "F3+Bb3+D4:4 | G3+Bb3+Eb4:4 | A3+C4+F4:4 | A3+C4+Eb4+F4:4",
+              0.14f, PadVoice({{0.25f, 0.6f, 0.75f, 0.9f}, synth::Wave::Saw, 6.0f, 1500.0f, 4.5f, 3.0f}));
+
+    song.Play("Bb2:2 F2:2 | A2:2 F2:2 | G2:2 D2:2 | Eb2:2 Bb2:2 | D2:2 F2:2 | Eb2:2 G2:2 | F2:2 C3:2 | F2:2 A2:2",
+              0.42f, BassVoice({{0.01f, 0.4f, 0.6f, 0.15f}, 0.35f, 700.0f}, 0.85f));
+
+    constexpr std::string_view chords = "Bb3+D4+F4:4 | A3+C4+F4:4 | G3+Bb3+D4:4 | G3+Bb3+Eb4:4 | "
+                                        "F3+Bb3+D4:4 | G3+Bb3+Eb4:4 | A3+C4+F4:4 | A3+C4+Eb4:4";
+    constexpr std::array<Step, 4> rise = {{{0.0f, 1.0f, 0}, {1.0f, 1.0f, 1}, {2.0f, 1.0f, 2}, {3.0f, 1.0f, 3}}};
+    song.Play(Figure(chords, form.beatsPerBar, rise, 4.0f), 0.2f, Harp(noise, {1.6f, 0.45f, 2000.0f}));
+
+    LoopMix melody(form);
+    constexpr std::string_view tune = "F5:2 D5 F5 | A5:2 F5:2 | G5 A5 Bb5:2 | G5:3 Eb5 | "
+                                      "F5:2 D5 F5 | G5:2 Bb5:2 | A5 G5 F5 Eb5 | D5:2 C5:2";
+    melody.Play(tune, 0.2f, Glass({1.0f, 1.6f, 0.35f, 0.9f, 0.01f, 5.0f, 0.002f}, 2.2f));
+    melody.Play(tune, 0.07f, MusicBox(2.0f));
+    AddWithEcho(song, std::move(melody), 1.0f, 0.25f, 0.3f);
+
+    Pulse(song, 0.0f, 4.0f, 0.5f, [] { return synth::Thump(0.6f, 110.0f, 62.0f, 0.16f); });
+
+    return FinishSong(song, 0.75f, 0.3f);
+}
+
+// A light, upbeat C major jingle for under the advert: bouncing octave bass, a kick on every
+// beat, hand claps and a chirpy plucked tune.
+ClipData AdvertMusic()
+{
+    constexpr auto form = kAdvertForm;
+    Noise noise(67);
+    LoopMix song(form);
+
+    constexpr std::array<Step, 2> bounce = {{{0.0f, 0.3f, 0}, {0.5f, 0.3f, 1}}};
+    song.Play(Figure("C3+C4:4 | G2+G3:4 | A2+A3:4 | F2+F3:2 G2+G3:2", form.beatsPerBar, bounce, 1.0f), 0.3f,
+              BassVoice({{0.003f, 0.1f, 0.35f, 0.05f}, 0.5f, 1100.0f}, 1.0f));
+
+    constexpr std::array<Step, 4> stabs = {{{0.5f, 0.25f, kWholeChord}, {1.5f, 0.25f, kWholeChord},
+                                            {2.5f, 0.25f, kWholeChord}, {3.5f, 0.25f, kWholeChord}}};
+    song.Play(Figure("C4+E4+G4:4 | B3+D4+G4:4 | C4+E4+A4:4 | A3+C4+F4:2 B3+D4+G4:2", form.beatsPerBar, stabs, 4.0f),
+              0.1f, Harp(noise, {0.3f, 0.2f, 3500.0f}));
+
+    LoopMix melody(form);
+    melody.Play("E5:0.5 G5:0.5 C6 G5:0.5 E5:0.5 G5 | D5:0.5 G5:0.5 B5 A5:0.5 G5:0.5 D5 | "
+                "C5:0.5 E5:0.5 A5 G5:0.5 E5:0.5 C5 | A5 F5 G5:0.5 A5:0.5 B5",
+                0.2f, Harp(noise, {0.6f, 0.12f, 5000.0f}));
+    melody.Play("E5:0.5 G5:0.5 C6 G5:0.5 E5:0.5 G5 | D5:0.5 G5:0.5 B5 A5:0.5 G5:0.5 D5 | "
+                "C5:0.5 E5:0.5 A5 G5:0.5 E5:0.5 C5 | A5 F5 G5:0.5 A5:0.5 B5",
+                0.1f, MusicBox(1.0f));
+    AddWithEcho(song, std::move(melody), 0.5f, 0.2f, 0.2f);
+
+    Pulse(song, 0.0f, 1.0f, 0.5f, SoftKick());
+    Pulse(song, 1.0f, 2.0f, 0.12f, [&noise] { return synth::Shaker(0.15f, 0.04f, 1200.0f, noise); });
+    Pulse(song, 0.5f, 1.0f, 0.05f, ShakerHit(noise));
+
+    return FinishSong(song, 0.5f, 0.15f);
+}
+
+} // namespace moonbrew::music

@@ -1,0 +1,139 @@
+#include "content/Score.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+namespace moonbrew::synth
+{
+
+namespace
+{
+
+std::vector<std::string_view> SplitWords(std::string_view text, char separator)
+{
+    std::vector<std::string_view> words;
+    std::size_t start = 0;
+    while (start <= text.size())
+    {
+        const std::size_t end = std::min(text.find(separator, start), text.size());
+        if (end > start)
+        {
+            words.push_back(text.substr(start, end - start));
+        }
+        start = end + 1;
+    }
+    return words;
+}
+
+[[noreturn]] void Reject(std::string_view token, const char* reason)
+{
+    throw std::invalid_argument("score: " + std::string(token) + ": " + reason);
+}
+
+float ReadBeats(std::string_view token, std::string_view text)
+{
+    float beats = 0.0f;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), beats);
+    if (error != std::errc{} || end != text.data() + text.size() || !(beats > 0.0f))
+    {
+        Reject(token, "bad length");
+    }
+    return beats;
+}
+
+// Reads the pitch half of a token: "-" (rest) or notes joined by "+".
+std::vector<int> ReadNotes(std::string_view token, std::string_view pitches)
+{
+    if (pitches == "-")
+    {
+        return {};
+    }
+    std::vector<int> notes;
+    for (const std::string_view name : SplitWords(pitches, '+'))
+    {
+        try
+        {
+            notes.push_back(NoteNumber(name));
+        }
+        catch (const std::invalid_argument&)
+        {
+            Reject(token, "bad note name");
+        }
+    }
+    if (notes.empty())
+    {
+        Reject(token, "no note");
+    }
+    return notes;
+}
+
+bool OnBarLine(float beat, int beatsPerBar)
+{
+    const float bars = beat / static_cast<float>(beatsPerBar);
+    return std::abs(bars - std::round(bars)) < 1e-4f;
+}
+
+} // namespace
+
+std::vector<ScoreNote> ParsePart(std::string_view text, int beatsPerBar)
+{
+    std::vector<ScoreNote> part;
+    float beat = 0.0f;
+    for (const std::string_view token : SplitWords(text, ' '))
+    {
+        if (token == "|")
+        {
+            if (!OnBarLine(beat, beatsPerBar))
+            {
+                Reject(token, "bar line inside a bar");
+            }
+            continue;
+        }
+        const std::size_t colon = token.find(':');
+        const std::string_view pitches = token.substr(0, colon);
+        const float beats = colon == std::string_view::npos ? 1.0f : ReadBeats(token, token.substr(colon + 1));
+        std::vector<int> notes = ReadNotes(token, pitches);
+        if (!notes.empty())
+        {
+            part.push_back(ScoreNote{beat, beats, std::move(notes)});
+        }
+        beat += beats;
+    }
+    return part;
+}
+
+LoopMix::LoopMix(SongForm form) : form(form), mix(SampleCount(form.Seconds()), 0.0f)
+{
+}
+
+void LoopMix::Add(const Samples& sound, float beat, float gain)
+{
+    if (mix.empty())
+    {
+        return;
+    }
+    const float beats = static_cast<float>(form.Beats());
+    const float wrapped = beat - beats * std::floor(beat / beats);
+    MixInto(mix, sound, SampleCount(wrapped * BeatSeconds()) % mix.size(), gain, Playback::Loop);
+}
+
+void LoopMix::Play(const std::vector<ScoreNote>& part, float gain, const Voice& voice)
+{
+    for (const ScoreNote& note : part)
+    {
+        for (const int midi : note.notes)
+        {
+            Add(voice(MidiFrequency(static_cast<float>(midi)), note.beats * BeatSeconds()), note.beat, gain);
+        }
+    }
+}
+
+void LoopMix::Play(std::string_view part, float gain, const Voice& voice)
+{
+    Play(ParsePart(part, form.beatsPerBar), gain, voice);
+}
+
+} // namespace moonbrew::synth

@@ -1,0 +1,66 @@
+#pragma once
+
+// Writing music down: a song's form (tempo, metre, bars), parts written as short note texts, and
+// the mix that plays them into one seamless loop.
+
+#include "content/Synth.h"
+
+#include <functional>
+#include <string_view>
+#include <vector>
+
+namespace moonbrew::synth
+{
+
+struct SongForm
+{
+    float bpm = 120.0f;
+    int beatsPerBar = 4;
+    int bars = 8;
+
+    constexpr float BeatSeconds() const { return 60.0f / bpm; }
+    constexpr int Beats() const { return beatsPerBar * bars; }
+    constexpr float Seconds() const { return static_cast<float>(Beats()) * BeatSeconds(); }
+};
+
+// A note or a chord: where it starts and how long it is held, in beats.
+struct ScoreNote
+{
+    float beat = 0.0f;
+    float beats = 1.0f;
+    std::vector<int> notes; // MIDI numbers; several make a chord
+};
+
+// Reads a part written as space-separated notes, each lasting one beat unless a length follows a
+// colon: "D4 F4:0.5 A4:0.5 | D3+F3+A3:2 -:2". "+" joins a chord, "-" is a rest, "|" marks a bar
+// line and must fall on a bar boundary. Throws std::invalid_argument on anything else, so a
+// slip in a score shows up the first time the song is made.
+std::vector<ScoreNote> ParsePart(std::string_view text, int beatsPerBar);
+
+// Renders one note of `frequency` held for `held` seconds.
+using Voice = std::function<Samples(float frequency, float held)>;
+
+// Mixes voices into one loop of a song. Whatever rings past the end of the loop comes back in at
+// its start, so the loop joins without a gap or a click.
+class LoopMix
+{
+public:
+    explicit LoopMix(SongForm form);
+
+    const SongForm& Form() const { return form; }
+    float BeatSeconds() const { return form.BeatSeconds(); }
+
+    // Adds a rendered sound starting at `beat` (wrapping past the end).
+    void Add(const Samples& sound, float beat, float gain);
+    // Plays every note of a part on `voice`; a chord plays each of its notes.
+    void Play(const std::vector<ScoreNote>& part, float gain, const Voice& voice);
+    void Play(std::string_view part, float gain, const Voice& voice);
+
+    Samples& Mix() { return mix; }
+
+private:
+    SongForm form;
+    Samples mix;
+};
+
+} // namespace moonbrew::synth

@@ -1,0 +1,98 @@
+// Moonbrew: parses the command line, opens the saved state, and runs the
+// game in a window or, with --headless, from a script.
+
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+#include "content/Scenes.h"
+#include "content/Sounds.h"
+#include "platform/AudioDevice.h"
+#include "platform/AudioLibrary.h"
+#include "platform/CommandLine.h"
+#include "platform/DataDir.h"
+#include "platform/HeadlessDriver.h"
+#include "platform/Log.h"
+#include "platform/PreferenceStore.h"
+#include "platform/Runtime.h"
+#include "platform/Settings.h"
+// window:
+// screenshot:
+
+using namespace moonbrew;
+
+namespace
+{
+
+int RunHeadless(Runtime& runtime, const CommandLine& line)
+{
+    HeadlessDriver driver(runtime, std::cout, std::cerr);
+    // screenshot: driver.SetScreenshot(...)
+    if (!line.script || *line.script == "-")
+        return driver.Run(std::cin, "<stdin>");
+    std::ifstream file(*line.script);
+    if (!file)
+    {
+        std::cerr << "moonbrew: cannot read script '" << *line.script << "'\n";
+        return 2;
+    }
+    return driver.Run(file, *line.script);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string error;
+    const auto line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!line)
+    {
+        std::cerr << "moonbrew: " << error << "\n" << UsageText();
+        return 2;
+    }
+    if (line->help)
+    {
+        std::cout << UsageText();
+        return 0;
+    }
+
+    std::filesystem::path dataDir;
+    try
+    {
+        dataDir = ResolveDataDir(line->dataDir);
+    }
+    catch (const std::exception& e)
+    {
+        std::cerr << "moonbrew: " << e.what() << "\n";
+        return 2;
+    }
+    Log log(LogFilePath(dataDir));
+    Settings settings = LoadSettings(SettingsFilePath(dataDir), log);
+    if (line->ads)
+        settings.adMode = *line->ads;
+    if (line->adGameId)
+        settings.adGameId = *line->adGameId;
+    auto prefs = PreferenceStore::Open(PreferenceFilePath(dataDir), log);
+
+    AudioLibrary audio;
+    RegisterSounds(audio);
+    std::unique_ptr<AudioDevice> device;
+    // window: open the sound device here when not headless
+    if (!device)
+        device = std::make_unique<SilentAudioDevice>();
+
+    const std::uint64_t seed = line->seed ? *line->seed : std::random_device{}();
+    Runtime runtime(log, *prefs, audio, *device, seed);
+    RegisterScenes(runtime.Loader());
+    if (!runtime.Boot(line->scene))
+    {
+        log.Error("there is no scene with build index " + std::to_string(line->scene));
+        return 2;
+    }
+
+    if (line->headless)
+        return RunHeadless(runtime, *line);
+    // window: return RunWindow(...);
+    log.Error("this build has no window yet; run with --headless");
+    return 2;
+}

@@ -1,0 +1,54 @@
+#include "platform/AudioLibrary.h"
+
+#include <utility>
+
+namespace moonbrew
+{
+
+void AudioLibrary::Register(std::string name, float lengthSeconds, Synthesiser synthesise)
+{
+    entries.insert_or_assign(std::move(name), Entry{lengthSeconds, std::move(synthesise), std::nullopt});
+}
+
+bool AudioLibrary::Has(std::string_view name) const
+{
+    return entries.find(name) != entries.end();
+}
+
+AudioClip AudioLibrary::Clip(std::string_view name) const
+{
+    const auto found = entries.find(name);
+    if (found == entries.end())
+    {
+        return {};
+    }
+    return AudioClip{found->first, found->second.length};
+}
+
+const ClipData& AudioLibrary::Samples(std::string_view name)
+{
+    const auto found = entries.find(name);
+    if (found == entries.end())
+    {
+        return empty;
+    }
+    Entry& entry = found->second;
+    if (!entry.samples)
+    {
+        entry.samples = entry.synthesise ? entry.synthesise() : ClipData{};
+    }
+    return *entry.samples;
+}
+
+std::vector<std::string> AudioLibrary::Names() const
+{
+    std::vector<std::string> names;
+    names.reserve(entries.size());
+    for (const auto& [name, entry] : entries)
+    {
+        names.push_back(name);
+    }
+    return names;
+}
+
+} // namespace moonbrew

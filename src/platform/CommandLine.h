@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Settings.h"
+
+namespace moonbrew
+{
+
+// What the command line asks for. See README.md for the options.
+struct CommandLine
+{
+    bool headless = false;
+    bool help = false;
+    std::optional<std::filesystem::path> dataDir;
+    std::optional<std::uint64_t> seed;
+    int scene = 0;
+    std::optional<std::string> script; // "-" or absent: standard input
+    bool fullscreen = false;
+    bool autopilot = false;
+    std::optional<AdMode> ads;
+    std::optional<std::string> adGameId;
+};
+
+// Parses the arguments (without the program name). On a bad argument returns
+// nullopt and sets `error` to a message that names it.
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
+
+const char* UsageText();
+
+} // namespace moonbrew

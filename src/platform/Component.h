@@ -1,0 +1,82 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/Fields.h"
+
+namespace moonbrew
+{
+
+class Scene;
+class SceneObject;
+
+// Anything attached to a scene object: an image, a body, an audio source, a
+// behaviour. The object owns its components; a component never outlives it.
+class Component
+{
+public:
+    virtual ~Component() = default;
+
+    SceneObject& Object() const { return *owner; }
+    Scene& GetScene() const;
+
+    // The class name as the scene dump and tests know it.
+    virtual const char* TypeName() const = 0;
+    // A new, independent copy with the same values, not yet attached.
+    virtual std::unique_ptr<Component> Clone() const = 0;
+    // Lists the fields by name (see FieldVisitor).
+    virtual void VisitFields(FieldVisitor&) {}
+
+    bool Enabled() const { return enabled; }
+    void SetEnabled(bool on);
+    // Enabled, and its object active in the hierarchy of a live scene.
+    bool IsLive() const;
+
+protected:
+    Component() = default;
+    Component(const Component&) = default;
+    Component& operator=(const Component&) = delete;
+
+    // Engine hooks. Attached: the component has its owner. LiveChanged: IsLive()
+    // turned on or off. Detaching: the object is being destroyed.
+    virtual void Attached() {}
+    virtual void LiveChanged(bool /*live*/) {}
+    virtual void Detaching() {}
+
+private:
+    friend class SceneObject;
+    friend class Scene;
+
+    SceneObject* owner = nullptr;
+    bool enabled = true;
+    bool live = false;
+};
+
+// Gives a component class its Clone by copy construction.
+template <class Derived, class Base = Component>
+class Cloneable : public Base
+{
+public:
+    std::unique_ptr<Component> Clone() const override
+    {
+        return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+    }
+};
+
+// A value that belongs to one live instance and is not copied with its
+// component (a physics handle, a playing channel): copies start empty.
+template <class T>
+struct RuntimeHandle
+{
+    T value{};
+
+    RuntimeHandle() = default;
+    RuntimeHandle(const RuntimeHandle&) : value{} {}
+    RuntimeHandle& operator=(const RuntimeHandle&)
+    {
+        value = T{};
+        return *this;
+    }
+};
+
+} // namespace moonbrew

@@ -1,0 +1,313 @@
+#include "platform/HeadlessDriver.h"
+
+#include <cmath>
+#include <istream>
+#include <ostream>
+#include <sstream>
+
+#include "platform/Camera.h"
+#include "platform/PreferenceStore.h"
+#include "platform/Runtime.h"
+#include "platform/Scene.h"
+#include "platform/SceneDump.h"
+#include "platform/Ui.h"
+
+namespace moonbrew
+{
+
+namespace
+{
+
+constexpr long long kLoadFrameLimit = 600;
+
+std::string Trim(std::string s)
+{
+    const auto first = s.find_first_not_of(" \t\r");
+    if (first == std::string::npos)
+        return {};
+    const auto last = s.find_last_not_of(" \t\r");
+    return s.substr(first, last - first + 1);
+}
+
+std::string Rest(std::istringstream& args)
+{
+    std::string rest;
+    std::getline(args, rest);
+    return Trim(rest);
+}
+
+bool AtEnd(std::istringstream& args)
+{
+    args >> std::ws;
+    return args.eof();
+}
+
+} // namespace
+
+HeadlessDriver::HeadlessDriver(Runtime& r, std::ostream& o, std::ostream& e) : runtime(r), out(o), err(e) {}
+
+int HeadlessDriver::Run(std::istream& script, const std::string& scriptName)
+{
+    std::string line;
+    int number = 0;
+    while (!quit && std::getline(script, line))
+    {
+        ++number;
+        const auto hash = line.find('#');
+        const std::string text = Trim(hash == std::string::npos ? line : line.substr(0, hash));
+        if (text.empty())
+            continue;
+        std::istringstream args(text);
+        std::string command;
+        args >> command;
+        try
+        {
+            Execute(command, args, text);
+        }
+        catch (const Failure& f)
+        {
+            err << scriptName << ":" << number << ": " << f.message << " (in '" << text << "')" << std::endl;
+            return 2;
+        }
+        if (runtime.Platform().QuitRequested())
+            break;
+    }
+    out.flush();
+    return 0;
+}
+
+void HeadlessDriver::Note(const std::string& text)
+{
+    err << "moonbrew: driver: " << text << std::endl;
+}
+
+void HeadlessDriver::RunFrames(long long count)
+{
+    for (long long i = 0; i < count && !runtime.Platform().QuitRequested(); ++i)
+    {
+        if (frameHook)
+            frameHook();
+        runtime.Frame(kFrame);
+    }
+}
+
+void HeadlessDriver::Pointer(int kind, float x, float y)
+{
+    runtime.PlayerInput().Queue({static_cast<InputEvent::Kind>(kind), {x, y}, {}});
+    RunFrames(1);
+}
+
+bool HeadlessDriver::PointAt(std::istringstream& args, float& x, float& y)
+{
+    std::string first;
+    if (!(args >> first))
+        return false;
+    std::istringstream number(first);
+    if (number >> x && number.eof())
+    {
+        if (!(args >> y) || !AtEnd(args))
+            throw Failure{"expected two coordinates"};
+        return true;
+    }
+    Scene* scene = runtime.ActiveScene();
+    SceneObject* target = scene ? scene->FindByName(first) : nullptr;
+    if (!target)
+        throw Failure{"no object named '" + first + "'"};
+    Vec3 p = target->WorldPosition();
+    if (!scene->IsOnCanvas(*target))
+    {
+        if (!scene->MainCamera())
+            throw Failure{"'" + first + "' is a world object and the scene has no camera"};
+        p = scene->MainCamera()->WorldToScreen(p);
+    }
+    x = p.x;
+    y = p.y;
+    return true;
+}
+
+void HeadlessDriver::Press(const std::string& name)
+{
+    Scene* scene = runtime.ActiveScene();
+    if (!scene)
+        throw Failure{"no scene is running"};
+    SceneObject* any = nullptr;
+    SceneObject* target = nullptr;
+    for (SceneObject* o : scene->AllObjects())
+    {
+        if (o->name != name)
+            continue;
+        if (!any)
+            any = o;
+        if (o->ActiveInHierarchy())
+        {
+            target = o;
+            break;
+        }
+    }
+    if (!any)
+        throw Failure{"no object named '" + name + "'"};
+    if (!target)
+    {
+        Note("press " + name + ": the control is inactive; nothing happens");
+        RunFrames(2);
+        return;
+    }
+    Vec3 p = target->WorldPosition();
+    if (!scene->IsOnCanvas(*target) && scene->MainCamera())
+        p = scene->MainCamera()->WorldToScreen(p);
+    SceneObject* hit = scene->HitTest({p.x, p.y});
+    if (!hit || !hit->IsDescendantOf(*target))
+        Note("press " + name + ": covered by " + (hit ? "'" + hit->name + "'" : std::string("nothing that takes a press")) +
+             "; the control does not react");
+    else if (const Button* b = target->Get<Button>(); b && !b->CanReact())
+        Note("press " + name + ": the button is not interactable; nothing happens");
+    else if (const Toggle* t = target->Get<Toggle>(); t && !t->CanReact())
+        Note("press " + name + ": the toggle is not interactable; nothing happens");
+    Pointer(static_cast<int>(InputEvent::Kind::PointerDown), p.x, p.y);
+    Pointer(static_cast<int>(InputEvent::Kind::PointerUp), p.x, p.y);
+}
+
+void HeadlessDriver::Load(int index)
+{
+    runtime.Loader().LoadSceneAsync(index);
+    for (long long i = 0; i < kLoadFrameLimit; ++i)
+    {
+        const Scene* scene = runtime.ActiveScene();
+        if (scene && scene->BuildIndex() == index && runtime.SceneFrames() >= 1 && runtime.Loader().ActiveSceneIndex() == index)
+            return;
+        RunFrames(1);
+    }
+    throw Failure{"scene " + std::to_string(index) + " did not become active"};
+}
+
+void HeadlessDriver::SetPref(std::istringstream& args)
+{
+    std::string key, type;
+    if (!(args >> key >> type))
+        throw Failure{"expected: set-pref KEY int|float|string VALUE"};
+    std::string value = Rest(args);
+    PreferenceStore& prefs = runtime.Platform().prefs;
+    if (type == "string")
+    {
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+            value = value.substr(1, value.size() - 2);
+        prefs.SetString(key, value);
+        return;
+    }
+    std::istringstream v(value);
+    if (type == "int")
+    {
+        long long n;
+        if (!(v >> n) || !AtEnd(v) || n < INT32_MIN || n > INT32_MAX)
+            throw Failure{"'" + value + "' is not a 32-bit integer"};
+        prefs.SetInt(key, static_cast<std::int32_t>(n));
+    }
+    else if (type == "float")
+    {
+        float f;
+        if (!(v >> f) || !AtEnd(v))
+            throw Failure{"'" + value + "' is not a number"};
+        prefs.SetFloat(key, f);
+    }
+    else
+        throw Failure{"unknown type '" + type + "' (int, float or string)"};
+}
+
+void HeadlessDriver::Execute(const std::string& command, std::istringstream& args, const std::string&)
+{
+    if (command == "frames" || command == "seconds")
+    {
+        double amount;
+        if (!(args >> amount) || !AtEnd(args) || amount < 0)
+            throw Failure{"expected a number that is not negative"};
+        if (command == "frames" && amount != std::floor(amount))
+            throw Failure{"expected a whole number of frames"};
+        const long long count = command == "frames" ? static_cast<long long>(amount)
+                                                    : static_cast<long long>(std::ceil(amount * 60.0 - 1e-6));
+        RunFrames(count);
+    }
+    else if (command == "tap")
+    {
+        float x = Input::kCanvasSize.x / 2, y = Input::kCanvasSize.y / 2;
+        if (!AtEnd(args) && (!(args >> x >> y) || !AtEnd(args)))
+            throw Failure{"expected: tap [X Y]"};
+        Pointer(static_cast<int>(InputEvent::Kind::PointerDown), x, y);
+        Pointer(static_cast<int>(InputEvent::Kind::PointerUp), x, y);
+    }
+    else if (command == "key")
+    {
+        std::string name;
+        if (!(args >> name) || !AtEnd(args))
+            throw Failure{"expected: key NAME"};
+        runtime.PlayerInput().Queue({InputEvent::Kind::Key, {}, name});
+        RunFrames(1);
+        if (runtime.PlayerInput().HasQueued())
+            RunFrames(1);
+    }
+    else if (command == "press")
+    {
+        const std::string name = Rest(args);
+        if (name.empty())
+            throw Failure{"expected: press NAME"};
+        Press(name);
+    }
+    else if (command == "down" || command == "move")
+    {
+        float x, y;
+        if (!PointAt(args, x, y))
+            throw Failure{"expected: " + command + " X Y or " + command + " NAME"};
+        Pointer(static_cast<int>(command == "down" ? InputEvent::Kind::PointerDown : InputEvent::Kind::PointerMove), x, y);
+    }
+    else if (command == "up")
+    {
+        if (!AtEnd(args))
+            throw Failure{"up takes no arguments"};
+        const Vec2 p = runtime.PlayerInput().PointerPosition();
+        Pointer(static_cast<int>(InputEvent::Kind::PointerUp), p.x, p.y);
+    }
+    else if (command == "set-pref")
+        SetPref(args);
+    else if (command == "delete-prefs")
+        runtime.Platform().prefs.DeleteAll();
+    else if (command == "load")
+    {
+        int index;
+        if (!(args >> index) || !AtEnd(args))
+            throw Failure{"expected: load N"};
+        if (!runtime.Loader().Has(index))
+            throw Failure{"no scene has build index " + std::to_string(index)};
+        Load(index);
+    }
+    else if (command == "dump-scene")
+    {
+        const std::string name = Rest(args);
+        Scene* scene = runtime.ActiveScene();
+        if (!scene)
+            throw Failure{"no scene is running"};
+        const SceneObject* only = nullptr;
+        if (!name.empty() && !(only = scene->FindByName(name)))
+            throw Failure{"no object named '" + name + "'"};
+        out << DumpScene(*scene, runtime.GetClock().FrameCount(), runtime.GetClock().Time(), only).dump() << "\n";
+    }
+    else if (command == "dump-prefs")
+    {
+        if (!AtEnd(args))
+            throw Failure{"dump-prefs takes no arguments"};
+        out << DumpPrefs(runtime.Platform().prefs).dump() << "\n";
+    }
+    else if (command == "screenshot")
+    {
+        const std::string file = Rest(args);
+        if (file.empty())
+            throw Failure{"expected: screenshot FILE"};
+        std::string error = "this build cannot draw";
+        if (!screenshot || !screenshot(file, error))
+            throw Failure{"screenshot failed: " + error};
+    }
+    else if (command == "quit")
+        quit = true;
+    else
+        throw Failure{"unknown command '" + command + "'"};
+}
+
+} // namespace moonbrew

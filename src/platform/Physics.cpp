@@ -1,0 +1,425 @@
+#include "platform/Physics.h"
+
+#include <algorithm>
+
+#include <box2d/box2d.h>
+
+#include "platform/Scene.h"
+#include "platform/SceneObject.h"
+
+namespace moonbrew
+{
+
+namespace
+{
+
+// A stand-alone collider gets a body of its own. It is dynamic, so that two
+// of them (a scrolling chunk and the limiter) still report their contacts,
+// heavy and without gravity, and put back in place every step, so that in
+// practice it stands where its object is, as a static shape would.
+constexpr float kProxyMass = 1.0e6f;
+
+b2Vec2 ToB2(Vec2 v)
+{
+    return {v.x, v.y};
+}
+
+Collider* ColliderOf(b2Fixture* fixture)
+{
+    return reinterpret_cast<Collider*>(fixture->GetUserData().pointer);
+}
+
+bool IsProxy(b2Body* body)
+{
+    return body->GetUserData().pointer == 0;
+}
+
+} // namespace
+
+struct PhysicsWorld::Impl : public b2ContactListener
+{
+    b2World world{b2Vec2(0.0f, -9.81f)};
+    std::vector<Body*> bodies;
+    std::vector<Collider*> colliders;
+    std::vector<TriggerEvent> events;
+
+    Impl() { world.SetContactListener(this); }
+
+    void BeginContact(b2Contact* contact) override { Queue(contact, true); }
+    void EndContact(b2Contact* contact) override { Queue(contact, false); }
+
+    void PreSolve(b2Contact* contact, const b2Manifold*) override
+    {
+        // Two stand-alone shapes never push each other.
+        if (IsProxy(contact->GetFixtureA()->GetBody()) && IsProxy(contact->GetFixtureB()->GetBody()))
+            contact->SetEnabled(false);
+    }
+
+    void Queue(b2Contact* contact, bool began)
+    {
+        b2Fixture* fa = contact->GetFixtureA();
+        b2Fixture* fb = contact->GetFixtureB();
+        if (!fa->IsSensor() && !fb->IsSensor())
+            return;
+        events.push_back({ColliderOf(fa), ColliderOf(fb), began});
+    }
+
+    void DestroyFixture(Collider& c)
+    {
+        if (c.fixture.value)
+        {
+            b2Body* owner = c.fixture.value->GetBody();
+            owner->DestroyFixture(c.fixture.value);
+            if (c.holder.value)
+                c.holder.value->massDirty.value = true;
+        }
+        c.fixture.value = nullptr;
+        c.holder.value = nullptr;
+        if (c.proxy.value)
+            world.DestroyBody(c.proxy.value);
+        c.proxy.value = nullptr;
+    }
+
+    void DestroyBody(Body& b)
+    {
+        if (!b.body.value)
+            return;
+        for (Collider* c : colliders)
+            if (c->holder.value == &b)
+                DestroyFixture(*c);
+        b.velocity = b.Velocity();
+        world.DestroyBody(b.body.value);
+        b.body.value = nullptr;
+    }
+
+    void SyncBody(Body& b)
+    {
+        const bool live = b.IsLive();
+        if (!live)
+        {
+            if (b.body.value && b.body.value->IsEnabled())
+            {
+                b.velocity = b.Velocity();
+                b.body.value->SetEnabled(false);
+            }
+            return;
+        }
+        const Vec3 pos = b.Object().WorldPosition();
+        if (!b.body.value)
+        {
+            b2BodyDef def;
+            def.type = b2_dynamicBody;
+            def.position = ToB2(pos.XY());
+            def.linearVelocity = ToB2(b.velocity);
+            def.gravityScale = b.gravityScale;
+            def.linearDamping = b.linearDrag;
+            def.fixedRotation = true;
+            def.bullet = false;
+            def.userData.pointer = reinterpret_cast<uintptr_t>(&b);
+            b.body.value = world.CreateBody(&def);
+            b.massDirty.value = true;
+            b.syncedPosition.value = pos;
+        }
+        b2Body* body = b.body.value;
+        if (!body->IsEnabled())
+        {
+            body->SetEnabled(true);
+            body->SetLinearVelocity(ToB2(b.velocity));
+        }
+        if (pos.x != b.syncedPosition.value.x || pos.y != b.syncedPosition.value.y)
+            body->SetTransform(ToB2(pos.XY()), 0.0f);
+    }
+
+    static Body* HolderFor(const Collider& c)
+    {
+        for (const SceneObject* o = &c.Object(); o; o = o->Parent())
+            if (Body* b = o->Get<Body>(); b && b->IsLive())
+                return b;
+        return nullptr;
+    }
+
+    void BuildShape(const Collider& c, Vec3 offset, Vec3 scale, b2FixtureDef& def, b2PolygonShape& poly,
+                    b2CircleShape& circle) const
+    {
+        const Vec2 centre{offset.x + c.offset.x * scale.x, offset.y + c.offset.y * scale.y};
+        switch (c.shape)
+        {
+        case ColliderShape::Box:
+            poly.SetAsBox(std::max(0.005f, std::abs(c.size.x * scale.x) / 2),
+                          std::max(0.005f, std::abs(c.size.y * scale.y) / 2), ToB2(centre), 0.0f);
+            def.shape = &poly;
+            break;
+        case ColliderShape::Circle:
+            circle.m_p = ToB2(centre);
+            circle.m_radius = std::max(0.005f, c.radius * std::max(std::abs(scale.x), std::abs(scale.y)));
+            def.shape = &circle;
+            break;
+        case ColliderShape::Polygon:
+        {
+            std::vector<b2Vec2> pts;
+            for (Vec2 p : c.points)
+                pts.push_back({offset.x + p.x * scale.x, offset.y + p.y * scale.y});
+            const int count = std::min<int>(static_cast<int>(pts.size()), b2_maxPolygonVertices);
+            if (count >= 3)
+                poly.Set(pts.data(), count);
+            else
+                poly.SetAsBox(0.01f, 0.01f, ToB2(centre), 0.0f);
+            def.shape = &poly;
+            break;
+        }
+        }
+    }
+
+    void SyncCollider(Collider& c)
+    {
+        if (!c.IsLive())
+        {
+            DestroyFixture(c);
+            return;
+        }
+        Body* holder = HolderFor(c);
+        const Vec3 here = c.Object().WorldPosition();
+        const Vec3 scale = c.Object().WorldScale();
+        Vec3 offset{};
+        if (holder)
+            offset = here - holder->Object().WorldPosition();
+        const bool rebuild = !c.fixture.value || c.holder.value != holder || c.builtOffset.value != offset ||
+                             c.builtScale.value != scale;
+        if (rebuild)
+        {
+            DestroyFixture(c);
+            b2Body* target = holder ? holder->body.value : nullptr;
+            if (!target)
+            {
+                b2BodyDef def;
+                def.type = b2_dynamicBody;
+                def.position = ToB2(here.XY());
+                def.gravityScale = 0.0f;
+                def.fixedRotation = true;
+                c.proxy.value = world.CreateBody(&def);
+                target = c.proxy.value;
+                c.proxyPosition.value = here;
+            }
+            b2FixtureDef def;
+            b2PolygonShape poly;
+            b2CircleShape circle;
+            BuildShape(c, offset, scale, def, poly, circle);
+            def.isSensor = c.isTrigger;
+            def.density = 1.0f;
+            def.friction = 0.0f;
+            def.filter.categoryBits = c.category;
+            def.filter.maskBits = c.mask;
+            def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
+            c.fixture.value = target->CreateFixture(&def);
+            c.holder.value = holder;
+            c.builtOffset.value = offset;
+            c.builtScale.value = scale;
+            if (holder)
+                holder->massDirty.value = true;
+            else
+                SetMass(target, kProxyMass);
+        }
+        if (c.proxy.value)
+        {
+            b2Body* proxy = c.proxy.value;
+            if (here.x != c.proxyPosition.value.x || here.y != c.proxyPosition.value.y)
+                proxy->SetTransform(ToB2(here.XY()), 0.0f);
+            c.proxyPosition.value = here;
+            proxy->SetLinearVelocity({0.0f, 0.0f});
+        }
+    }
+
+    static void SetMass(b2Body* body, float mass)
+    {
+        b2MassData data;
+        data.mass = std::max(mass, 0.0001f);
+        data.center = {0.0f, 0.0f};
+        data.I = 1.0f;
+        body->SetMassData(&data);
+    }
+
+};
+
+PhysicsWorld::PhysicsWorld() : impl(std::make_unique<Impl>()) {}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+Vec2 PhysicsWorld::Gravity() const
+{
+    const b2Vec2 g = impl->world.GetGravity();
+    return {g.x, g.y};
+}
+
+void PhysicsWorld::Register(Body& body)
+{
+    impl->bodies.push_back(&body);
+}
+
+void PhysicsWorld::Unregister(Body& body)
+{
+    impl->DestroyBody(body);
+    std::erase(impl->bodies, &body);
+}
+
+void PhysicsWorld::Register(Collider& collider)
+{
+    impl->colliders.push_back(&collider);
+}
+
+void PhysicsWorld::Unregister(Collider& collider)
+{
+    impl->DestroyFixture(collider);
+    std::erase(impl->colliders, &collider);
+    std::erase_if(impl->events, [&](const TriggerEvent& e) { return e.a == &collider || e.b == &collider; });
+}
+
+void PhysicsWorld::Step(float seconds)
+{
+    for (Body* b : impl->bodies)
+        impl->SyncBody(*b);
+    for (Collider* c : impl->colliders)
+        impl->SyncCollider(*c);
+    for (Body* b : impl->bodies)
+    {
+        if (b->body.value && b->massDirty.value)
+        {
+            Impl::SetMass(b->body.value, b->mass);
+            b->massDirty.value = false;
+        }
+    }
+    impl->world.Step(seconds, 8, 3);
+    for (Body* b : impl->bodies)
+    {
+        if (!b->body.value || !b->body.value->IsEnabled())
+            continue;
+        const b2Vec2 p = b->body.value->GetPosition();
+        SceneObject& o = b->Object();
+        const Vec3 old = o.WorldPosition();
+        o.SetWorldPosition({p.x, p.y, old.z});
+        b->syncedPosition.value = o.WorldPosition();
+    }
+}
+
+std::vector<TriggerEvent> PhysicsWorld::TakeEvents()
+{
+    std::vector<TriggerEvent> out;
+    out.swap(impl->events);
+    return out;
+}
+
+std::vector<Collider*> PhysicsWorld::CollidersAt(Vec2 worldPoint) const
+{
+    std::vector<Collider*> hits;
+    for (Collider* c : impl->colliders)
+        if (c->Contains(worldPoint))
+            hits.push_back(c);
+    return hits;
+}
+
+// Body
+
+Vec2 Body::Velocity() const
+{
+    if (body.value && body.value->IsEnabled())
+    {
+        const b2Vec2 v = body.value->GetLinearVelocity();
+        return {v.x, v.y};
+    }
+    return velocity;
+}
+
+void Body::SetVelocity(Vec2 v)
+{
+    velocity = v;
+    if (body.value)
+        body.value->SetLinearVelocity(ToB2(v));
+}
+
+void Body::SetGravityScale(float scale)
+{
+    gravityScale = scale;
+    if (body.value)
+        body.value->SetGravityScale(scale);
+}
+
+void Body::SetLinearDrag(float drag)
+{
+    linearDrag = drag;
+    if (body.value)
+        body.value->SetLinearDamping(drag);
+}
+
+void Body::SetMass(float m)
+{
+    mass = m;
+    massDirty.value = true;
+}
+
+void Body::AddImpulse(Vec2 impulse)
+{
+    if (body.value && body.value->IsEnabled())
+    {
+        body.value->ApplyLinearImpulseToCenter(ToB2(impulse), true);
+        return;
+    }
+    velocity = velocity + impulse * (1.0f / std::max(mass, 0.0001f));
+}
+
+void Body::Attached()
+{
+    if (!Object().IsTemplate())
+        GetScene().Physics().Register(*this);
+}
+
+void Body::Detaching()
+{
+    if (!Object().IsTemplate())
+        GetScene().Physics().Unregister(*this);
+}
+
+// Collider
+
+Collider Collider::Box(Vec2 size, Vec2 offset)
+{
+    Collider c;
+    c.shape = ColliderShape::Box;
+    c.size = size;
+    c.offset = offset;
+    return c;
+}
+
+Collider Collider::Circle(float radius, Vec2 offset)
+{
+    Collider c;
+    c.shape = ColliderShape::Circle;
+    c.radius = radius;
+    c.offset = offset;
+    return c;
+}
+
+Collider Collider::Polygon(std::vector<Vec2> points)
+{
+    Collider c;
+    c.shape = ColliderShape::Polygon;
+    c.points = std::move(points);
+    return c;
+}
+
+bool Collider::Contains(Vec2 worldPoint) const
+{
+    return fixture.value && IsLive() && fixture.value->TestPoint(ToB2(worldPoint));
+}
+
+void Collider::Attached()
+{
+    if (!Object().IsTemplate())
+        GetScene().Physics().Register(*this);
+}
+
+void Collider::Detaching()
+{
+    if (!Object().IsTemplate())
+        GetScene().Physics().Unregister(*this);
+}
+
+} // namespace moonbrew

@@ -1,0 +1,52 @@
+#include "platform/Runtime.h"
+
+#include "platform/Scene.h"
+
+namespace moonbrew
+{
+
+Runtime::Runtime(Log& log, PreferenceStore& prefs, AudioLibrary& audio, AudioDevice& audioDevice,
+                 std::uint64_t seed)
+    : random(seed), loader(log), services(log, prefs, random, clock, input, audio, audioDevice, loader)
+{
+    loader.SetServices(services);
+}
+
+Runtime::~Runtime()
+{
+    scene.reset();
+}
+
+bool Runtime::Boot(int buildIndex)
+{
+    auto first = loader.Build(buildIndex);
+    if (!first)
+        return false;
+    scene.reset();
+    scene = std::move(first);
+    loader.SetActiveIndex(buildIndex);
+    sceneFrames = 0;
+    scene->Start();
+    return true;
+}
+
+void Runtime::Frame(float seconds)
+{
+    clock.BeginFrame(seconds);
+    const auto events = input.BeginFrame();
+    loader.Tick();
+    if (scene)
+    {
+        scene->Frame(events);
+        ++sceneFrames;
+    }
+    if (auto next = loader.TakeReadyScene())
+    {
+        scene.reset();
+        scene = std::move(next);
+        sceneFrames = 0;
+        scene->Start();
+    }
+}
+
+} // namespace moonbrew

@@ -1,0 +1,595 @@
+#include "platform/Scene.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/Animator.h"
+#include "platform/AudioDevice.h"
+#include "platform/AudioSource.h"
+#include "platform/Camera.h"
+#include "platform/Clock.h"
+#include "platform/Services.h"
+#include "platform/Ui.h"
+
+namespace moonbrew
+{
+
+namespace
+{
+
+using ObjectMap = std::vector<std::pair<const SceneObject*, SceneObject*>>;
+
+// Points references that lead into a copied subtree at the copies.
+class RemapVisitor : public FieldVisitorBase
+{
+public:
+    explicit RemapVisitor(const ObjectMap& m)
+    {
+        for (const auto& [from, to] : m)
+            map.emplace(from, to);
+    }
+
+    void Field(const char*, SceneObject*& value) override { value = Map(value); }
+    void Field(const char*, Component*& value) override { value = Map(value); }
+    void Field(const char*, std::vector<SceneObject*>& values) override
+    {
+        for (SceneObject*& v : values)
+            v = Map(v);
+    }
+    void Field(const char*, std::vector<Component*>& values) override
+    {
+        for (Component*& v : values)
+            v = Map(v);
+    }
+
+private:
+    SceneObject* Map(SceneObject* o) const
+    {
+        const auto found = map.find(o);
+        return found == map.end() ? o : found->second;
+    }
+    Component* Map(Component* c) const
+    {
+        if (!c)
+            return c;
+        const auto found = map.find(&c->Object());
+        if (found == map.end())
+            return c;
+        const auto& from = c->Object().Components();
+        const auto& to = found->second->Components();
+        for (size_t i = 0; i < from.size() && i < to.size(); ++i)
+            if (from[i].get() == c)
+                return to[i].get();
+        return c;
+    }
+    std::unordered_map<const SceneObject*, SceneObject*> map;
+};
+
+void Traverse(SceneObject* o, std::vector<SceneObject*>& out, bool activeOnly)
+{
+    if (activeOnly && !o->ActiveInHierarchy())
+        return;
+    out.push_back(o);
+    for (SceneObject* child : o->Children())
+        Traverse(child, out, activeOnly);
+}
+
+template <class F>
+void ForEachHandler(SceneObject& o, F&& f)
+{
+    std::vector<Component*> comps;
+    for (const auto& c : o.Components())
+        comps.push_back(c.get());
+    for (Component* c : comps)
+        if (auto* h = dynamic_cast<PointerHandler*>(c); h && c->IsLive())
+            f(*h);
+}
+
+bool HasPointerReceiver(const SceneObject& o)
+{
+    for (const auto& c : o.Components())
+    {
+        if (!c->IsLive())
+            continue;
+        if (dynamic_cast<Button*>(c.get()) || dynamic_cast<Toggle*>(c.get()) ||
+            dynamic_cast<PointerHandler*>(c.get()))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+Scene::Scene(Services& s, int index) : services(s), buildIndex(index), scheduler(s.clock) {}
+
+Scene::~Scene()
+{
+    scheduler.Clear();
+    // Everything goes inactive first (music stops, behaviours hear of it),
+    // then the objects go.
+    live = false;
+    for (const auto& o : objects)
+        for (const auto& c : o->Components())
+            RefreshLive(*c);
+    scheduler.Clear();
+    for (const auto& o : objects)
+        for (const auto& c : o->Components())
+            c->Detaching();
+    behaviours.clear();
+}
+
+SceneObject& Scene::Make(std::string name, SceneObject* parent, bool isTemplate)
+{
+    objects.push_back(std::make_unique<SceneObject>(*this, std::move(name), isTemplate));
+    SceneObject& o = *objects.back();
+    o.parent = parent;
+    if (parent)
+        parent->children.push_back(&o);
+    else if (!isTemplate)
+        roots.push_back(&o);
+    o.activeInHierarchy = !parent || parent->activeInHierarchy;
+    return o;
+}
+
+SceneObject& Scene::Create(std::string name, SceneObject* parent)
+{
+    return Make(std::move(name), parent, parent && parent->IsTemplate());
+}
+
+SceneObject& Scene::CreateTemplate(std::string name, SceneObject* parent)
+{
+    return Make(std::move(name), parent, true);
+}
+
+SceneObject& Scene::CopyTree(const SceneObject& original, SceneObject* parent, ObjectMap& map)
+{
+    SceneObject& copy = Make(original.name, parent, false);
+    copy.tag = original.tag;
+    copy.localPosition = original.localPosition;
+    copy.localScale = original.localScale;
+    copy.activeSelf = original.ActiveSelf();
+    copy.activeInHierarchy = copy.activeSelf && (!parent || parent->ActiveInHierarchy());
+    map.emplace_back(&original, &copy);
+    for (const auto& c : original.Components())
+    {
+        auto clone = c->Clone();
+        clone->enabled = c->Enabled();
+        clone->live = false;
+        copy.Attach(std::move(clone));
+    }
+    for (const SceneObject* child : original.Children())
+        CopyTree(*child, &copy, map);
+    return copy;
+}
+
+SceneObject& Scene::Instantiate(const SceneObject& original, Vec3 worldPosition)
+{
+    ObjectMap map;
+    ++copyDepth;
+    SceneObject& copy = CopyTree(original, nullptr, map);
+    copy.localPosition = worldPosition;
+    RemapVisitor remap(map);
+    for (const auto& [from, to] : map)
+        for (const auto& c : to->Components())
+            c->VisitFields(remap);
+    --copyDepth;
+    for (const auto& [from, to] : map)
+        for (const auto& c : to->Components())
+            RefreshLive(*c);
+    return copy;
+}
+
+SceneObject& Scene::Instantiate(const SceneObject& original, SceneObject& parent)
+{
+    ObjectMap map;
+    ++copyDepth;
+    SceneObject& copy = CopyTree(original, &parent, map);
+    RemapVisitor remap(map);
+    for (const auto& [from, to] : map)
+        for (const auto& c : to->Components())
+            c->VisitFields(remap);
+    --copyDepth;
+    for (const auto& [from, to] : map)
+        for (const auto& c : to->Components())
+            RefreshLive(*c);
+    return copy;
+}
+
+void Scene::Destroy(SceneObject& object)
+{
+    if (object.IsTemplate())
+        return;
+    if (std::find(pendingDestroy.begin(), pendingDestroy.end(), &object) == pendingDestroy.end())
+        pendingDestroy.push_back(&object);
+}
+
+SceneObject* Scene::FindByName(std::string_view name) const
+{
+    for (SceneObject* root : roots)
+        if (SceneObject* found = root->FindInChildren(name))
+            return found;
+    return nullptr;
+}
+
+SceneObject* Scene::FindWithTag(std::string_view tag) const
+{
+    for (SceneObject* o : AllObjects())
+        if (o->tag == tag && o->ActiveInHierarchy())
+            return o;
+    return nullptr;
+}
+
+std::vector<SceneObject*> Scene::AllObjects() const
+{
+    std::vector<SceneObject*> out;
+    for (SceneObject* root : roots)
+        Traverse(root, out, false);
+    return out;
+}
+
+void Scene::AddRoot(SceneObject* object)
+{
+    if (!object->IsTemplate())
+        roots.push_back(object);
+}
+
+void Scene::RemoveRoot(SceneObject* object)
+{
+    std::erase(roots, object);
+}
+
+void Scene::ComponentAttached(Component& component)
+{
+    if (component.Object().IsTemplate())
+        return;
+    if (auto* b = dynamic_cast<Behaviour*>(&component))
+        behaviours.push_back(b);
+    if (copyDepth == 0)
+        RefreshLive(component);
+}
+
+void Scene::RefreshLive(Component& component)
+{
+    const bool now = component.IsLive();
+    if (now == component.live)
+        return;
+    component.live = now;
+    component.LiveChanged(now);
+}
+
+bool Scene::IsOnCanvas(const SceneObject& object) const
+{
+    const SceneObject* root = &object;
+    while (root->Parent())
+        root = root->Parent();
+    return root->Get<Canvas>() != nullptr;
+}
+
+std::vector<SceneObject*> Scene::ScreenDrawOrder() const
+{
+    std::vector<SceneObject*> canvases;
+    for (SceneObject* root : roots)
+        if (root->Get<Canvas>() && root->ActiveInHierarchy())
+            canvases.push_back(root);
+    std::stable_sort(canvases.begin(), canvases.end(), [](SceneObject* a, SceneObject* b) {
+        return a->Get<Canvas>()->sortOrder < b->Get<Canvas>()->sortOrder;
+    });
+    std::vector<SceneObject*> out;
+    for (SceneObject* c : canvases)
+        Traverse(c, out, true);
+    return out;
+}
+
+std::vector<SceneObject*> Scene::WorldDrawOrder() const
+{
+    struct Item
+    {
+        SceneObject* object;
+        float z;
+        int order;
+    };
+    std::vector<SceneObject*> all;
+    for (SceneObject* root : roots)
+        if (!root->Get<Canvas>())
+            Traverse(root, all, true);
+    std::vector<Item> items;
+    for (SceneObject* o : all)
+        if (Image* image = o->Get<Image>(); image && image->Enabled())
+            items.push_back({o, o->WorldPosition().z, image->order});
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        if (a.z != b.z)
+            return a.z > b.z;
+        return a.order < b.order;
+    });
+    std::vector<SceneObject*> out;
+    for (const Item& i : items)
+        out.push_back(i.object);
+    return out;
+}
+
+SceneObject* Scene::HitTest(Vec2 screen, const SceneObject* ignore) const
+{
+    const auto order = ScreenDrawOrder();
+    for (auto it = order.rbegin(); it != order.rend(); ++it)
+    {
+        SceneObject* o = *it;
+        if (ignore && o->IsDescendantOf(*ignore))
+            continue;
+        Vec2 size;
+        if (const Image* image = o->Get<Image>(); image && image->IsLive() && image->raycastTarget)
+            size = image->size;
+        else if (const Label* label = o->Get<Label>(); label && label->IsLive() && label->raycastTarget)
+            size = label->size;
+        else
+            continue;
+        const Vec3 centre = o->WorldPosition();
+        const Vec3 scale = o->WorldScale();
+        const float hw = std::abs(size.x * scale.x) / 2;
+        const float hh = std::abs(size.y * scale.y) / 2;
+        if (std::abs(screen.x - centre.x) <= hw && std::abs(screen.y - centre.y) <= hh && hw > 0 && hh > 0)
+            return o;
+    }
+    if (!mainCamera)
+        return nullptr;
+    const Vec3 point = mainCamera->ScreenToWorld({screen.x, screen.y, -mainCamera->Object().WorldPosition().z});
+    SceneObject* best = nullptr;
+    for (Collider* c : physics.CollidersAt(point.XY()))
+    {
+        SceneObject* o = &c->Object();
+        if (ignore && o->IsDescendantOf(*ignore))
+            continue;
+        if (!best || o->WorldPosition().z <= best->WorldPosition().z)
+            best = o;
+    }
+    return best;
+}
+
+void Scene::Start()
+{
+    live = true;
+    for (SceneObject* o : AllObjects())
+        for (const auto& c : o->Components())
+            RefreshLive(*c);
+}
+
+void Scene::Frame(const std::vector<InputEvent>& events)
+{
+    RunStarts();
+    physicsAccumulator += services.clock.DeltaTime();
+    while (physicsAccumulator >= Clock::kPhysicsStep)
+    {
+        PhysicsStep();
+        physicsAccumulator -= Clock::kPhysicsStep;
+    }
+    HandlePointer(events);
+    for (size_t i = 0; i < behaviours.size(); ++i)
+    {
+        Behaviour* b = behaviours[i];
+        if (b->started && b->IsLive())
+            b->OnFrame();
+    }
+    scheduler.Run();
+    AdvanceParts(services.clock.DeltaTime());
+    FlushDestroyed();
+}
+
+void Scene::RunStarts()
+{
+    // Behaviours that come alive during a start get theirs in the same pass.
+    for (int pass = 0; pass < 8; ++pass)
+    {
+        bool any = false;
+        for (size_t i = 0; i < behaviours.size(); ++i)
+        {
+            Behaviour* b = behaviours[i];
+            if (b->started || !b->IsLive())
+                continue;
+            b->started = true;
+            any = true;
+            b->OnStart();
+        }
+        if (!any)
+            return;
+    }
+}
+
+void Scene::PhysicsStep()
+{
+    for (size_t i = 0; i < behaviours.size(); ++i)
+    {
+        Behaviour* b = behaviours[i];
+        if (b->started && b->IsLive())
+            b->OnPhysicsStep();
+    }
+    physics.Step(Clock::kPhysicsStep);
+    DispatchTriggers();
+}
+
+void Scene::DispatchTriggers()
+{
+    auto deliver = [](Collider& self, Collider& other, bool began) {
+        if (!self.IsLive() || (began && !other.IsLive()))
+            return;
+        std::vector<SceneObject*> receivers{&self.Object()};
+        for (SceneObject* o = self.Object().Parent(); o; o = o->Parent())
+            if (o->Get<Body>())
+            {
+                receivers.push_back(o);
+                break;
+            }
+        for (SceneObject* o : receivers)
+            for (Behaviour* b : o->GetAll<Behaviour>())
+            {
+                if (!b->IsLive())
+                    continue;
+                if (began)
+                    b->OnTriggerBegin(other);
+                else
+                    b->OnTriggerEnd(other);
+            }
+    };
+    for (;;)
+    {
+        auto events = physics.TakeEvents();
+        if (events.empty())
+            return;
+        for (const TriggerEvent& e : events)
+        {
+            deliver(*e.a, *e.b, e.began);
+            deliver(*e.b, *e.a, e.began);
+        }
+    }
+}
+
+void Scene::UpdateHover(Vec2 screen, const SceneObject* ignore)
+{
+    std::vector<SceneObject*> chain;
+    for (SceneObject* o = HitTest(screen, ignore); o; o = o->Parent())
+        chain.push_back(o);
+    const PointerEvent event{screen};
+    const auto old = hovered;
+    hovered = chain;
+    for (SceneObject* o : old)
+        if (std::find(chain.begin(), chain.end(), o) == chain.end())
+            ForEachHandler(*o, [&](PointerHandler& h) { h.OnPointerLeave(event); });
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        if (std::find(old.begin(), old.end(), *it) == old.end())
+            ForEachHandler(**it, [&](PointerHandler& h) { h.OnPointerEnter(event); });
+}
+
+void Scene::HandlePointer(const std::vector<InputEvent>& events)
+{
+    for (const InputEvent& e : events)
+    {
+        const PointerEvent event{e.position};
+        switch (e.kind)
+        {
+        case InputEvent::Kind::PointerDown:
+        {
+            UpdateHover(e.position, nullptr);
+            pressTarget = nullptr;
+            for (SceneObject* o = HitTest(e.position); o; o = o->Parent())
+                if (HasPointerReceiver(*o))
+                {
+                    pressTarget = o;
+                    break;
+                }
+            if (!pressTarget)
+                break;
+            if (Button* b = pressTarget->Get<Button>(); b && b->CanReact())
+                b->pressed = true;
+            ForEachHandler(*pressTarget, [&](PointerHandler& h) { h.OnPointerPress(event); });
+            break;
+        }
+        case InputEvent::Kind::PointerMove:
+            if (services.input.PrimaryHeld() && pressTarget)
+                ForEachHandler(*pressTarget, [&](PointerHandler& h) { h.OnPointerDrag(event); });
+            UpdateHover(e.position, pressTarget);
+            break;
+        case InputEvent::Kind::PointerUp:
+        {
+            SceneObject* target = std::exchange(pressTarget, nullptr);
+            if (target)
+            {
+                ForEachHandler(*target, [&](PointerHandler& h) { h.OnPointerRelease(event); });
+                SceneObject* over = HitTest(e.position);
+                const bool released = over && over->IsDescendantOf(*target);
+                Button* button = target->Get<Button>();
+                if (button)
+                    button->pressed = false;
+                AudioClip sound;
+                bool clicked = false;
+                if (button && released && button->Click())
+                {
+                    sound = button->clickSound;
+                    clicked = true;
+                }
+                else if (Toggle* toggle = target->Get<Toggle>(); toggle && released && toggle->Click())
+                {
+                    sound = toggle->clickSound;
+                    clicked = true;
+                }
+                if (clicked && sound)
+                    services.audioDevice.Play(sound, 1.0f, false);
+            }
+            UpdateHover(e.position, nullptr);
+            break;
+        }
+        case InputEvent::Kind::Key:
+            if (e.key == "escape" && backControl)
+                if (Button* b = backControl->Get<Button>())
+                    b->Click();
+            break;
+        }
+    }
+}
+
+void Scene::AdvanceParts(float seconds)
+{
+    std::vector<SceneObject*> all = AllObjects();
+    for (SceneObject* o : all)
+    {
+        if (!o->ActiveInHierarchy())
+            continue;
+        for (const auto& c : o->Components())
+        {
+            if (!c->IsLive())
+                continue;
+            if (auto* a = dynamic_cast<Animator*>(c.get()))
+                a->Advance(seconds);
+            else if (auto* s = dynamic_cast<AudioSource*>(c.get()))
+                s->Advance(seconds);
+            else if (auto* g = dynamic_cast<GridLayout*>(c.get()))
+                g->Arrange();
+        }
+    }
+}
+
+void Scene::FlushDestroyed()
+{
+    while (!pendingDestroy.empty())
+    {
+        std::vector<SceneObject*> doomed;
+        for (SceneObject* top : std::exchange(pendingDestroy, {}))
+            if (!top->destroyed)
+                Traverse(top, doomed, false);
+        std::unordered_set<SceneObject*> gone;
+        for (SceneObject* o : doomed)
+            if (gone.insert(o).second)
+            {
+                o->destroyed = true;
+                for (const auto& c : o->Components())
+                    RefreshLive(*c);
+            }
+        for (SceneObject* o : doomed)
+        {
+            for (const auto& c : o->Components())
+            {
+                c->Detaching();
+                if (auto* b = dynamic_cast<Behaviour*>(c.get()))
+                {
+                    scheduler.Forget(*b);
+                    std::erase(behaviours, b);
+                }
+            }
+        }
+        for (SceneObject* o : doomed)
+        {
+            if (o->parent && !gone.count(o->parent))
+                o->parent->RemoveChild(o);
+            if (!o->parent)
+                RemoveRoot(o);
+        }
+        if (gone.count(pressTarget))
+            pressTarget = nullptr;
+        std::erase_if(hovered, [&](SceneObject* o) { return gone.count(o) > 0; });
+        if (gone.count(backControl))
+            backControl = nullptr;
+        if (mainCamera && gone.count(&mainCamera->Object()))
+            mainCamera = nullptr;
+        std::erase_if(objects, [&](const std::unique_ptr<SceneObject>& o) { return gone.count(o.get()) > 0; });
+    }
+}
+
+} // namespace moonbrew

@@ -1,0 +1,156 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Behaviour.h"
+#include "platform/Input.h"
+#include "platform/Physics.h"
+#include "platform/Routine.h"
+#include "platform/SceneObject.h"
+
+namespace moonbrew
+{
+
+class Button;
+class Camera;
+class Services;
+
+// Runs the timed routines and delayed calls of one scene.
+class RoutineScheduler
+{
+public:
+    explicit RoutineScheduler(const Clock& clock) : clock(clock) {}
+    ~RoutineScheduler();
+
+    double Now() const;
+    long long Frame() const;
+
+    void Start(Behaviour& owner, Routine routine);
+    void Invoke(Behaviour& owner, std::function<void()> call, float seconds);
+    // Resumes every routine whose wait is over and runs the calls that are due.
+    void Run();
+    // Ends everything the behaviour owns.
+    void Forget(const Behaviour& owner);
+    void Clear();
+
+    size_t RoutineCount() const { return routines.size(); }
+
+private:
+    struct Entry
+    {
+        Routine::Handle handle;
+        Behaviour* owner;
+    };
+    struct Call
+    {
+        Behaviour* owner;
+        double due;
+        long long setInFrame;
+        std::function<void()> call;
+    };
+    const Clock& clock;
+    std::vector<Entry> routines;
+    std::vector<Call> calls;
+};
+
+// One loaded scene: its objects (live ones and templates), its physics, its
+// routines. A scene is built first (objects made, components attached, no
+// events) and then started, after which the runtime drives it frame by frame.
+class Scene
+{
+public:
+    Scene(Services& services, int buildIndex);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    int BuildIndex() const { return buildIndex; }
+    Services& Platform() const { return services; }
+    PhysicsWorld& Physics() { return physics; }
+    RoutineScheduler& Scheduler() { return scheduler; }
+    bool IsLive() const { return live; }
+
+    // Objects. Create makes a live object (a root, or the last child of
+    // `parent`). A template is kept out of the live scene: it can be read and
+    // copied, never runs, is never drawn and takes no part in physics.
+    SceneObject& Create(std::string name, SceneObject* parent = nullptr);
+    SceneObject& CreateTemplate(std::string name, SceneObject* parent = nullptr);
+    // A new, independent copy of `original` with all its children and
+    // components; references inside the copied subtree point to the copies.
+    SceneObject& Instantiate(const SceneObject& original, Vec3 worldPosition);
+    SceneObject& Instantiate(const SceneObject& original, SceneObject& parent);
+    // Removes the object and its children at the end of the frame.
+    void Destroy(SceneObject& object);
+
+    const std::vector<SceneObject*>& Roots() const { return roots; }
+    // The first object with this name, in hierarchy order, active or not.
+    SceneObject* FindByName(std::string_view name) const;
+    // The first active object with this tag.
+    SceneObject* FindWithTag(std::string_view tag) const;
+    // Every live object in hierarchy order (parents before children).
+    std::vector<SceneObject*> AllObjects() const;
+
+    Camera* MainCamera() const { return mainCamera; }
+    void SetMainCamera(Camera* camera) { mainCamera = camera; }
+    // The control that escape (a phone's back button) presses, if any.
+    SceneObject* backControl = nullptr;
+
+    // Drawing and hit-testing order. Screen elements: the objects under each
+    // canvas, parents before children, later siblings on top. World: objects
+    // with an image outside any canvas, far (high z) to near, then by order.
+    std::vector<SceneObject*> ScreenDrawOrder() const;
+    std::vector<SceneObject*> WorldDrawOrder() const;
+    bool IsOnCanvas(const SceneObject& object) const;
+    // The topmost object under a canvas point that takes pointer hits: screen
+    // elements first, then world colliders. `ignore` and its children are
+    // passed over (an item being dragged does not hide what lies beneath it).
+    SceneObject* HitTest(Vec2 screen, const SceneObject* ignore = nullptr) const;
+
+    // Runtime side.
+    void Start();
+    void Frame(const std::vector<InputEvent>& events);
+
+    // Engine bookkeeping, called by objects and components.
+    void RefreshLive(Component& component);
+    void ComponentAttached(Component& component);
+    void AddRoot(SceneObject* object);
+    void RemoveRoot(SceneObject* object);
+
+private:
+    SceneObject& Make(std::string name, SceneObject* parent, bool isTemplate);
+    SceneObject& CopyTree(const SceneObject& original, SceneObject* parent, std::vector<std::pair<const SceneObject*, SceneObject*>>& map);
+    void RunStarts();
+    void PhysicsStep();
+    void DispatchTriggers();
+    void HandlePointer(const std::vector<InputEvent>& events);
+    void UpdateHover(Vec2 screen, const SceneObject* ignore);
+    void AdvanceParts(float seconds);
+    void FlushDestroyed();
+
+    Services& services;
+    const int buildIndex;
+    bool live = false;
+    PhysicsWorld physics;
+    RoutineScheduler scheduler;
+    float physicsAccumulator = 0.0f;
+    // While a copy is being made its components do not come alive one by one:
+    // the whole copy is wired first.
+    int copyDepth = 0;
+    Camera* mainCamera = nullptr;
+
+    // Pointer state.
+    SceneObject* pressTarget = nullptr;
+    std::vector<SceneObject*> hovered;
+
+    std::vector<Behaviour*> behaviours;
+    std::vector<SceneObject*> roots;
+    std::vector<SceneObject*> pendingDestroy;
+    // Declared last: objects go first when the scene ends.
+    std::vector<std::unique_ptr<SceneObject>> objects;
+};
+
+} // namespace moonbrew

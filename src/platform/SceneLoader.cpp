@@ -1,0 +1,70 @@
+#include "platform/SceneLoader.h"
+
+#include <string>
+
+#include "platform/Log.h"
+#include "platform/Scene.h"
+
+namespace moonbrew
+{
+
+SceneLoader::SceneLoader(Log& l) : log(l) {}
+
+SceneLoader::~SceneLoader() = default;
+
+void SceneLoader::Register(int buildIndex, Builder builder)
+{
+    builders[buildIndex] = std::move(builder);
+}
+
+std::unique_ptr<Scene> SceneLoader::Build(int buildIndex)
+{
+    const auto found = builders.find(buildIndex);
+    if (found == builders.end() || !services)
+        return nullptr;
+    auto scene = std::make_unique<Scene>(*services, buildIndex);
+    found->second(*scene);
+    return scene;
+}
+
+std::shared_ptr<const LoadHandle> SceneLoader::LoadSceneAsync(int buildIndex)
+{
+    auto handle = std::make_shared<LoadHandle>();
+    handle->buildIndex = buildIndex;
+    if (!Has(buildIndex))
+    {
+        log.Error("cannot load scene " + std::to_string(buildIndex) + ": no scene has that build index");
+        return handle;
+    }
+    // A newer load replaces one still in progress.
+    pending = handle;
+    ready.reset();
+    framesLeft = loadFrames;
+    if (framesLeft == 0)
+        Tick();
+    return handle;
+}
+
+void SceneLoader::Tick()
+{
+    if (!pending || ready)
+        return;
+    if (framesLeft > 0)
+    {
+        --framesLeft;
+        return;
+    }
+    ready = Build(pending->buildIndex);
+    pending->done = ready != nullptr;
+}
+
+std::unique_ptr<Scene> SceneLoader::TakeReadyScene()
+{
+    if (!ready)
+        return nullptr;
+    pending.reset();
+    activeIndex = ready->BuildIndex();
+    return std::move(ready);
+}
+
+} // namespace moonbrew

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <string>
+
+namespace moonbrew
+{
+
+class AdService;
+class AudioDevice;
+class AudioLibrary;
+class Clock;
+class Input;
+class Log;
+class PreferenceStore;
+class Random;
+class SceneLoader;
+class StoreService;
+
+// The platform services a running program offers its scenes. Everything the
+// game needs of the outside world (time, input, storage, randomness, sound,
+// ads, the store) comes through here, so tests and the headless driver can
+// control it.
+class Services
+{
+public:
+    Services(Log& l, PreferenceStore& p, Random& r, Clock& c, Input& i, AudioLibrary& a, AudioDevice& d,
+             SceneLoader& s)
+        : log(l), prefs(p), random(r), clock(c), input(i), audio(a), audioDevice(d), loader(s)
+    {
+    }
+    Services(const Services&) = delete;
+    Services& operator=(const Services&) = delete;
+
+    Log& log;
+    PreferenceStore& prefs;
+    Random& random;
+    Clock& clock;
+    Input& input;
+    AudioLibrary& audio;
+    AudioDevice& audioDevice;
+    SceneLoader& loader;
+    AdService* ads = nullptr;
+    StoreService* store = nullptr;
+
+    // The name of the running platform, as the store flow reports it.
+    std::string PlatformName() const { return "Linux"; }
+
+    void Quit() { quitRequested = true; }
+    bool QuitRequested() const { return quitRequested; }
+
+private:
+    bool quitRequested = false;
+};
+
+} // namespace moonbrew
