@@ -80,16 +80,26 @@ Samples Bell(float frequency, float seconds, std::span<const Partial> partials, 
         {
             continue;
         }
-        // Stepping the phase and the level by constant factors avoids an exp() per sample.
-        const float step = partialFrequency / kSampleRate;
-        const float fall = std::exp(-1.0f / (partial.decay * kSampleRate));
-        float phase = 0.0f;
-        float level = partial.gain;
-        for (float& sample : out)
+        // Each partial is a decaying sine made by a two-pole resonator,
+        //     y[n] = 2 r cos(w) y[n-1] - r^2 y[n-2],
+        // which gives gain * r^n * sin(w n) in three operations per sample. It is computed in
+        // double so that long notes keep their exact pitch and decay.
+        const double w = 2.0 * 3.14159265358979323846 * partialFrequency / kSampleRate;
+        const double r = std::exp(-1.0 / (static_cast<double>(partial.decay) * kSampleRate));
+        const double a1 = 2.0 * r * std::cos(w);
+        const double a2 = r * r;
+        double previous = 0.0;
+        double current = partial.gain * r * std::sin(w);
+        // A partial stops once it has fallen by 80 dB; the high ones die long before the note.
+        const double silentLevel = partial.gain * 1e-4;
+        double level = partial.gain * r;
+        for (std::size_t i = 1; i < out.size() && level > silentLevel; ++i)
         {
-            sample += level * Sine(phase);
-            phase = AdvancePhase(phase, step);
-            level *= fall;
+            out[i] += static_cast<float>(current);
+            const double next = a1 * current - a2 * previous;
+            previous = current;
+            current = next;
+            level *= r;
         }
     }
     SoftenEdges(out, attack);
@@ -109,13 +119,13 @@ Samples FmBell(float frequency, float seconds, const FmTone& tone)
     for (std::size_t i = 0; i < out.size(); ++i)
     {
         const float t = TimeOf(i);
-        const float vibrato = 1.0f + tone.vibratoDepth * Sine(tone.vibratoRate * t);
+        const float vibrato = tone.vibratoDepth == 0.0f ? 1.0f : 1.0f + tone.vibratoDepth * Sine(tone.vibratoRate * t);
         const float pitch = frequency * vibrato;
         out[i] = level * Sine(carrier + index * Sine(modulator));
         index *= indexFall;
         level *= levelFall;
-        carrier = AdvancePhase(carrier, pitch / kSampleRate);
-        modulator = AdvancePhase(modulator, pitch * tone.ratio / kSampleRate);
+        carrier = AdvancePhase(carrier, pitch * kSampleDuration);
+        modulator = AdvancePhase(modulator, pitch * tone.ratio * kSampleDuration);
     }
     SoftenEdges(out, tone.attack);
     return out;
@@ -126,10 +136,11 @@ Samples FmBell(float frequency, float seconds, const FmTone& tone)
 Samples Pad(float frequency, float held, const PadTone& tone)
 {
     Samples out(SampleCount(tone.envelope.Length(held)));
-    // Spread start phases so the three voices do not begin in step (which would thump).
-    std::array<Oscillator, 3> voices = {Oscillator(tone.wave, 0.0f), Oscillator(tone.wave, 0.37f),
-                                        Oscillator(tone.wave, 0.71f)};
-    const std::array<float, 3> detune = {CentsToRatio(-tone.detuneCents), 1.0f, CentsToRatio(tone.detuneCents)};
+    // Start phases spread so the three saws do not begin in step (which would thump).
+    std::array<float, 3> phases = {0.0f, 0.37f, 0.71f};
+    const std::array<float, 3> steps = {frequency * CentsToRatio(-tone.detuneCents) * kSampleDuration,
+                                        frequency * kSampleDuration,
+                                        frequency * CentsToRatio(tone.detuneCents) * kSampleDuration};
     LowPass first(tone.cutoff);
     LowPass second(tone.cutoff);
     for (std::size_t i = 0; i < out.size(); ++i)
@@ -139,9 +150,11 @@ Samples Pad(float frequency, float held, const PadTone& tone)
         const float vibrato =
             tone.vibratoCents == 0.0f ? 1.0f : 1.0f + 0.000577623f * tone.vibratoCents * Sine(tone.vibratoRate * t);
         float sum = 0.0f;
-        for (std::size_t v = 0; v < voices.size(); ++v)
+        for (std::size_t v = 0; v < phases.size(); ++v)
         {
-            sum += voices[v].Next(frequency * detune[v] * vibrato);
+            const float step = steps[v] * vibrato;
+            sum += Saw(phases[v], step);
+            phases[v] = AdvancePhase(phases[v], step);
         }
         out[i] = tone.envelope.Level(t, held) * second.Process(first.Process(sum / 3.0f));
     }
@@ -175,7 +188,7 @@ Samples Thump(float seconds, float from, float to, float decay)
     {
         const float t = TimeOf(i);
         out[i] = Decay(t, decay) * Sine(phase);
-        phase = AdvancePhase(phase, Sweep(from, to, t, 4.0f * decay) / kSampleRate);
+        phase = AdvancePhase(phase, Sweep(from, to, t, 4.0f * decay) * kSampleDuration);
     }
     SoftenEdges(out, 0.001f);
     return out;
@@ -203,7 +216,7 @@ Samples Bubble(float frequency, float seconds, float rise)
     {
         const float t = TimeOf(i);
         out[i] = Decay(t, 0.3f * seconds) * Sine(phase);
-        phase = AdvancePhase(phase, Sweep(frequency, frequency * rise, t, seconds) / kSampleRate);
+        phase = AdvancePhase(phase, Sweep(frequency, frequency * rise, t, seconds) * kSampleDuration);
     }
     SoftenEdges(out, 0.003f);
     return out;

@@ -70,11 +70,10 @@ Samples FmBell(float frequency, float seconds, const FmTone& tone);
 
 // ---- Pads and bass --------------------------------------------------------------------------
 
-// A soft, slow chord tone: three detuned oscillators through a two-pole low-pass.
+// A soft, slow chord tone: three detuned saws through a two-pole low-pass.
 struct PadTone
 {
     Adsr envelope{0.6f, 0.6f, 0.8f, 1.2f};
-    Wave wave = Wave::Saw;
     float detuneCents = 7.0f;
     float cutoff = 1200.0f;
     float vibratoRate = 0.0f;  // Hz

@@ -164,7 +164,7 @@ ClipData MenuMusic()
 
     song.Play("D4+F4+A4:3 | D4+G4+B4:3 | C4+E4+A4:3 | C4+E4+G4:3 | "
               "C4+E4+A4:3 | B3+D4+G4:3 | C4+E4+A4:3 | C#4+E4+G4:3",
-              0.10f, PadVoice({{0.9f, 0.8f, 0.8f, 1.6f}, synth::Wave::Saw, 6.0f, 900.0f, 0.25f, 4.0f}));
+              0.10f, PadVoice({{0.9f, 0.8f, 0.8f, 1.6f}, 6.0f, 900.0f, 0.25f, 4.0f}));
 
     song.Play("D2:3 | D2:3 | A2:3 | C3:3 | F2:3 | G2:3 | A2:3 | A2:3", 0.45f, BassVoice({}, 0.7f));
 
@@ -194,7 +194,7 @@ ClipData RunMusic()
     song.Play(Figure(chords, form.beatsPerBar, beat, 1.0f), 0.30f, BassVoice({{0.005f, 0.2f, 0.4f, 0.08f}}, 1.0f));
 
     song.Play(Figure(chords, form.beatsPerBar, std::array<Step, 1>{{{0.0f, 4.0f, kWholeChord}}}, 4.0f), 0.05f,
-              PadVoice({{0.4f, 0.6f, 0.7f, 0.8f}, synth::Wave::Saw, 8.0f, 1100.0f}));
+              PadVoice({{0.4f, 0.6f, 0.7f, 0.8f}, 8.0f, 1100.0f}));
 
     LoopMix melody(form);
     melody.Play("A4 C5 E5:1.5 D5:0.5 | C5:2 A4 C5 | G4 C5 E5 G5 | F5:1.5 E5:0.5 D5:2 | "
@@ -225,7 +225,7 @@ ClipData LabMusic()
 
     song.Play("E3+B3+G4:4 | C3+G3+E4:4 | A2+E3+C4:4 | B2+F#3+D#4:4 | "
               "E3+B3+G4:4 | F3+C4+A4:4 | E3+B3+G4:4 | B2+F#3+A3+D#4:4",
-              0.12f, PadVoice({{1.4f, 1.0f, 0.8f, 1.8f}, synth::Wave::Saw, 9.0f, 750.0f, 0.3f, 6.0f}));
+              0.12f, PadVoice({{1.4f, 1.0f, 0.8f, 1.8f}, 9.0f, 750.0f, 0.3f, 6.0f}));
 
     song.Play("E2:4 | C2:4 | A1:4 | B1:4 | E2:4 | F2:4 | E2:4 | B1:4", 0.45f,
               BassVoice({{0.15f, 0.8f, 0.6f, 0.6f}, 0.2f, 500.0f}, 0.9f));
@@ -291,7 +291,7 @@ ClipData AchievementsMusic()
 
     song.Play("Bb3+D4+F4:4 | A3+C4+F4:4 | G3+Bb3+D4:4 | G3+Bb3+Eb4:4 | "
               "F3+Bb3+D4:4 | G3+Bb3+Eb4:4 | A3+C4+F4:4 | A3+C4+Eb4+F4:4",
-              0.14f, PadVoice({{0.25f, 0.6f, 0.75f, 0.9f}, synth::Wave::Saw, 6.0f, 1500.0f, 4.5f, 3.0f}));
+              0.14f, PadVoice({{0.25f, 0.6f, 0.75f, 0.9f}, 6.0f, 1500.0f, 4.5f, 3.0f}));
 
     song.Play("Bb2:2 F2:2 | A2:2 F2:2 | G2:2 D2:2 | Eb2:2 Bb2:2 | D2:2 F2:2 | Eb2:2 G2:2 | F2:2 C3:2 | F2:2 A2:2",
               0.42f, BassVoice({{0.01f, 0.4f, 0.6f, 0.15f}, 0.35f, 700.0f}, 0.85f));

@@ -342,7 +342,7 @@ ClipData Click(float length)
         const float blip = Decay(t, 0.008f) * Sine(phase);
         const float tick = 0.3f * Decay(t, 0.002f) * noise.Next();
         out[i] = soften.Process(blip + tick);
-        phase = synth::AdvancePhase(phase, Sweep(1900.0f, 1100.0f, t, 0.012f) / synth::kSampleRate);
+        phase = synth::AdvancePhase(phase, Sweep(1900.0f, 1100.0f, t, 0.012f) * synth::kSampleDuration);
     }
     return synth::FinishOneShot(std::move(out), 0.6f);
 }

@@ -15,7 +15,7 @@ std::size_t SampleCount(float seconds)
 
 float TimeOf(std::size_t index)
 {
-    return static_cast<float>(index) / kSampleRate;
+    return static_cast<float>(index) * kSampleDuration;
 }
 
 // ---- Notes ----------------------------------------------------------------------------------
@@ -165,7 +165,7 @@ StateVariableFilter::Output StateVariableFilter::Process(float input)
     const float a1 = 1.0f / (1.0f + g * (g + damping));
     const float a2 = g * a1;
     const float a3 = g * a2;
-    const float v3 = input - state2;
+    const float v3 = input + kAntiDenormal - state2;
     const float v1 = a1 * state1 + a2 * v3;
     const float v2 = state2 + a2 * state1 + a3 * v3;
     state1 = 2.0f * v1 - state1;
@@ -221,7 +221,7 @@ float Reverb::Process(float input)
     for (Comb& comb : combs)
     {
         const float delayed = comb.line[comb.position];
-        comb.filtered = delayed + damping * (comb.filtered - delayed);
+        comb.filtered = delayed + damping * (comb.filtered - delayed) + kAntiDenormal;
         comb.line[comb.position] = scaledInput + comb.filtered * feedback;
         comb.position = comb.position + 1 == comb.line.size() ? 0 : comb.position + 1;
         output += delayed;
@@ -240,22 +240,22 @@ float Reverb::Process(float input)
 
 void MixInto(Samples& target, const Samples& source, std::size_t offset, float gain, Playback playback)
 {
-    if (target.empty())
+    if (target.empty() || (playback == Playback::OneShot && offset >= target.size()))
     {
         return;
     }
-    for (std::size_t i = 0; i < source.size(); ++i)
+    std::size_t index = offset % target.size();
+    for (const float sample : source)
     {
-        std::size_t index = offset + i;
-        if (index >= target.size())
+        target[index] += sample * gain;
+        if (++index == target.size())
         {
             if (playback == Playback::OneShot)
             {
                 return;
             }
-            index %= target.size();
+            index = 0;
         }
-        target[index] += source[i] * gain;
     }
 }
 

@@ -22,6 +22,8 @@ namespace moonbrew::synth
 {
 
 inline constexpr int kSampleRate = 44100;
+// Seconds per sample: per-sample code multiplies by it, which is cheaper than dividing by the rate.
+inline constexpr float kSampleDuration = 1.0f / kSampleRate;
 inline constexpr float kPi = 3.14159265358979f;
 inline constexpr float kTwoPi = 2.0f * kPi;
 
@@ -72,6 +74,8 @@ float Wrap(float phase);
 // Moves a phase on by `step` cycles (less than one), wrapped into 0..1.
 float AdvancePhase(float phase, float step);
 
+// Sine takes any phase; triangle, saw and square take a phase already in 0..1 (as AdvancePhase
+// keeps it), since they run in the tightest loops.
 float Sine(float phase);
 float Triangle(float phase);
 // Saw and square are band-limited (polyBLEP): the jump in the wave is smoothed over one sample,
@@ -137,6 +141,11 @@ float Sweep(float from, float to, float t, float duration);
 
 // ---- Filters --------------------------------------------------------------------------------
 
+// Recursive filters fed with silence decay towards zero through denormal numbers, which the CPU
+// handles a hundred times slower than normal ones. Adding this far-below-hearing offset keeps
+// them out of that range; against any audible signal it is lost in rounding.
+inline constexpr float kAntiDenormal = 1e-18f;
+
 // One-pole low-pass: a gentle roll-off (6 dB per octave) above the cutoff, for taming harsh
 // partials without colouring the sound.
 class LowPass
@@ -146,7 +155,7 @@ public:
     void SetCutoff(float cutoff);
     float Process(float input)
     {
-        state += coefficient * (input - state);
+        state += coefficient * (input - state) + kAntiDenormal;
         return state;
     }
 
@@ -244,17 +253,22 @@ enum class Playback
     Loop,
 };
 
-// Runs a stateful effect (a callable float(float)) over a buffer in place. For a loop it runs
-// twice and keeps the second pass, so the effect's state at the start is what the end leaves
-// behind and the loop joins without a seam.
+// How much of a loop's end an effect hears before it processes the loop's start. The echoes and
+// reverbs here fade by more than 65 dB in that time, so older sound makes no audible difference.
+inline constexpr float kLoopWarmUp = 5.0f;
+
+// Runs a stateful effect (a callable float(float)) over a buffer in place. For a loop the
+// effect first hears the loop's end (its output thrown away), so its state at the start is what
+// the end leaves behind: reverb tails carry over the join, and the loop joins without a seam.
 template <typename Effect>
 void Process(Samples& samples, Effect&& effect, Playback playback)
 {
     if (playback == Playback::Loop)
     {
-        for (const float sample : samples)
+        const std::size_t warmUp = std::min(samples.size(), static_cast<std::size_t>(kLoopWarmUp * kSampleRate));
+        for (std::size_t i = samples.size() - warmUp; i < samples.size(); ++i)
         {
-            effect(sample);
+            effect(samples[i]);
         }
     }
     for (float& sample : samples)
@@ -337,26 +351,24 @@ inline float Sine(float phase)
 
 inline float Triangle(float phase)
 {
-    const float p = Wrap(phase);
-    return p < 0.5f ? 4.0f * p - 1.0f : 3.0f - 4.0f * p;
+    return phase < 0.5f ? 4.0f * phase - 1.0f : 3.0f - 4.0f * phase;
 }
 
 inline float Saw(float phase, float phaseStep)
 {
-    const float p = Wrap(phase);
-    return 2.0f * p - 1.0f - detail::PolyBlep(p, phaseStep);
+    return 2.0f * phase - 1.0f - detail::PolyBlep(phase, phaseStep);
 }
 
 inline float Square(float phase, float phaseStep)
 {
-    const float p = Wrap(phase);
-    const float naive = p < 0.5f ? 1.0f : -1.0f;
-    return naive + detail::PolyBlep(p, phaseStep) - detail::PolyBlep(Wrap(p + 0.5f), phaseStep);
+    const float naive = phase < 0.5f ? 1.0f : -1.0f;
+    const float halfCycleLater = phase < 0.5f ? phase + 0.5f : phase - 0.5f;
+    return naive + detail::PolyBlep(phase, phaseStep) - detail::PolyBlep(halfCycleLater, phaseStep);
 }
 
 inline float Oscillator::Next(float frequency)
 {
-    const float step = frequency / kSampleRate;
+    const float step = frequency * kSampleDuration;
     float value = 0.0f;
     switch (wave)
     {

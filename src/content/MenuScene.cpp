@@ -1,0 +1,115 @@
+#include "content/Kit.h"
+#include "content/LoadingScreen.h"
+#include "content/SceneBuilders.h"
+#include "platform/AudioSource.h"
+#include "shell/BGmovementScriptMenuScene.h"
+#include "shell/GameControllerMenuScene.h"
+
+namespace moonbrew
+{
+
+namespace
+{
+
+const char* kHowToPlay =
+    "Tap anywhere to keep the witch in the air. Her energy drains all the time: catch the bright berries to "
+    "refill it, and steer clear of the spiky poison berries and the thorny trees. When the energy is gone she "
+    "falls.\n\nIn the lab, drop six ingredients into the cauldron and boil them to brew new berries or potions. "
+    "Put potions into the three holders, then tap a holder during your next flight to drink it.";
+
+// A silhouette strip that drifts left for as long as the menu is open: tiles
+// of one picture side by side, enough for hours of drifting.
+void AddDriftingStrip(Scene& scene, SceneObject& canvas, const char* name, const char* sprite, float height,
+                      float centreY)
+{
+    constexpr int kTiles = 4;
+    constexpr float kTileWidth = 2560.0f;
+    SceneObject& strip = scene.Create(name, &canvas);
+    strip.Add<BGmovementScriptMenuScene>();
+    for (int i = 0; i < kTiles; ++i)
+        kit::AddImage(scene, strip, "Tile", sprite, {kTileWidth / 2 + i * kTileWidth - 1.0f * i, centreY},
+                      {kTileWidth, height});
+}
+
+void AddMenuButton(Scene& scene, SceneObject& canvas, const char* name, const char* icon, const char* caption, float x,
+                   std::function<void()> onClick)
+{
+    kit::AddRoundButton(scene, canvas, name, icon, {x, 560}, 116, std::move(onClick));
+    kit::AddLabel(scene, canvas, std::string(name) + "Caption", caption, {x, 640}, {220, 44}, 30, kit::kMoonlight);
+}
+
+} // namespace
+
+// Scene 1: the main menu, the hub of the game.
+void BuildMenuScene(Scene& scene)
+{
+    kit::AddCamera(scene);
+    SceneObject& music = kit::AddMusic(scene, "BackgroundMusic", "music_menu");
+    SceneObject& controllerObject = scene.Create("MenuController");
+    GameControllerMenuScene& menu = controllerObject.Add<GameControllerMenuScene>();
+    menu.bgMusic = &music;
+
+    SceneObject& canvas = kit::AddCanvas(scene, "Canvas");
+    kit::AddImage(scene, canvas, "Sky", "menu_sky", {640, 360}, {1280, 720});
+    kit::AddImage(scene, canvas, "Stars", "stars_layer", {640, 360}, {1280, 720});
+    AddDriftingStrip(scene, canvas, "FarHills", "menu_hills_far", 360, 540);
+    AddDriftingStrip(scene, canvas, "NearForest", "menu_forest_near", 300, 570);
+    kit::AddImage(scene, canvas, "Emblem", "title_emblem", {640, 140}, {338, 234});
+    kit::AddLabel(scene, canvas, "Title", "Moonbrew", {640, 300}, {800, 120}, 100, kit::kGold);
+
+    kit::AddPillButton(scene, canvas, "StartButton", "button_pill_green", "Fly!", {640, 420}, {340, 106},
+                       [&menu] { menu.StartGame(); });
+    AddMenuButton(scene, canvas, "LabButton", "icon_lab", "Lab", 440, [&menu] { menu.Lab(); });
+    AddMenuButton(scene, canvas, "AchievementsButton", "icon_trophy", "Trophies", 640, [&menu] { menu.Achievements(); });
+    AddMenuButton(scene, canvas, "ShopButton", "icon_shop", "Shop", 840, [&menu] { menu.Shop(); });
+    kit::AddRoundButton(scene, canvas, "QuitButton", "icon_quit", {70, 70}, 96, [&menu] { menu.QuitGame(); });
+    SceneObject& info =
+        kit::AddRoundButton(scene, canvas, "InfoButton", "icon_info", {1090, 70}, 96, [&menu] { menu.ShowInformation(); });
+    kit::AddAttentionPulse(info);
+    kit::AddRoundButton(scene, canvas, "SettingsButton", "icon_settings", {1210, 70}, 96,
+                        [&menu] { menu.ShowSettings(); });
+    menu.infoButton = &info;
+
+    SceneObject& panels = kit::AddCanvas(scene, "Panels", 10);
+
+    SceneObject& infoShade = kit::AddShade(scene, panels, "InformationScreen", kit::kDim);
+    SceneObject& infoPanel = kit::AddImage(scene, panels, "Information", "panel_large", {640, 360}, {900, 560});
+    infoPanel.Get<Image>()->raycastTarget = true;
+    kit::AddOpenAnimation(infoPanel);
+    kit::AddLabel(scene, infoPanel, "Heading", "How to play", {0, -205}, {700, 70}, 52, kit::kGold);
+    kit::AddLabel(scene, infoPanel, "Text", kHowToPlay, {0, 30}, {760, 360}, 29, kit::kMoonlight, TextAlign::Left);
+    kit::AddRoundButton(scene, infoPanel, "CloseInfoButton", "icon_close", {400, -230}, 92,
+                        [&menu] { menu.CloseInformation(); });
+    menu.informationScreen = &infoShade;
+    menu.information = &infoPanel;
+
+    SceneObject& settingsShade = kit::AddShade(scene, panels, "SettingsScreen", kit::kDim);
+    SceneObject& settingsPanel = kit::AddImage(scene, panels, "Settings", "panel_small", {640, 360}, {560, 360});
+    settingsPanel.Get<Image>()->raycastTarget = true;
+    kit::AddOpenAnimation(settingsPanel);
+    kit::AddLabel(scene, settingsPanel, "Heading", "Settings", {0, -125}, {400, 64}, 48, kit::kGold);
+    kit::AddLabel(scene, settingsPanel, "MusicLabel", "Music", {-90, -20}, {260, 60}, 36, kit::kMoonlight,
+                  TextAlign::Left);
+    SceneObject& musicToggle = kit::AddToggle(scene, settingsPanel, "GameMusicToggle", {150, -20}, [&menu, &music](bool on) {
+        menu.ToggleGameMusic(on);
+        // The switch also silences the menu's music.
+        music.Get<AudioSource>()->SetVolume(on ? 0.7f : 0.0f);
+    });
+    kit::AddLabel(scene, settingsPanel, "HintsLabel", "Lab hints", {-90, 90}, {260, 60}, 36, kit::kMoonlight,
+                  TextAlign::Left);
+    SceneObject& hintsToggle =
+        kit::AddToggle(scene, settingsPanel, "GameHintsToggle", {150, 90}, [&menu](bool on) { menu.ToggleGameHints(on); });
+    kit::AddRoundButton(scene, settingsPanel, "CloseSettingsButton", "icon_close", {240, -140}, 92,
+                        [&menu] { menu.CloseSettings(); });
+    menu.Settingscreen = &settingsShade;
+    menu.settings = &settingsPanel;
+    menu.gameMusic = musicToggle.Get<Toggle>();
+    menu.gameHints = hintsToggle.Get<Toggle>();
+    // The settings panel is closed when the menu opens.
+    settingsShade.SetActive(false);
+    settingsPanel.SetActive(false);
+
+    menu.loadingScreen = &AddLoadingScreen(scene);
+}
+
+} // namespace moonbrew

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace moonbrew
+{
+
+class Scene;
+
+// One builder per scene: the objects, where they stand, their art, sound and
+// behaviours, and how their references are wired.
+void BuildIntroScene(Scene& scene);
+void BuildMenuScene(Scene& scene);
+
+} // namespace moonbrew

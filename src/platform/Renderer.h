@@ -1,0 +1,133 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/Math.h"
+#include "platform/SpriteCache.h"
+#include "platform/TextCache.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+
+namespace moonbrew
+{
+
+class Camera;
+class Image;
+class Label;
+class Log;
+class Scene;
+class SceneObject;
+
+// The asset folder: the environment variable MOONBREW_ASSETS when it is set,
+// otherwise the folder the build was configured with.
+std::filesystem::path AssetFolder();
+
+// How the 1280 x 720 canvas sits in a target of another size: scaled
+// uniformly to the largest size that fits, centred, black bars on the two
+// sides that are left over. Target points are pixels from the target's
+// top-left corner (window coordinates for input, output pixels for drawing).
+struct Letterbox
+{
+    float scale = 1.0f;
+    Vec2 offset;
+
+    Vec2 CanvasToTarget(Vec2 canvas) const { return offset + canvas * scale; }
+    Vec2 TargetToCanvas(Vec2 target) const { return (target - offset) * (1.0f / scale); }
+};
+
+Letterbox FitCanvas(Vec2 targetSize);
+
+// Draws a scene to an SDL renderer target of any size: the world through
+// the main camera (far to near), then the screen elements over it, both
+// inside the letterboxed canvas. Pictures and texts are made once and kept
+// (see SpriteCache and TextCache).
+class Renderer
+{
+public:
+    Renderer(SDL_Renderer& target, Log& log, const std::filesystem::path& assets = AssetFolder());
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Clears the whole target to black and draws one frame of the scene.
+    void Draw(const Scene& scene);
+    // Small text with a dark backing in the canvas' top-left corner, drawn
+    // over whatever is there (the frame statistics).
+    void DrawOverlay(const std::string& text);
+
+    const Letterbox& CurrentLetterbox() const { return letterbox; }
+    Log& GetLog() const { return log; }
+    SpriteCache& Sprites() { return sprites; }
+    TextCache& Texts() { return texts; }
+
+private:
+    // Where an object is drawn once the animators and pressed buttons above
+    // it have moved, scaled and faded it; in the object's own space.
+    struct Placement
+    {
+        Vec2 centre;
+        float scale = 1.0f;
+        float alpha = 1.0f;
+    };
+    // A rectangle in target pixels with its mirroring.
+    struct Quad
+    {
+        Vec2 centre;
+        Vec2 size;
+        bool flipX = false;
+        bool flipY = false;
+    };
+
+    static Placement Place(const SceneObject& object);
+    void DrawWorld(const Scene& scene, const Camera& camera);
+    void DrawScreen(const Scene& scene);
+    void DrawImage(const SceneObject& object, const Image& image, const Quad& quad, float rasterScale,
+                   float alpha);
+    void DrawLabel(const Label& label, const Quad& box, float rasterScale, float alpha);
+    void DrawPicture(const std::string& sprite, const Image& image, const Quad& quad, float rasterScale,
+                     Color color);
+
+    SDL_Renderer& target;
+    Log& log;
+    SpriteCache sprites;
+    TextCache texts;
+    Letterbox letterbox;
+};
+
+// Draws frames offscreen on SDL's software renderer, which needs no video
+// driver, so screenshots work headless. One canvas keeps its renderer and
+// caches between frames so that many screenshots stay fast.
+class OffscreenCanvas
+{
+public:
+    OffscreenCanvas(Log& log, int width = 1280, int height = 720,
+                    const std::filesystem::path& assets = AssetFolder());
+    ~OffscreenCanvas();
+    OffscreenCanvas(const OffscreenCanvas&) = delete;
+    OffscreenCanvas& operator=(const OffscreenCanvas&) = delete;
+
+    // False if SDL could not make the surface or the renderer.
+    bool Ready() const { return renderer != nullptr; }
+    void Draw(const Scene& scene);
+    // The last frame drawn, as 0xAARRGGBB pixels.
+    const SDL_Surface& Pixels() const { return *surface; }
+    Color PixelAt(int x, int y) const;
+    bool SavePng(const std::filesystem::path& file, std::string& error) const;
+
+    Renderer& GetRenderer() { return *renderer; }
+    SDL_Renderer& Target() { return *sdlRenderer; }
+
+private:
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* sdlRenderer = nullptr;
+    std::unique_ptr<Renderer> renderer;
+};
+
+// Draws the scene's current frame at 1280 x 720 and writes it as a PNG. The
+// offscreen canvas behind it lives for the whole program run.
+bool SaveScreenshot(const Scene& scene, Log& log, const std::filesystem::path& file, std::string& error);
+
+} // namespace moonbrew

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace moonbrew::keys
+{
+
+// Every key of the saved state. Integers are 32-bit, the best score a float.
+inline constexpr std::string_view kSavedInventory = "savedInventory";     // string: the inventory string
+inline constexpr std::string_view kTotalBerries = "totalBerries";         // int: berries collected or granted
+inline constexpr std::string_view kTotalRareBerries = "totalRareBerries"; // int: rare berries (4, 5)
+inline constexpr std::string_view kTotalDistance = "totalDistance";       // int: metres flown, lifetime
+inline constexpr std::string_view kTotalPlays = "totalPlays";             // int: runs started
+inline constexpr std::string_view kBestScore = "bestScore";               // float: best run, in metres
+inline constexpr std::string_view kTotalDrinks = "totalDrinks";           // int: potions drunk
+inline constexpr std::string_view kTotalAdsWatched = "totalAdsWatched";   // int: rewarded ads watched to the end
+inline constexpr std::array<std::string_view, 3> kHolder = {"handholder1", "handholder2", "handholder3"};
+inline constexpr std::array<std::string_view, 3> kHolderDuration = {"handholder1duration", "handholder2duration",
+                                                                    "handholder3duration"};
+inline constexpr std::string_view kPotionString = "potionString";           // string: five "0"/"1" discovery flags
+inline constexpr std::string_view kPotionsMadeString = "potionsMadeString"; // string: written "00000" by the lab
+inline constexpr std::string_view kGameHints = "gameHints";                 // int: 1 show the lab's hints, 0 not
+inline constexpr std::string_view kGameMusic = "gameMusic";                 // int: the menu's music toggle
+inline constexpr std::string_view kInfoRead = "infoRead";                   // int: 1 once the information was opened
+inline constexpr std::string_view kIsResetDone = "isResetDone6";            // int: 1 after the one-time wipe
+
+} // namespace moonbrew::keys

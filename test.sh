@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds Moonbrew and runs every test twice: in the normal build (build/),
+# and under AddressSanitizer and UndefinedBehaviorSanitizer (build-sanitize/).
+set -euo pipefail
+cd "$(dirname "$0")"
+source tools/dependencies.sh
+moonbrew_install_dependencies
+
+jobs=$(nproc)
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j"$jobs"
+(cd build && ctest --output-on-failure -j"$jobs")
+
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DMOONBREW_SANITIZE=ON -DMOONBREW_BENCH=OFF
+cmake --build build-sanitize -j"$jobs"
+(cd build-sanitize && ctest --output-on-failure -j"$jobs")

@@ -1,0 +1,67 @@
+#pragma once
+
+// Tests that run the game's real scenes in the headless runtime.
+
+#include <gtest/gtest.h>
+
+#include "TestRuntime.h"
+#include "content/Scenes.h"
+#include "content/Sounds.h"
+#include "platform/Camera.h"
+#include "platform/SceneLoader.h"
+#include "platform/Ui.h"
+
+namespace moonbrew::test
+{
+
+class GameTest : public ::testing::Test
+{
+protected:
+    GameTest()
+    {
+        RegisterSounds(game.audio);
+        RegisterScenes(game.runtime->Loader());
+    }
+
+    // Starts a scene as the platform does at launch and runs its first frame.
+    Scene& Start(int buildIndex)
+    {
+        Scene& scene = game.Boot(buildIndex);
+        game.Frame();
+        return scene;
+    }
+    Scene& Active() { return game.ActiveScene(); }
+    int ActiveIndex() { return game.runtime->Loader().ActiveSceneIndex(); }
+
+    SceneObject& Find(std::string_view name)
+    {
+        SceneObject* o = Active().FindByName(name);
+        if (!o)
+            throw std::runtime_error("no object named " + std::string(name));
+        return *o;
+    }
+    template <class T>
+    T& Get(std::string_view name)
+    {
+        T* c = Find(name).Get<T>();
+        if (!c)
+            throw std::runtime_error("no such component on " + std::string(name));
+        return *c;
+    }
+    // The canvas point at the centre of an object, as a player would tap it.
+    Vec2 ScreenPoint(SceneObject& o)
+    {
+        Vec3 p = o.WorldPosition();
+        if (!Active().IsOnCanvas(o))
+            p = Active().MainCamera()->WorldToScreen(p);
+        return {p.x, p.y};
+    }
+    // Taps the centre of the named object through normal hit-testing.
+    void Press(std::string_view name) { game.Tap(ScreenPoint(Find(name))); }
+
+    PreferenceStore& Prefs() { return *game.prefs; }
+
+    TestRuntime game;
+};
+
+} // namespace moonbrew::test
