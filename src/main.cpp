@@ -16,8 +16,9 @@
 #include "platform/PreferenceStore.h"
 #include "platform/Runtime.h"
 #include "platform/Settings.h"
-// window:
-// screenshot:
+#include "platform/Renderer.h"
+#include "platform/SdlAudioDevice.h"
+#include "platform/Window.h"
 
 using namespace moonbrew;
 
@@ -27,7 +28,15 @@ namespace
 int RunHeadless(Runtime& runtime, const CommandLine& line)
 {
     HeadlessDriver driver(runtime, std::cout, std::cerr);
-    // screenshot: driver.SetScreenshot(...)
+    driver.SetScreenshot([&runtime](const std::filesystem::path& file, std::string& error) {
+        const Scene* scene = runtime.ActiveScene();
+        if (!scene)
+        {
+            error = "no scene is running";
+            return false;
+        }
+        return SaveScreenshot(*scene, runtime.Platform().log, file, error);
+    });
     if (!line.script || *line.script == "-")
         return driver.Run(std::cin, "<stdin>");
     std::ifstream file(*line.script);
@@ -77,12 +86,14 @@ int main(int argc, char** argv)
     AudioLibrary audio;
     RegisterSounds(audio);
     std::unique_ptr<AudioDevice> device;
-    // window: open the sound device here when not headless
+    if (!line->headless)
+        device = SdlAudioDevice::Open(audio, log);
     if (!device)
         device = std::make_unique<SilentAudioDevice>();
 
     const std::uint64_t seed = line->seed ? *line->seed : std::random_device{}();
     Runtime runtime(log, *prefs, audio, *device, seed);
+    runtime.Platform().settings = settings;
     RegisterScenes(runtime.Loader());
     if (!runtime.Boot(line->scene))
     {
@@ -92,7 +103,5 @@ int main(int argc, char** argv)
 
     if (line->headless)
         return RunHeadless(runtime, *line);
-    // window: return RunWindow(...);
-    log.Error("this build has no window yet; run with --headless");
-    return 2;
+    return RunWindow(runtime, log, WindowOptions{line->fullscreen, {}});
 }

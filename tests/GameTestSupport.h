@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "TempFolder.h"
 #include "TestRuntime.h"
 #include "content/Scenes.h"
 #include "content/Sounds.h"
+#include "platform/AdService.h"
 #include "platform/Camera.h"
 #include "platform/SceneLoader.h"
 #include "platform/Ui.h"
@@ -21,6 +23,16 @@ protected:
     {
         RegisterSounds(game.audio);
         RegisterScenes(game.runtime->Loader());
+        UseAds(AdMode::Ready);
+    }
+
+    // A fresh simulated ad network behaving as `mode` says.
+    void UseAds(AdMode mode)
+    {
+        game.runtime->Platform().ads = nullptr;
+        ads = std::make_unique<AdService>(game.runtime->Platform(), mode, AdRecordFilePath(folder.Path()),
+                                          [this] { return game.runtime->ActiveScene(); });
+        game.runtime->Platform().ads = ads.get();
     }
 
     // Starts a scene as the platform does at launch and runs its first frame.
@@ -61,7 +73,9 @@ protected:
 
     PreferenceStore& Prefs() { return *game.prefs; }
 
+    testsupport::TempFolder folder;
     TestRuntime game;
+    std::unique_ptr<AdService> ads;
 };
 
 } // namespace moonbrew::test

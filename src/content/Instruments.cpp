@@ -40,6 +40,13 @@ Samples Pluck(float frequency, float seconds, const PluckTone& tone, Noise& nois
     {
         sample = pluckFilter.Process(noise.Next());
     }
+    // Filtering the burst quietens it, the more so the darker it is; scaling it back to a peak of
+    // one keeps every pluck at the same level whatever its brightness.
+    const float burstPeak = Peak(line);
+    if (burstPeak > 0.0f)
+    {
+        Scale(line, 1.0f / burstPeak);
+    }
     // Loss per period so that the string has faded by 60 dB after `ring` seconds.
     const float loopGain = std::pow(10.0f, -3.0f / (frequency * tone.ring));
 
@@ -143,12 +150,17 @@ Samples Pad(float frequency, float held, const PadTone& tone)
                                         frequency * CentsToRatio(tone.detuneCents) * kSampleDuration};
     LowPass first(tone.cutoff);
     LowPass second(tone.cutoff);
+    // The vibrato moves slowly, so it is worked out once every 32 samples (under a millisecond).
+    constexpr std::size_t kControlInterval = 32;
+    float vibrato = 1.0f;
     for (std::size_t i = 0; i < out.size(); ++i)
     {
         const float t = TimeOf(i);
-        // For a few cents the ratio is 1 + cents * ln(2) / 1200 to well within a hundredth of a cent.
-        const float vibrato =
-            tone.vibratoCents == 0.0f ? 1.0f : 1.0f + 0.000577623f * tone.vibratoCents * Sine(tone.vibratoRate * t);
+        if (tone.vibratoCents != 0.0f && i % kControlInterval == 0)
+        {
+            // For a few cents the ratio is 1 + cents * ln(2) / 1200 to within a hundredth of a cent.
+            vibrato = 1.0f + 0.000577623f * tone.vibratoCents * Sine(tone.vibratoRate * t);
+        }
         float sum = 0.0f;
         for (std::size_t v = 0; v < phases.size(); ++v)
         {

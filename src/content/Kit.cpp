@@ -92,7 +92,7 @@ SceneObject& AddToggle(Scene& scene, SceneObject& parent, std::string name, Vec2
 {
     SceneObject& o = scene.Create(std::move(name), &parent);
     o.localPosition = {centre.x, centre.y, 0.0f};
-    o.Add<Image>(Sprite{"toggle_on"}, Vec2{150.0f, 80.0f});
+    o.Add<Image>(Sprite{"toggle_on"}, Vec2{166.0f, 88.0f});
     Toggle& toggle = o.Add<Toggle>();
     toggle.onSprite = Sprite{"toggle_on"};
     toggle.offSprite = Sprite{"toggle_off"};

@@ -86,24 +86,28 @@ Voice Harp(Noise& noise, PluckTone tone)
     return [&noise, tone](float frequency, float) { return synth::Pluck(frequency, tone.ring, tone, noise); };
 }
 
+// The voices below use no noise, so a repeated note can reuse its first rendering.
 Voice MusicBox(float ring)
 {
-    return [ring](float frequency, float) { return synth::Bell(frequency, ring, synth::kMusicBox); };
+    return synth::Cached([ring](float frequency, float) { return synth::Bell(frequency, ring, synth::kMusicBox); },
+                         synth::HoldMatters::No);
 }
 
 Voice Glass(FmTone tone, float ring)
 {
-    return [tone, ring](float frequency, float) { return synth::FmBell(frequency, ring, tone); };
+    return synth::Cached([tone, ring](float frequency, float) { return synth::FmBell(frequency, ring, tone); },
+                         synth::HoldMatters::No);
 }
 
 Voice PadVoice(PadTone tone)
 {
-    return [tone](float frequency, float held) { return synth::Pad(frequency, held, tone); };
+    return synth::Cached([tone](float frequency, float held) { return synth::Pad(frequency, held, tone); });
 }
 
 Voice BassVoice(BassTone tone, float holdFraction)
 {
-    return [tone, holdFraction](float frequency, float held) { return synth::Bass(frequency, held * holdFraction, tone); };
+    return synth::Cached(
+        [tone, holdFraction](float frequency, float held) { return synth::Bass(frequency, held * holdFraction, tone); });
 }
 
 // ---- Drums ----------------------------------------------------------------------------------
@@ -160,13 +164,13 @@ ClipData MenuMusic()
                                         "F2+C3+E3+A3:3 | G2+D3+G3+B3:3 | A2+E3+A3+C4:3 | A2+E3+G3+C#4:3";
     constexpr std::array<Step, 6> roll = {{{0.0f, 1.0f, 0}, {0.5f, 1.0f, 1}, {1.0f, 1.0f, 2},
                                            {1.5f, 1.0f, 3}, {2.0f, 1.0f, 2}, {2.5f, 1.0f, 1}}};
-    song.Play(Figure(chords, form.beatsPerBar, roll, 3.0f), 0.32f, Harp(noise, {2.2f, 0.45f, 2200.0f}));
+    song.Play(Figure(chords, form.beatsPerBar, roll, 3.0f), 0.36f, Harp(noise, {2.2f, 0.45f, 2200.0f}));
 
     song.Play("D4+F4+A4:3 | D4+G4+B4:3 | C4+E4+A4:3 | C4+E4+G4:3 | "
               "C4+E4+A4:3 | B3+D4+G4:3 | C4+E4+A4:3 | C#4+E4+G4:3",
               0.10f, PadVoice({{0.9f, 0.8f, 0.8f, 1.6f}, 6.0f, 900.0f, 0.25f, 4.0f}));
 
-    song.Play("D2:3 | D2:3 | A2:3 | C3:3 | F2:3 | G2:3 | A2:3 | A2:3", 0.45f, BassVoice({}, 0.7f));
+    song.Play("D2:3 | D2:3 | A2:3 | C3:3 | F2:3 | G2:3 | A2:3 | A2:3", 0.25f, BassVoice({}, 0.7f));
 
     LoopMix melody(form);
     melody.Play("F5:2 E5 | D5:2 B4 | C5 E5 G5 | E5:3 | A5:2 G5 | G5 D5 B4 | C5:2 E5 | C#5:2 E5", 0.22f,
@@ -188,12 +192,12 @@ ClipData RunMusic()
                                         "A3+E4+A4+C5:4 | F3+C4+F4+A4:4 | D4+F4+A4+D5:4 | E3+B3+E4+G#4:4";
     constexpr std::array<Step, 8> ostinato = {{{0.0f, 0.5f, 0}, {0.5f, 0.5f, 1}, {1.0f, 0.5f, 2}, {1.5f, 0.5f, 1},
                                                {2.0f, 0.5f, 3}, {2.5f, 0.5f, 1}, {3.0f, 0.5f, 2}, {3.5f, 0.5f, 1}}};
-    song.Play(Figure(chords, form.beatsPerBar, ostinato, 4.0f), 0.24f, Harp(noise, {0.9f, 0.3f, 2600.0f}));
+    song.Play(Figure(chords, form.beatsPerBar, ostinato, 4.0f), 0.48f, Harp(noise, {0.9f, 0.3f, 2600.0f}));
 
     constexpr std::array<Step, 1> beat = {{{0.0f, 0.7f, 0, -12}}};
     song.Play(Figure(chords, form.beatsPerBar, beat, 1.0f), 0.30f, BassVoice({{0.005f, 0.2f, 0.4f, 0.08f}}, 1.0f));
 
-    song.Play(Figure(chords, form.beatsPerBar, std::array<Step, 1>{{{0.0f, 4.0f, kWholeChord}}}, 4.0f), 0.05f,
+    song.Play(Figure(chords, form.beatsPerBar, std::array<Step, 1>{{{0.0f, 4.0f, kWholeChord}}}, 4.0f), 0.1f,
               PadVoice({{0.4f, 0.6f, 0.7f, 0.8f}, 8.0f, 1100.0f}));
 
     LoopMix melody(form);
@@ -202,8 +206,8 @@ ClipData RunMusic()
                 0.20f, MusicBox(1.8f));
     AddWithEcho(song, std::move(melody), 0.75f, 0.25f, 0.3f);
 
-    Pulse(song, 0.0f, 2.0f, 0.45f, SoftKick());
-    Pulse(song, 0.5f, 1.0f, 0.06f, ShakerHit(noise));
+    Pulse(song, 0.0f, 2.0f, 0.38f, SoftKick());
+    Pulse(song, 0.5f, 1.0f, 0.32f, ShakerHit(noise));
 
     return FinishSong(song, 0.6f, 0.22f);
 }
@@ -220,14 +224,14 @@ ClipData LabMusic()
                                         "E4+B4+F#5+G5:4 | F4+A4+C5+E5:4 | E4+B4+F#5+G5:4 | B3+F#4+A4+D#5:4";
     constexpr std::array<Step, 6> turn = {{{0.0f, 0.5f, 0}, {0.5f, 0.5f, 2}, {1.0f, 0.5f, 1},
                                            {1.5f, 0.5f, 3}, {2.5f, 0.5f, 2}, {3.0f, 0.5f, 1}}};
-    song.Play(Figure(chords, form.beatsPerBar, turn, 4.0f), 0.16f,
+    song.Play(Figure(chords, form.beatsPerBar, turn, 4.0f), 0.13f,
               Glass({4.0f, 1.2f, 0.12f, 0.45f, 0.003f}, 1.8f));
 
     song.Play("E3+B3+G4:4 | C3+G3+E4:4 | A2+E3+C4:4 | B2+F#3+D#4:4 | "
               "E3+B3+G4:4 | F3+C4+A4:4 | E3+B3+G4:4 | B2+F#3+A3+D#4:4",
               0.12f, PadVoice({{1.4f, 1.0f, 0.8f, 1.8f}, 9.0f, 750.0f, 0.3f, 6.0f}));
 
-    song.Play("E2:4 | C2:4 | A1:4 | B1:4 | E2:4 | F2:4 | E2:4 | B1:4", 0.45f,
+    song.Play("E2:4 | C2:4 | A1:4 | B1:4 | E2:4 | F2:4 | E2:4 | B1:4", 0.21f,
               BassVoice({{0.15f, 0.8f, 0.6f, 0.6f}, 0.2f, 500.0f}, 0.9f));
 
     // Bubbles on a sixteenth-note grid, pitched in E minor pentatonic so they stay in the key.
@@ -241,7 +245,7 @@ ClipData LabMusic()
         const auto pick = static_cast<std::size_t>(noise.Uniform(0.0f, 5.999f));
         const float frequency = synth::MidiFrequency(bubbleNotes[pick]);
         song.Add(synth::Bubble(frequency, noise.Uniform(0.07f, 0.14f), noise.Uniform(1.4f, 2.0f)), beat,
-                 noise.Uniform(0.05f, 0.12f));
+                 noise.Uniform(0.14f, 0.34f));
     }
 
     LoopMix melody(form);
@@ -267,7 +271,7 @@ ClipData ShopMusic()
                                         "F4+A4+C5:4 | A3+C4+E4:4 | Bb3+D4+F4:4 | C4+E4+G4+Bb4:4";
     constexpr std::array<Step, 4> pah = {{{0.5f, 0.25f, kWholeChord}, {1.5f, 0.25f, kWholeChord},
                                           {2.5f, 0.25f, kWholeChord}, {3.5f, 0.25f, kWholeChord}}};
-    song.Play(Figure(chords, form.beatsPerBar, pah, 4.0f), 0.09f, Harp(noise, {0.35f, 0.25f, 3000.0f}));
+    song.Play(Figure(chords, form.beatsPerBar, pah, 4.0f), 0.5f, Harp(noise, {0.35f, 0.25f, 3000.0f}));
 
     LoopMix melody(form);
     melody.Play("C5:0.5 D5:0.5 F5 A5 G5:0.5 F5:0.5 | D5 F5 A5:2 | G5:0.5 F5:0.5 D5 Bb4 D5 | C5 E5 G5:2 | "
@@ -276,7 +280,7 @@ ClipData ShopMusic()
     AddWithEcho(song, std::move(melody), 0.5f, 0.2f, 0.25f);
 
     Pulse(song, 0.0f, 2.0f, 0.4f, SoftKick());
-    Pulse(song, 0.5f, 0.5f, 0.045f, ShakerHit(noise));
+    Pulse(song, 0.5f, 0.5f, 0.22f, ShakerHit(noise));
 
     return FinishSong(song, 0.55f, 0.2f);
 }
@@ -291,15 +295,15 @@ ClipData AchievementsMusic()
 
     song.Play("Bb3+D4+F4:4 | A3+C4+F4:4 | G3+Bb3+D4:4 | G3+Bb3+Eb4:4 | "
               "F3+Bb3+D4:4 | G3+Bb3+Eb4:4 | A3+C4+F4:4 | A3+C4+Eb4+F4:4",
-              0.14f, PadVoice({{0.25f, 0.6f, 0.75f, 0.9f}, 6.0f, 1500.0f, 4.5f, 3.0f}));
+              0.16f, PadVoice({{0.25f, 0.6f, 0.75f, 0.9f}, 6.0f, 1500.0f, 4.5f, 3.0f}));
 
     song.Play("Bb2:2 F2:2 | A2:2 F2:2 | G2:2 D2:2 | Eb2:2 Bb2:2 | D2:2 F2:2 | Eb2:2 G2:2 | F2:2 C3:2 | F2:2 A2:2",
-              0.42f, BassVoice({{0.01f, 0.4f, 0.6f, 0.15f}, 0.35f, 700.0f}, 0.85f));
+              0.24f, BassVoice({{0.01f, 0.4f, 0.6f, 0.15f}, 0.35f, 700.0f}, 0.85f));
 
     constexpr std::string_view chords = "Bb3+D4+F4:4 | A3+C4+F4:4 | G3+Bb3+D4:4 | G3+Bb3+Eb4:4 | "
                                         "F3+Bb3+D4:4 | G3+Bb3+Eb4:4 | A3+C4+F4:4 | A3+C4+Eb4:4";
     constexpr std::array<Step, 4> rise = {{{0.0f, 1.0f, 0}, {1.0f, 1.0f, 1}, {2.0f, 1.0f, 2}, {3.0f, 1.0f, 3}}};
-    song.Play(Figure(chords, form.beatsPerBar, rise, 4.0f), 0.2f, Harp(noise, {1.6f, 0.45f, 2000.0f}));
+    song.Play(Figure(chords, form.beatsPerBar, rise, 4.0f), 0.36f, Harp(noise, {1.6f, 0.45f, 2000.0f}));
 
     LoopMix melody(form);
     constexpr std::string_view tune = "F5:2 D5 F5 | A5:2 F5:2 | G5 A5 Bb5:2 | G5:3 Eb5 | "
@@ -308,7 +312,7 @@ ClipData AchievementsMusic()
     melody.Play(tune, 0.07f, MusicBox(2.0f));
     AddWithEcho(song, std::move(melody), 1.0f, 0.25f, 0.3f);
 
-    Pulse(song, 0.0f, 4.0f, 0.5f, [] { return synth::Thump(0.6f, 110.0f, 62.0f, 0.16f); });
+    Pulse(song, 0.0f, 4.0f, 0.32f, [] { return synth::Thump(0.6f, 110.0f, 62.0f, 0.16f); });
 
     return FinishSong(song, 0.75f, 0.3f);
 }
@@ -322,26 +326,26 @@ ClipData AdvertMusic()
     LoopMix song(form);
 
     constexpr std::array<Step, 2> bounce = {{{0.0f, 0.3f, 0}, {0.5f, 0.3f, 1}}};
-    song.Play(Figure("C3+C4:4 | G2+G3:4 | A2+A3:4 | F2+F3:2 G2+G3:2", form.beatsPerBar, bounce, 1.0f), 0.3f,
+    song.Play(Figure("C3+C4:4 | G2+G3:4 | A2+A3:4 | F2+F3:2 G2+G3:2", form.beatsPerBar, bounce, 1.0f), 0.25f,
               BassVoice({{0.003f, 0.1f, 0.35f, 0.05f}, 0.5f, 1100.0f}, 1.0f));
 
     constexpr std::array<Step, 4> stabs = {{{0.5f, 0.25f, kWholeChord}, {1.5f, 0.25f, kWholeChord},
                                             {2.5f, 0.25f, kWholeChord}, {3.5f, 0.25f, kWholeChord}}};
     song.Play(Figure("C4+E4+G4:4 | B3+D4+G4:4 | C4+E4+A4:4 | A3+C4+F4:2 B3+D4+G4:2", form.beatsPerBar, stabs, 4.0f),
-              0.1f, Harp(noise, {0.3f, 0.2f, 3500.0f}));
+              0.38f, Harp(noise, {0.3f, 0.2f, 3500.0f}));
 
     LoopMix melody(form);
     melody.Play("E5:0.5 G5:0.5 C6 G5:0.5 E5:0.5 G5 | D5:0.5 G5:0.5 B5 A5:0.5 G5:0.5 D5 | "
                 "C5:0.5 E5:0.5 A5 G5:0.5 E5:0.5 C5 | A5 F5 G5:0.5 A5:0.5 B5",
-                0.2f, Harp(noise, {0.6f, 0.12f, 5000.0f}));
+                0.63f, Harp(noise, {0.6f, 0.12f, 5000.0f}));
     melody.Play("E5:0.5 G5:0.5 C6 G5:0.5 E5:0.5 G5 | D5:0.5 G5:0.5 B5 A5:0.5 G5:0.5 D5 | "
                 "C5:0.5 E5:0.5 A5 G5:0.5 E5:0.5 C5 | A5 F5 G5:0.5 A5:0.5 B5",
                 0.1f, MusicBox(1.0f));
     AddWithEcho(song, std::move(melody), 0.5f, 0.2f, 0.2f);
 
-    Pulse(song, 0.0f, 1.0f, 0.5f, SoftKick());
-    Pulse(song, 1.0f, 2.0f, 0.12f, [&noise] { return synth::Shaker(0.15f, 0.04f, 1200.0f, noise); });
-    Pulse(song, 0.5f, 1.0f, 0.05f, ShakerHit(noise));
+    Pulse(song, 0.0f, 1.0f, 0.28f, SoftKick());
+    Pulse(song, 1.0f, 2.0f, 0.54f, [&noise] { return synth::Shaker(0.15f, 0.04f, 1200.0f, noise); });
+    Pulse(song, 0.5f, 1.0f, 0.22f, ShakerHit(noise));
 
     return FinishSong(song, 0.5f, 0.15f);
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -103,6 +105,22 @@ std::vector<ScoreNote> ParsePart(std::string_view text, int beatsPerBar)
         beat += beats;
     }
     return part;
+}
+
+Voice Cached(Voice voice, HoldMatters holdMatters)
+{
+    using Key = std::pair<float, float>;
+    auto rendered = std::make_shared<std::map<Key, Samples>>();
+    return [voice = std::move(voice), rendered, holdMatters](float frequency, float held)
+    {
+        const Key key{frequency, holdMatters == HoldMatters::Yes ? held : 0.0f};
+        auto found = rendered->find(key);
+        if (found == rendered->end())
+        {
+            found = rendered->emplace(key, voice(frequency, held)).first;
+        }
+        return found->second;
+    };
 }
 
 LoopMix::LoopMix(SongForm form) : form(form), mix(SampleCount(form.Seconds()), 0.0f)

@@ -40,6 +40,18 @@ std::vector<ScoreNote> ParsePart(std::string_view text, int beatsPerBar);
 // Renders one note of `frequency` held for `held` seconds.
 using Voice = std::function<Samples(float frequency, float held)>;
 
+// Wraps a voice whose output depends on nothing but the note (no noise), so that each distinct
+// note is rendered once and every repeat of it reuses the samples. Songs repeat their notes a
+// lot, so this is most of what keeps synthesis fast.
+// A voice that rings the same however long its note is held can say so, and then notes of
+// one pitch share a rendering whatever their lengths.
+enum class HoldMatters
+{
+    Yes,
+    No,
+};
+Voice Cached(Voice voice, HoldMatters holdMatters = HoldMatters::Yes);
+
 // Mixes voices into one loop of a song. Whatever rings past the end of the loop comes back in at
 // its start, so the loop joins without a gap or a click.
 class LoopMix

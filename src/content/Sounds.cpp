@@ -116,7 +116,7 @@ ClipData Crash(float length)
     Noise noise(101);
     Samples out = Silence(length);
     Place(out, synth::Thump(0.6f, 120.0f, 38.0f, 0.12f), 0.0f, 1.0f);
-    Place(out, FilteredNoise(0.3f, 900.0f, 250.0f, 0.7f, Band::Low, 0.06f, noise), 0.0f, 0.9f);
+    Place(out, FilteredNoise(0.3f, 900.0f, 250.0f, 0.7f, Band::Low, 0.06f, noise), 0.0f, 1.4f);
     Place(out, FilteredNoise(0.25f, 4000.0f, 1500.0f, 0.8f, Band::Band, 0.03f, noise), 0.0f, 0.4f);
 
     // Crackles: sparse clicks that thin out, rung through a band-pass so they snap, not tick.
@@ -131,7 +131,8 @@ ClipData Crash(float length)
     }
     StateVariableFilter ring(3200.0f, 1.2f);
     synth::Process(crackle, [&](float x) { return ring.Process(x).band; }, kOneShot);
-    Place(out, crackle, 0.01f, 2.5f);
+    synth::SoftenHighs(crackle, 7000.0f, kOneShot);
+    Place(out, crackle, 0.01f, 3.0f);
 
     synth::AddReverb(out, Reverb(0.35f, 0.4f), 0.15f, kOneShot);
     return synth::FinishOneShot(std::move(out));
@@ -150,7 +151,8 @@ ClipData WitchDie(float length)
         const float t = TimeOf(i);
         whoosh[i] *= t < 0.15f ? t / 0.15f : Decay(t - 0.15f, 0.35f);
     }
-    Place(out, whoosh, 0.0f, 0.9f);
+    synth::SoftenHighs(whoosh, 6000.0f, kOneShot);
+    Place(out, whoosh, 0.0f, 1.0f);
 
     Samples tone = Silence(length);
     Oscillator wave(Wave::Triangle);
@@ -211,7 +213,7 @@ struct PotionColour
 };
 
 constexpr PotionColour kBluePotion{{"C6", "E6", "G6", "B6", "C7", "E7"}, 0.07f, SparkleVoice::Chime, 201};
-constexpr PotionColour kRedPotion{{"A5", "E6", "A6", "C7", "E7", "A7"}, 0.045f, SparkleVoice::Flame, 202};
+constexpr PotionColour kRedPotion{{"A5", "C6", "E6", "A6", "C7", "E7"}, 0.045f, SparkleVoice::Flame, 202};
 constexpr PotionColour kGreenPotion{{"D6", "E6", "G6", "A6", "B6", "D7"}, 0.06f, SparkleVoice::Leaf, 203};
 constexpr PotionColour kYellowPotion{{"F6", "A6", "C7", "F6", "A6", "C7"}, 0.05f, SparkleVoice::Sun, 204};
 constexpr PotionColour kVioletPotion{{"C6", "D6", "E6", "F#6", "G#6", "A#6"}, 0.08f, SparkleVoice::Night, 205};
@@ -220,11 +222,11 @@ Samples SunTone(float frequency, float seconds)
 {
     Samples out(SampleCount(seconds));
     Oscillator square(Wave::Square);
-    LowPass soften(4500.0f);
     for (std::size_t i = 0; i < out.size(); ++i)
     {
-        out[i] = Decay(TimeOf(i), 0.12f) * soften.Process(square.Next(frequency));
+        out[i] = Decay(TimeOf(i), 0.12f) * square.Next(frequency);
     }
+    synth::SoftenHighs(out, 5000.0f, kOneShot);
     synth::FadeOut(out, 0.01f);
     return out;
 }
@@ -237,13 +239,13 @@ Samples SparkleNote(SparkleVoice voice, float frequency, float seconds, Noise& n
     case SparkleVoice::Chime:
         return Bell(frequency, seconds, chime);
     case SparkleVoice::Flame:
-        return FmBell(frequency, seconds, FmTone{1.41f, 3.0f, 0.08f, 0.25f, 0.003f});
+        return FmBell(frequency, seconds, FmTone{1.41f, 2.0f, 0.08f, 0.25f, 0.003f});
     case SparkleVoice::Leaf:
         return synth::Pluck(frequency, seconds, {0.6f, 0.2f, 6000.0f}, noise);
     case SparkleVoice::Sun:
         return SunTone(frequency, seconds);
     case SparkleVoice::Night:
-        return FmBell(frequency, seconds, FmTone{3.5f, 1.8f, 0.2f, 0.4f, 0.004f, 6.0f, 0.006f});
+        return FmBell(frequency, seconds, FmTone{3.5f, 1.0f, 0.2f, 0.4f, 0.004f, 6.0f, 0.006f});
     }
     return {};
 }
@@ -266,16 +268,18 @@ ClipData Potion(float length, const PotionColour& colour)
     constexpr float kSparkleStart = 0.4f;
     Noise noise(colour.seed);
     Samples out = Silence(length);
-    Place(out, Gulp(noise), 0.0f, 1.0f);
+    Place(out, Gulp(noise), 0.0f, 0.7f);
 
     Samples sparkle = Silence(length - kSparkleStart);
     for (std::size_t n = 0; n < colour.notes.size(); ++n)
     {
         const float at = static_cast<float>(n) * colour.spacing;
-        const float gain = 0.18f * (1.0f - 0.08f * static_cast<float>(n));
+        const float voiceGain = colour.voice == SparkleVoice::Leaf ? 0.3f : 0.18f;
+        const float gain = voiceGain * (1.0f - 0.08f * static_cast<float>(n));
         const float frequency = NoteFrequency(colour.notes[n]);
         Place(sparkle, SparkleNote(colour.voice, frequency, 0.8f, noise), at, gain);
     }
+    synth::SoftenHighs(sparkle, 9000.0f, kOneShot);
     synth::AddReverb(sparkle, Reverb(0.6f, 0.75f), 0.35f, kOneShot);
     Place(out, sparkle, kSparkleStart, 1.0f);
     return synth::FinishOneShot(std::move(out));
@@ -305,7 +309,7 @@ ClipData CauldronBoil(float length)
     constexpr auto kLoop = synth::Playback::Loop;
     Noise noise(307);
     Samples out = Silence(length);
-    for (int i = 0; i < 30; ++i)
+    for (int i = 0; i < 36; ++i)
     {
         const float at = noise.Uniform(0.0f, length);
         const float frequency = noise.Uniform(170.0f, 650.0f);
@@ -321,7 +325,7 @@ ClipData CauldronBoil(float length)
     LowPass first(160.0f);
     LowPass second(160.0f);
     synth::Process(rumble, [&](float x) { return second.Process(first.Process(x)); }, kLoop);
-    MixInto(out, rumble, 0, 3.0f, kLoop);
+    MixInto(out, rumble, 0, 2.0f, kLoop);
 
     synth::AddReverb(out, Reverb(0.3f, 0.4f), 0.15f, kLoop);
     return synth::FinishLoop(std::move(out), 0.12f, synth::kEffectPeak);
@@ -365,6 +369,7 @@ ClipData Reward(float length)
     note("G6", 0.32f, 0.4f);
     note("C7", 0.32f, 0.35f);
     Place(out, Bell(NoteFrequency("E7"), 0.6f, synth::kChime), 0.45f, 0.12f);
+    synth::SoftenHighs(out, 10000.0f, kOneShot);
     synth::AddReverb(out, Reverb(0.45f, 0.7f), 0.25f, kOneShot);
     return synth::FinishOneShot(std::move(out));
 }
@@ -377,14 +382,14 @@ ClipData Purchase(float length)
     Place(out, SunTone(NoteFrequency("B5"), 0.08f), 0.0f, 0.35f);
     Place(out, SunTone(NoteFrequency("E6"), 0.5f), 0.08f, 0.4f);
 
-    constexpr std::array<Partial, 4> coin = {{{1.0f, 1.0f, 0.09f}, {2.32f, 0.6f, 0.06f}, {4.25f, 0.3f, 0.04f},
-                                              {6.1f, 0.15f, 0.025f}}};
+    constexpr std::array<Partial, 3> coin = {{{1.0f, 1.0f, 0.09f}, {2.32f, 0.5f, 0.06f}, {4.25f, 0.2f, 0.03f}}};
     constexpr std::array<float, 5> clinks = {0.16f, 0.26f, 0.33f, 0.45f, 0.58f};
     for (std::size_t i = 0; i < clinks.size(); ++i)
     {
         const float gain = 0.3f * (1.0f - 0.12f * static_cast<float>(i));
-        Place(out, Bell(noise.Uniform(2300.0f, 3300.0f), 0.3f, coin), clinks[i], gain);
+        Place(out, Bell(noise.Uniform(1900.0f, 2700.0f), 0.3f, coin), clinks[i], gain);
     }
+    synth::SoftenHighs(out, 9000.0f, kOneShot);
     synth::AddReverb(out, Reverb(0.35f, 0.7f), 0.18f, kOneShot);
     return synth::FinishOneShot(std::move(out));
 }
@@ -411,7 +416,7 @@ struct Recipe
     ClipData (*make)(float length);
 };
 
-const std::array kRecipes = {
+constexpr std::array kRecipes = {
     Recipe{"berry_good", 0.35f, BerryGood},
     Recipe{"berry_bad", 0.35f, BerryBad},
     Recipe{"crash", 0.8f, Crash},

@@ -203,13 +203,13 @@ Reverb::Reverb(float size, float brightness)
     : feedback(0.70f + 0.27f * std::clamp(size, 0.0f, 1.0f)),
       damping(0.05f + 0.5f * (1.0f - std::clamp(brightness, 0.0f, 1.0f)))
 {
-    for (const std::size_t length : kCombLengths)
+    for (std::size_t i = 0; i < kCombLengths.size(); ++i)
     {
-        combs.push_back(Comb{Samples(length, 0.0f)});
+        combs[i].line.assign(kCombLengths[i], 0.0f);
     }
-    for (const std::size_t length : kAllpassLengths)
+    for (std::size_t i = 0; i < kAllpassLengths.size(); ++i)
     {
-        allpasses.push_back(Allpass{Samples(length, 0.0f)});
+        allpasses[i].line.assign(kAllpassLengths[i], 0.0f);
     }
 }
 
@@ -217,19 +217,25 @@ float Reverb::Process(float input)
 {
     // Scaled down so the many combs together stay near the input's level.
     const float scaledInput = input * 0.12f;
+    // Local copies: the compiler cannot tell that writing the lines leaves these unchanged.
+    const float combFeedback = feedback;
+    const float combDamping = damping;
     float output = 0.0f;
     for (Comb& comb : combs)
     {
-        const float delayed = comb.line[comb.position];
-        comb.filtered = delayed + damping * (comb.filtered - delayed) + kAntiDenormal;
-        comb.line[comb.position] = scaledInput + comb.filtered * feedback;
+        float& slot = comb.line[comb.position];
+        const float delayed = slot;
+        const float filtered = delayed + combDamping * (comb.filtered - delayed) + kAntiDenormal;
+        comb.filtered = filtered;
+        slot = scaledInput + filtered * combFeedback;
         comb.position = comb.position + 1 == comb.line.size() ? 0 : comb.position + 1;
         output += delayed;
     }
     for (Allpass& allpass : allpasses)
     {
-        const float delayed = allpass.line[allpass.position];
-        allpass.line[allpass.position] = output + delayed * kAllpassFeedback;
+        float& slot = allpass.line[allpass.position];
+        const float delayed = slot;
+        slot = output + delayed * kAllpassFeedback;
         allpass.position = allpass.position + 1 == allpass.line.size() ? 0 : allpass.position + 1;
         output = delayed - output;
     }
@@ -244,18 +250,25 @@ void MixInto(Samples& target, const Samples& source, std::size_t offset, float g
     {
         return;
     }
+    // Added in contiguous runs (up to the end of the target, then again from its start for a
+    // loop), which the compiler turns into vector instructions.
     std::size_t index = offset % target.size();
-    for (const float sample : source)
+    std::size_t done = 0;
+    while (done < source.size())
     {
-        target[index] += sample * gain;
-        if (++index == target.size())
+        const std::size_t run = std::min(source.size() - done, target.size() - index);
+        float* out = target.data() + index;
+        const float* in = source.data() + done;
+        for (std::size_t i = 0; i < run; ++i)
         {
-            if (playback == Playback::OneShot)
-            {
-                return;
-            }
-            index = 0;
+            out[i] += in[i] * gain;
         }
+        done += run;
+        if (playback == Playback::OneShot)
+        {
+            return;
+        }
+        index = 0;
     }
 }
 
@@ -267,6 +280,13 @@ void AddReverb(Samples& samples, Reverb reverb, float wet, Playback playback)
 void AddEcho(Samples& samples, FeedbackDelay delay, float wet, Playback playback)
 {
     Process(samples, [&](float x) { return x + wet * delay.Process(x); }, playback);
+}
+
+void SoftenHighs(Samples& samples, float cutoff, Playback playback)
+{
+    LowPass first(cutoff);
+    LowPass second(cutoff);
+    Process(samples, [&](float x) { return second.Process(first.Process(x)); }, playback);
 }
 
 float Peak(const Samples& samples)

@@ -239,8 +239,8 @@ private:
         std::size_t position = 0;
     };
 
-    std::vector<Comb> combs;
-    std::vector<Allpass> allpasses;
+    std::array<Comb, 6> combs;
+    std::array<Allpass, 3> allpasses;
     float feedback;
     float damping;
 };
@@ -285,6 +285,9 @@ void MixInto(Samples& target, const Samples& source, std::size_t offset, float g
 void AddReverb(Samples& samples, Reverb reverb, float wet, Playback playback);
 // Adds a feedback echo at `wet` level.
 void AddEcho(Samples& samples, FeedbackDelay delay, float wet, Playback playback);
+
+// A gentle two-pole low-pass over a whole buffer: takes the fizz off bright sounds.
+void SoftenHighs(Samples& samples, float cutoff, Playback playback);
 
 float Peak(const Samples& samples);
 float Rms(const Samples& samples);

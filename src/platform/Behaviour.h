@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "platform/Component.h"
 #include "platform/Math.h"
@@ -57,11 +58,30 @@ public:
     SceneLoader& Loader() const;
     Camera* MainCamera() const;
 
+    // Expires when this behaviour is destroyed. A callback that may arrive
+    // later from outside the scene (an ad closing, a store report) holds it to
+    // know whether the behaviour is still there.
+    std::weak_ptr<const void> AliveToken() const { return alive.value; }
+
 protected:
+    Behaviour() = default;
+    // A copy is a new behaviour: it is created and started on its own, even
+    // when the original has already been both.
+    Behaviour(const Behaviour& other) : Component(other) {}
+
     void LiveChanged(bool live) override;
 
 private:
     friend class Scene;
+    // Each copy of a behaviour gets its own token.
+    struct Token
+    {
+        std::shared_ptr<const void> value = std::make_shared<char>();
+        Token() = default;
+        Token(const Token&) : Token() {}
+        Token& operator=(const Token&) { return *this; }
+    };
+    Token alive;
     bool created = false;
     bool started = false;
 };

@@ -229,6 +229,16 @@ struct PhysicsWorld::Impl : public b2ContactListener
         }
     }
 
+    // Bodies and colliders take their objects' places, and come or go with
+    // their objects' activity.
+    void SyncAll()
+    {
+        for (Body* b : bodies)
+            SyncBody(*b);
+        for (Collider* c : colliders)
+            SyncCollider(*c);
+    }
+
     static void SetMass(b2Body* body, float mass)
     {
         b2MassData data;
@@ -275,10 +285,7 @@ void PhysicsWorld::Unregister(Collider& collider)
 
 void PhysicsWorld::Step(float seconds)
 {
-    for (Body* b : impl->bodies)
-        impl->SyncBody(*b);
-    for (Collider* c : impl->colliders)
-        impl->SyncCollider(*c);
+    impl->SyncAll();
     for (Body* b : impl->bodies)
     {
         if (b->body.value && b->massDirty.value)
@@ -309,6 +316,10 @@ std::vector<TriggerEvent> PhysicsWorld::TakeEvents()
 
 std::vector<Collider*> PhysicsWorld::CollidersAt(Vec2 worldPoint) const
 {
+    // The shapes stand where they were at the last step; bring them to where
+    // their objects are now. A press can come in a scene's first frame, before
+    // any step, or just after code moved an object.
+    impl->SyncAll();
     std::vector<Collider*> hits;
     for (Collider* c : impl->colliders)
         if (c->Contains(worldPoint))

@@ -10,6 +10,7 @@
 
 struct SDL_Renderer;
 struct SDL_Surface;
+struct SDL_Texture;
 
 namespace moonbrew
 {
@@ -84,11 +85,12 @@ private:
     static Placement Place(const SceneObject& object);
     void DrawWorld(const Scene& scene, const Camera& camera);
     void DrawScreen(const Scene& scene);
-    void DrawImage(const SceneObject& object, const Image& image, const Quad& quad, float rasterScale,
+    void DrawImage(const SceneObject& object, const Image& image, const Quad& quad, float animatedScale,
                    float alpha);
-    void DrawLabel(const Label& label, const Quad& box, float rasterScale, float alpha);
     void DrawPicture(const std::string& sprite, const Image& image, const Quad& quad, float rasterScale,
                      Color color);
+    void DrawRadial(SDL_Texture* texture, const Quad& quad, float amount, Color color);
+    void DrawLabel(const Label& label, const Quad& box, float fontScale, float animatedScale, float alpha);
 
     SDL_Renderer& target;
     Log& log;
@@ -119,8 +121,10 @@ public:
 
     Renderer& GetRenderer() { return *renderer; }
     SDL_Renderer& Target() { return *sdlRenderer; }
+    Log& GetLog() const { return log; }
 
 private:
+    Log& log;
     SDL_Surface* surface = nullptr;
     SDL_Renderer* sdlRenderer = nullptr;
     std::unique_ptr<Renderer> renderer;

@@ -1,5 +1,6 @@
 #include "platform/Runtime.h"
 
+#include "platform/AdService.h"
 #include "platform/Scene.h"
 
 namespace moonbrew
@@ -35,6 +36,8 @@ void Runtime::Frame(float seconds)
     clock.BeginFrame(seconds);
     const auto events = input.BeginFrame();
     loader.Tick();
+    if (services.ads)
+        services.ads->Update(clock.DeltaTime());
     if (scene)
     {
         scene->Frame(events);

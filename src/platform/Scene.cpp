@@ -198,7 +198,10 @@ SceneObject& Scene::Instantiate(const SceneObject& original, SceneObject& parent
 
 void Scene::Destroy(SceneObject& object)
 {
-    if (object.IsTemplate())
+    // An object already on its way out (an OnDeactivated handler cleaning up
+    // during its own destruction) must not be queued again: it is freed at the
+    // end of this flush.
+    if (object.IsTemplate() || object.IsDestroyed())
         return;
     if (std::find(pendingDestroy.begin(), pendingDestroy.end(), &object) == pendingDestroy.end())
         pendingDestroy.push_back(&object);
@@ -550,18 +553,24 @@ void Scene::FlushDestroyed()
 {
     while (!pendingDestroy.empty())
     {
+        // Mark the whole batch first, so that handlers run below cannot queue
+        // any of it again; an object named twice, or with its parent, goes once.
         std::vector<SceneObject*> doomed;
         for (SceneObject* top : std::exchange(pendingDestroy, {}))
-            if (!top->destroyed)
-                Traverse(top, doomed, false);
-        std::unordered_set<SceneObject*> gone;
+        {
+            std::vector<SceneObject*> subtree;
+            Traverse(top, subtree, false);
+            for (SceneObject* o : subtree)
+                if (!o->destroyed)
+                {
+                    o->destroyed = true;
+                    doomed.push_back(o);
+                }
+        }
+        const std::unordered_set<SceneObject*> gone(doomed.begin(), doomed.end());
         for (SceneObject* o : doomed)
-            if (gone.insert(o).second)
-            {
-                o->destroyed = true;
-                for (const auto& c : o->Components())
-                    RefreshLive(*c);
-            }
+            for (const auto& c : o->Components())
+                RefreshLive(*c);
         for (SceneObject* o : doomed)
         {
             for (const auto& c : o->Components())

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/Settings.h"
+
 namespace moonbrew
 {
 
@@ -41,6 +43,8 @@ public:
     SceneLoader& loader;
     AdService* ads = nullptr;
     StoreService* store = nullptr;
+    // The platform services' settings (the ad game identifier, the ad mode).
+    Settings settings;
 
     // The name of the running platform, as the store flow reports it.
     std::string PlatformName() const { return "Linux"; }

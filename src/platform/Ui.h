@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -49,8 +50,9 @@ public:
     int order = 0;             // world images: drawing order among equal depths
 
     float FillAmount() const { return fillAmount; }
-    // Always kept within 0..1.
-    void SetFillAmount(float amount) { fillAmount = Clamp01(amount); }
+    // Always kept within 0..1; a fill that is not a number (0 / 0 from an
+    // empty gauge) shows as empty.
+    void SetFillAmount(float amount) { fillAmount = std::isnan(amount) ? 0.0f : Clamp01(amount); }
 
 private:
     float fillAmount = 1.0f;

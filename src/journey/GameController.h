@@ -1,0 +1,126 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/Assets.h"
+#include "platform/AudioLibrary.h"
+#include "platform/Behaviour.h"
+
+namespace moonbrew
+{
+
+class Button;
+class Image;
+class Label;
+enum class ShowResult;
+
+// The journey controller: the state of one run. The scene opens paused
+// behind its tap-to-start picture; the tap starts the flight; every frame the
+// world speeds up and the energy drains; berries change the energy; a hazard
+// ends the run, whose results are stored; then the offer of a rewarded video
+// and the game-over panel.
+class GameController : public Cloneable<GameController, Behaviour>
+{
+public:
+    const char* TypeName() const override { return "GameController"; }
+    void VisitFields(FieldVisitor& v) override;
+
+    // Fields, in declaration order.
+    SceneObject* loadingScreen = nullptr;
+    int totalBerriesCollected = 0;
+    int totalRareBerriesCollected = 0;
+    int totalDistanceTravelled = 0;
+    int totalAdsWatched = 0;
+    int totalPlays = 0;
+    bool blueAction = false;
+    bool redAction = false;
+    bool greenAction = false;
+    bool yellowAction = false;
+    bool violetAction = false;
+    int greenActionCount = 0;
+    SceneObject* RareBerryEffect = nullptr; // template
+    Image* tapToStart = nullptr;
+    SceneObject* playerTransform = nullptr;
+    Image* energyBar = nullptr;
+    Label* distanceTravelled = nullptr;
+    Image* redAlertBG = nullptr;
+    Color redTrans{1, 0, 0, 0};
+    Color redOpaq{1, 0, 0, 0.5f};
+    SceneObject* bgMusic = nullptr;
+    Label* lowEnergyWarning = nullptr;
+    SceneObject* rewardPanel = nullptr;
+    Image* rewardImage = nullptr;
+    SceneObject* doubleEnergyImage = nullptr;
+    bool h1active = true;
+    bool h2active = true;
+    bool h3active = true;
+    Button* holder1Button = nullptr;
+    Button* holder2Button = nullptr;
+    Button* holder3Button = nullptr;
+    Sprite potion1, potion2, potion3, potion4, potion5;
+    Image* gameOver = nullptr;
+    SceneObject* crashedScreen = nullptr;
+    Label* yourScoreText = nullptr;
+    Label* bestScoreText = nullptr;
+    SceneObject* explosion = nullptr; // template
+    AudioClip negative;
+    AudioClip positive;
+    AudioClip explosionSound;
+    std::vector<SceneObject*> bgTransform = std::vector<SceneObject*>(4);
+    std::vector<Sprite> trees = std::vector<Sprite>(3);
+    std::vector<Sprite> berries = std::vector<Sprite>(8);
+    Sprite nullTree;
+    Sprite nullBerry;
+    bool gamePaused = true;
+    float movementSpeed = 1.8f;
+    float score = 0.0f;
+    float tempScore = 0.1f;
+    float bestScore = 0.0f;
+    bool playedNo = false;
+    std::string inventoryJourneyScene;
+
+    // Scene start and every frame.
+    void OnStart() override;
+    void OnFrame() override;
+
+    // The tap-to-start control.
+    void StartTheGame();
+
+    // The scrolling world.
+    void GetNext(const std::string& transformName);
+    void ManageTreeColliders(int cIndex, int treeIndex);
+
+    // Berries.
+    void CollectBerry(int berryID, SceneObject* slot);
+    Routine RedAlert();
+
+    // The end of a run.
+    void PlayerDead();
+    void RestartGame();
+    void GoHome();
+
+    // The potion holders.
+    void EnablePotionUsage();
+    void DisablePotionUsage();
+
+    // The end-of-run screens and the rewarded ad.
+    void WatchAdDecision();
+    void SkipAd();
+    void WatchAd();
+    void ShowRewardedAd();
+    void PopUpReward();
+    void CloseRewardBox();
+
+    float Energy() const;
+
+private:
+    void GameOver();
+    void HandleShowResult(ShowResult result);
+    void SetUpHolders();
+    void ShowDistance(int metres);
+    Routine LoadYourAsyncScene();
+    Routine LoadYourAsyncSceneHome();
+};
+
+} // namespace moonbrew

@@ -1,0 +1,507 @@
+#include "platform/AdService.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <system_error>
+#include <utility>
+
+#include <unistd.h>
+
+#include "platform/Animator.h"
+#include "platform/AudioLibrary.h"
+#include "platform/AudioSource.h"
+#include "platform/Log.h"
+#include "platform/Scene.h"
+#include "platform/SceneObject.h"
+#include "platform/Services.h"
+#include "platform/Ui.h"
+
+namespace moonbrew
+{
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace
+{
+
+// Frame durations add up in floats; a millisecond of slack keeps "after 1.5 s" true at the frame that
+// reaches 1.5 s.
+constexpr double kTimeSlack = 1e-3;
+constexpr float kPictureFrameSeconds = 0.25f;
+constexpr const char* kRewardText = "Reward earned!";
+constexpr const char* kFailureText = "video could not be played";
+
+constexpr Color kBlack{0.0f, 0.0f, 0.0f, 1.0f};
+constexpr Color kBadgeColor{0.0f, 0.0f, 0.0f, 0.55f};
+constexpr Color kBadgeText{1.0f, 0.84f, 0.42f, 1.0f};
+
+// The layout, in canvas pixels: the badge top-left, the countdown ring beside the close button top-right.
+constexpr Vec2 kScreenCentre{640.0f, 360.0f};
+constexpr Vec2 kScreenSize{1280.0f, 720.0f};
+constexpr Vec2 kBadgeCentre{64.0f, 44.0f};
+constexpr Vec2 kBadgeSize{76.0f, 44.0f};
+constexpr float kCloseDiameter = 96.0f;
+constexpr Vec2 kCloseCentre{1208.0f, 72.0f};
+constexpr float kRingDiameter = 80.0f;
+constexpr Vec2 kRingCentre{1092.0f, 72.0f};
+// Once the reward is earned the ring is empty and its text needs the room to its left.
+constexpr Vec2 kRewardTextCentre{900.0f, 72.0f};
+constexpr Vec2 kRewardTextBox{360.0f, 60.0f};
+
+const char* ResultName(ShowResult result)
+{
+    switch (result)
+    {
+    case ShowResult::Failed:
+        return "failed";
+    case ShowResult::Skipped:
+        return "skipped";
+    case ShowResult::Finished:
+        return "finished";
+    }
+    return "failed";
+}
+
+// Tells its overlay's owner when the overlay's root is destroyed, by the owner or with its scene.
+class OverlayWatch : public Component
+{
+public:
+    explicit OverlayWatch(std::shared_ptr<bool> alive) : alive(std::move(alive)) {}
+
+    const char* TypeName() const override { return "AdOverlayWatch"; }
+    // A copy of the overlay is not the overlay: it watches nothing.
+    std::unique_ptr<Component> Clone() const override { return std::make_unique<OverlayWatch>(nullptr); }
+
+private:
+    void Detaching() override
+    {
+        if (alive)
+            *alive = false;
+    }
+
+    std::shared_ptr<bool> alive;
+};
+
+SceneObject& AddElement(Scene& scene, SceneObject& parent, std::string name, Vec2 centre)
+{
+    SceneObject& o = scene.Create(std::move(name), &parent);
+    o.localPosition = {centre.x, centre.y, 0.0f};
+    return o;
+}
+
+Image& AddPicture(Scene& scene, SceneObject& parent, std::string name, std::string sprite, Vec2 centre, Vec2 size)
+{
+    Image& image = AddElement(scene, parent, std::move(name), centre).Add<Image>(Sprite{std::move(sprite)}, size);
+    image.raycastTarget = false;
+    return image;
+}
+
+Label& AddText(Scene& scene, SceneObject& parent, std::string name, std::string text, Vec2 centre, Vec2 box,
+               float fontSize)
+{
+    return AddElement(scene, parent, std::move(name), centre).Add<Label>(std::move(text), fontSize, box);
+}
+
+AnimationState PictureFrames()
+{
+    AnimationState play;
+    play.name = "play";
+    play.frames = {Sprite{"ad_video_frame_1"}, Sprite{"ad_video_frame_2"}, Sprite{"ad_video_frame_3"}};
+    play.frameDuration = kPictureFrameSeconds;
+    play.loop = true;
+    return play;
+}
+
+// ---- The record on disk ---------------------------------------------------------------------------
+
+std::string UtcNow()
+{
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
+}
+
+json ToJson(const AdRecord& record)
+{
+    return json{{"gameId", record.gameId},     {"testMode", record.testMode}, {"started", record.started},
+                {"finished", record.finished}, {"skipped", record.skipped},   {"failed", record.failed},
+                {"lastImpression", record.lastImpression}};
+}
+
+struct Damage
+{
+    std::string reason;
+};
+
+template <class T>
+T Require(const json& root, const char* key, bool (json::*isRightType)() const, const char* typeName)
+{
+    const auto found = root.find(key);
+    if (found == root.end())
+        throw Damage{std::string("\"") + key + "\" is missing"};
+    if (!((*found).*isRightType)())
+        throw Damage{std::string("\"") + key + "\" must be " + typeName + ", got " + found->dump()};
+    return found->get<T>();
+}
+
+long long RequireCount(const json& root, const char* key)
+{
+    const long long count = Require<long long>(root, key, &json::is_number_integer, "a whole number");
+    if (count < 0)
+        throw Damage{std::string("\"") + key + "\" must not be negative, got " + std::to_string(count)};
+    return count;
+}
+
+AdRecord FromJson(const json& root)
+{
+    if (!root.is_object())
+        throw Damage{std::string("must hold a JSON object, got ") + root.type_name()};
+    AdRecord record;
+    record.gameId = Require<std::string>(root, "gameId", &json::is_string, "a string");
+    record.testMode = Require<bool>(root, "testMode", &json::is_boolean, "true or false");
+    record.started = RequireCount(root, "started");
+    record.finished = RequireCount(root, "finished");
+    record.skipped = RequireCount(root, "skipped");
+    record.failed = RequireCount(root, "failed");
+    record.lastImpression = Require<std::string>(root, "lastImpression", &json::is_string, "a string");
+    return record;
+}
+
+AdRecord ParseRecord(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in.is_open())
+        throw Damage{"it cannot be read"};
+    std::ostringstream text;
+    text << in.rdbuf();
+    try
+    {
+        return FromJson(json::parse(text.str()));
+    }
+    catch (const json::exception& failure)
+    {
+        // nlohmann's messages start with "[json.exception.parse_error.101] "; the rest is the useful part.
+        const std::string message = failure.what();
+        const std::size_t tagEnd = message.find("] ");
+        throw Damage{"not valid JSON (" + (tagEnd == std::string::npos ? message : message.substr(tagEnd + 2)) +
+                     ")"};
+    }
+}
+
+// Reads the record; a damaged one is moved aside and the service starts from zeroes. `keep` turns false
+// when the damaged file could not be moved, so that it is not overwritten.
+AdRecord LoadRecord(const fs::path& file, Log& log, bool& keep)
+{
+    std::error_code error;
+    if (!fs::exists(file, error) && !error)
+        return {};
+    try
+    {
+        if (!fs::is_regular_file(file, error))
+            throw Damage{"it is not a file"};
+        return ParseRecord(file);
+    }
+    catch (const Damage& damage)
+    {
+        const fs::path aside = file.string() + ".damaged";
+        fs::remove_all(aside, error);
+        fs::rename(file, aside, error);
+        std::string what = "ad record '" + file.string() + "' is damaged (" + damage.reason + "); ";
+        if (error)
+        {
+            keep = false;
+            what += "it cannot be moved aside (" + error.message() + "), so no record is kept in this run";
+        }
+        else
+            what += "moved it aside to '" + aside.string() + "' and started from zero";
+        log.Error(what);
+        return {};
+    }
+}
+
+// Writes a temporary file beside `file`, then renames it over `file`, so a crash leaves either the old
+// record or the new one, never half of one. Returns the problem, if any.
+std::optional<std::string> WriteAtomically(const fs::path& file, const std::string& text)
+{
+    std::error_code error;
+    if (file.has_parent_path())
+        fs::create_directories(file.parent_path(), error);
+    if (error)
+        return "cannot create '" + file.parent_path().string() + "' (" + error.message() + ")";
+    const fs::path temporary = file.string() + ".tmp";
+    std::FILE* out = std::fopen(temporary.c_str(), "wb");
+    if (!out)
+        return "cannot write '" + temporary.string() + "' (" + std::strerror(errno) + ")";
+    bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    written = std::fflush(out) == 0 && written;
+    written = fsync(fileno(out)) == 0 && written;
+    const int reason = errno;
+    written = std::fclose(out) == 0 && written;
+    if (!written)
+    {
+        fs::remove(temporary, error);
+        return "cannot write '" + temporary.string() + "' (" + std::strerror(reason) + ")";
+    }
+    fs::rename(temporary, file, error);
+    if (error)
+    {
+        const std::string problem = "cannot replace '" + file.string() + "' (" + error.message() + ")";
+        fs::remove(temporary, error);
+        return problem;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+fs::path AdRecordFilePath(const fs::path& dataDir)
+{
+    return dataDir / "ads" / "record.json";
+}
+
+AdService::AdService(Services& s, AdMode m, fs::path file, ActiveScene active)
+    : services(s), mode(m), recordFile(std::move(file)), activeScene(std::move(active))
+{
+    record = LoadRecord(recordFile, services.log, keepRecord);
+}
+
+AdService::~AdService()
+{
+    // An overlay still on screen must not call back into a service that is gone.
+    if (!OverlayIsThere())
+        return;
+    overlay.closeButton->onClick.clear();
+    overlay.scene->Destroy(*overlay.root);
+}
+
+void AdService::Initialize(const std::string& gameId, bool testMode)
+{
+    if (const auto problem = ValidateAdGameId(gameId))
+    {
+        initialized = false;
+        services.log.Error("ads: cannot initialise: " + *problem);
+        return;
+    }
+    initialized = true;
+    sinceFetchStarted = 0.0;
+    services.log.Info("ads: initialised " + gameId + (testMode ? " (test mode)" : ""));
+    record.gameId = gameId;
+    record.testMode = testMode;
+    SaveRecord();
+}
+
+bool AdService::IsReady(const std::string& placementId) const
+{
+    return placementId == kRewardedVideo && initialized && mode != AdMode::None && phase == Phase::Idle &&
+           sinceFetchStarted + kTimeSlack >= kReadyDelay;
+}
+
+void AdService::Show(const std::string& placementId, ShowOptions options)
+{
+    Scene* scene = activeScene ? activeScene() : nullptr;
+    if (!IsReady(placementId) || !scene || !scene->IsLive())
+    {
+        services.log.Info("ads: '" + placementId + "' is not ready");
+        pending.push_back({std::move(options.resultCallback), ShowResult::Failed});
+        return;
+    }
+    BuildOverlay(*scene);
+    phase = Phase::Showing;
+    shownFor = 0.0;
+    rewardEarned = false;
+    showCallback = std::move(options.resultCallback);
+    ++record.started;
+    record.lastImpression = UtcNow();
+    SaveRecord();
+    services.log.Info("ads: showing " + placementId);
+}
+
+void AdService::Update(float seconds)
+{
+    // Results queued before this update go out now; any queued by the callbacks wait for the next one.
+    std::vector<Result> due = std::exchange(pending, {});
+    if (phase == Phase::Idle)
+        sinceFetchStarted += seconds;
+    else
+        AdvanceShow(seconds, due);
+    for (Result& r : due)
+        if (r.callback)
+            r.callback(r.result);
+}
+
+bool AdService::OverlayIsThere() const
+{
+    Scene* const current = activeScene ? activeScene() : nullptr;
+    return overlay.alive && *overlay.alive && current == overlay.scene;
+}
+
+void AdService::AdvanceShow(float seconds, std::vector<Result>& due)
+{
+    if (!OverlayIsThere())
+    {
+        // Closed and destroyed at the end of the last frame, or taken away with its scene.
+        Finish(phase == Phase::Closing ? closingResult : ShowResult::Skipped, due);
+        return;
+    }
+    if (phase == Phase::Closing)
+        return;
+    shownFor += seconds;
+    if (mode == AdMode::Fail)
+    {
+        if (shownFor + kTimeSlack >= kFailedShowLength)
+            Close(ShowResult::Failed);
+        return;
+    }
+    ShowCountdown();
+}
+
+void AdService::ShowCountdown()
+{
+    const double left = kVideoLength - shownFor;
+    if (left > kTimeSlack)
+    {
+        overlay.countdown->text = std::to_string(static_cast<int>(std::ceil(left - kTimeSlack)));
+        overlay.ring->SetFillAmount(static_cast<float>(left / kVideoLength));
+        return;
+    }
+    if (rewardEarned)
+        return;
+    rewardEarned = true;
+    overlay.ring->SetFillAmount(0.0f);
+    Label& label = *overlay.countdown;
+    label.text = kRewardText;
+    label.size = kRewardTextBox;
+    label.Object().localPosition = {kRewardTextCentre.x, kRewardTextCentre.y, 0.0f};
+}
+
+void AdService::CloseByPlayer()
+{
+    if (mode == AdMode::Fail)
+        Close(ShowResult::Failed);
+    else
+        Close(rewardEarned ? ShowResult::Finished : ShowResult::Skipped);
+}
+
+// Runs inside a click or an update: the overlay is hidden now and destroyed at the end of the frame, so
+// the button whose handler is running stays valid; the result goes out on the next update.
+void AdService::Close(ShowResult result)
+{
+    if (phase != Phase::Showing || !OverlayIsThere())
+        return;
+    phase = Phase::Closing;
+    closingResult = result;
+    overlay.root->SetActive(false);
+    overlay.scene->Destroy(*overlay.root);
+}
+
+void AdService::Finish(ShowResult result, std::vector<Result>& due)
+{
+    switch (result)
+    {
+    case ShowResult::Failed:
+        ++record.failed;
+        break;
+    case ShowResult::Skipped:
+        ++record.skipped;
+        break;
+    case ShowResult::Finished:
+        ++record.finished;
+        break;
+    }
+    SaveRecord();
+    services.log.Info(std::string("ads: closed, ") + ResultName(result));
+    due.push_back({std::exchange(showCallback, {}), result});
+    overlay = {};
+    phase = Phase::Idle;
+    sinceFetchStarted = 0.0;
+}
+
+void AdService::SaveRecord()
+{
+    if (!keepRecord)
+        return;
+    const std::optional<std::string> problem = WriteAtomically(recordFile, ToJson(record).dump(4) + "\n");
+    // One line for a run of failed writes, not one per impression.
+    if (problem && !lastWriteFailed)
+        services.log.Error("ad record: " + *problem);
+    lastWriteFailed = problem.has_value();
+}
+
+// ---- The overlay ----------------------------------------------------------------------------------
+
+void AdService::BuildOverlay(Scene& scene)
+{
+    SceneObject& root = scene.Create("AdVideo");
+    root.Add<Canvas>().sortOrder = kOverlaySortOrder;
+    overlay = {};
+    overlay.scene = &scene;
+    overlay.root = &root;
+    overlay.alive = std::make_shared<bool>(true);
+    root.Add<OverlayWatch>(overlay.alive);
+
+    // Takes every press, so nothing beneath the advert reacts.
+    Image& backdrop = AddElement(scene, root, "AdBackdrop", kScreenCentre).Add<Image>(Sprite{}, kScreenSize);
+    backdrop.color = kBlack;
+    backdrop.raycastTarget = true;
+
+    if (mode == AdMode::Fail)
+        BuildFailureMessage(scene);
+    else
+        BuildVideo(scene);
+
+    Image& badge = AddPicture(scene, root, "AdBadge", "", kBadgeCentre, kBadgeSize);
+    badge.color = kBadgeColor;
+    AddText(scene, badge.Object(), "Caption", "Ad", {0.0f, 0.0f}, kBadgeSize, 26.0f).color = kBadgeText;
+
+    SceneObject& close = AddElement(scene, root, "AdCloseButton", kCloseCentre);
+    close.Add<Image>(Sprite{"button_round"}, Vec2{kCloseDiameter, kCloseDiameter});
+    Button& button = close.Add<Button>();
+    button.AddClick([this] { CloseByPlayer(); });
+    overlay.closeButton = &button;
+    const float icon = kCloseDiameter * 0.78f;
+    AddPicture(scene, close, "Icon", "icon_close", {0.0f, 0.0f}, {icon, icon});
+}
+
+void AdService::BuildVideo(Scene& scene)
+{
+    SceneObject& root = *overlay.root;
+    Image& picture = AddPicture(scene, root, "AdPicture", "ad_video_frame_1", kScreenCentre, kScreenSize);
+    Animator& animator = picture.Object().Add<Animator>();
+    animator.states.push_back(PictureFrames());
+    animator.Play("play");
+
+    Image& ring = AddPicture(scene, root, "AdCountdownRing", "ad_countdown_ring", kRingCentre,
+                             {kRingDiameter, kRingDiameter});
+    ring.fillMethod = FillMethod::Radial;
+    overlay.ring = &ring;
+    const std::string seconds = std::to_string(static_cast<int>(std::ceil(kVideoLength)));
+    overlay.countdown =
+        &AddText(scene, root, "AdCountdown", seconds, kRingCentre, {kRingDiameter, kRingDiameter}, 36.0f);
+
+    // An unknown clip leaves the source silent.
+    AudioSource& music = AddElement(scene, root, "AdMusic", kScreenCentre).Add<AudioSource>();
+    music.clip = services.audio.Clip("ad_music");
+    music.loop = true;
+    music.playOnActivate = true;
+    music.Play();
+}
+
+void AdService::BuildFailureMessage(Scene& scene)
+{
+    AddText(scene, *overlay.root, "AdMessage", kFailureText, kScreenCentre, {900.0f, 80.0f}, 40.0f);
+}
+
+} // namespace moonbrew

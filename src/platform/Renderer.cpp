@@ -1,0 +1,423 @@
+#include "platform/Renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <system_error>
+#include <vector>
+
+#include "platform/Animator.h"
+#include "platform/Camera.h"
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/Scene.h"
+#include "platform/SceneObject.h"
+#include "platform/Ui.h"
+
+namespace moonbrew
+{
+
+namespace
+{
+
+constexpr float kPressedScale = 0.95f;
+constexpr float kPressedShade = 0.8f;
+constexpr float kDimmedShade = 0.6f;
+constexpr float kDimmedAlpha = 0.7f;
+constexpr float kOverlayFontPixels = 18.0f;
+constexpr float kOverlayMargin = 8.0f;
+constexpr float kPi = 3.14159265358979f;
+
+Uint8 Byte(float v)
+{
+    return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f));
+}
+
+SDL_Color ToSdl(Color c)
+{
+    return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
+}
+
+SDL_FRect RectOf(Vec2 centre, Vec2 size)
+{
+    return {centre.x - size.x / 2, centre.y - size.y / 2, size.x, size.y};
+}
+
+// The outline of a radial fill in the picture's own 0..1 square (y down):
+// from the top centre clockwise to `amount` of the full turn, passing
+// through the corners it goes round, so the filled share is exact.
+std::vector<SDL_FPoint> RadialOutline(float amount)
+{
+    const auto onEdge = [](float angle) {
+        const float dx = std::sin(angle);
+        const float dy = -std::cos(angle);
+        const float t = 0.5f / std::max(std::abs(dx), std::abs(dy));
+        return SDL_FPoint{0.5f + dx * t, 0.5f + dy * t};
+    };
+    const float end = amount * 2.0f * kPi;
+    std::vector<SDL_FPoint> outline{{0.5f, 0.0f}};
+    const std::array<SDL_FPoint, 4> corners{{{1, 0}, {1, 1}, {0, 1}, {0, 0}}};
+    for (int i = 0; i < 4; ++i)
+        if ((i * 2 + 1) * kPi / 4 < end)
+            outline.push_back(corners[i]);
+    outline.push_back(onEdge(end));
+    return outline;
+}
+
+} // namespace
+
+std::filesystem::path AssetFolder()
+{
+    if (const char* named = std::getenv("MOONBREW_ASSETS"); named && *named)
+        return named;
+    return MOONBREW_ASSET_DIR;
+}
+
+Letterbox FitCanvas(Vec2 targetSize)
+{
+    const Vec2 canvas = Input::kCanvasSize;
+    const float scale = std::min(targetSize.x / canvas.x, targetSize.y / canvas.y);
+    if (!(scale > 0.0f))
+        return {1.0f, {}};
+    return {scale, {(targetSize.x - canvas.x * scale) / 2, (targetSize.y - canvas.y * scale) / 2}};
+}
+
+Renderer::Renderer(SDL_Renderer& t, Log& l, const std::filesystem::path& assets)
+    : target(t), log(l), sprites(t, l, assets / "art"), texts(t, l, assets / "fonts" / "Quicksand-Bold.ttf")
+{
+}
+
+Renderer::~Renderer() = default;
+
+void Renderer::Draw(const Scene& scene)
+{
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(&target, &width, &height);
+    letterbox = FitCanvas({static_cast<float>(width), static_cast<float>(height)});
+    SDL_RenderSetClipRect(&target, nullptr);
+    SDL_SetRenderDrawColor(&target, 0, 0, 0, 255);
+    SDL_RenderClear(&target);
+    // Nothing spills into the bars, however far the world reaches.
+    const Vec2 corner = letterbox.CanvasToTarget({});
+    const Vec2 far = letterbox.CanvasToTarget(Input::kCanvasSize);
+    const SDL_Rect canvas{static_cast<int>(std::lround(corner.x)), static_cast<int>(std::lround(corner.y)),
+                          static_cast<int>(std::lround(far.x - corner.x)),
+                          static_cast<int>(std::lround(far.y - corner.y))};
+    SDL_RenderSetClipRect(&target, &canvas);
+    if (const Camera* camera = scene.MainCamera())
+        DrawWorld(scene, *camera);
+    DrawScreen(scene);
+    SDL_RenderSetClipRect(&target, nullptr);
+    sprites.EndFrame();
+    texts.EndFrame();
+}
+
+Renderer::Placement Renderer::Place(const SceneObject& object)
+{
+    Placement p{object.WorldPosition().XY()};
+    for (const SceneObject* o = &object; o; o = o->Parent())
+    {
+        float scale = 1.0f;
+        Vec2 offset;
+        if (const Animator* animator = o->Get<Animator>(); animator && animator->IsLive())
+        {
+            scale = animator->VisualScale();
+            offset = animator->VisualOffset();
+            p.alpha *= animator->VisualAlpha();
+        }
+        if (const Button* button = o->Get<Button>(); button && button->pressed && button->CanReact())
+            scale *= kPressedScale;
+        if (scale == 1.0f && offset == Vec2{})
+            continue;
+        // Scaled about the animated object's centre, then moved.
+        const Vec2 pivot = o->WorldPosition().XY();
+        p.centre = pivot + (p.centre - pivot) * scale + offset;
+        p.scale *= scale;
+    }
+    return p;
+}
+
+void Renderer::DrawWorld(const Scene& scene, const Camera& camera)
+{
+    const float pixelsPerUnit = camera.PixelsPerUnit() * letterbox.scale;
+    for (const SceneObject* object : scene.WorldDrawOrder())
+    {
+        const Image* image = object->Get<Image>();
+        const Placement p = Place(*object);
+        const Vec3 scale = object->WorldScale();
+        const Vec3 screen = camera.WorldToScreen({p.centre.x, p.centre.y, object->WorldPosition().z});
+        const Vec2 size{image->size.x * scale.x, image->size.y * scale.y};
+        const Quad quad{letterbox.CanvasToTarget(screen.XY()),
+                        {std::abs(size.x) * p.scale * pixelsPerUnit, std::abs(size.y) * p.scale * pixelsPerUnit},
+                        size.x < 0,
+                        size.y < 0};
+        DrawImage(*object, *image, quad, p.scale, p.alpha);
+    }
+}
+
+void Renderer::DrawScreen(const Scene& scene)
+{
+    for (const SceneObject* object : scene.ScreenDrawOrder())
+    {
+        const Image* image = object->Get<Image>();
+        const Label* label = object->Get<Label>();
+        const bool drawImage = image && image->Enabled();
+        const bool drawLabel = label && label->Enabled();
+        if (!drawImage && !drawLabel)
+            continue;
+        const Placement p = Place(*object);
+        const Vec3 scale = object->WorldScale();
+        const Vec2 centre = letterbox.CanvasToTarget(p.centre);
+        const float unit = letterbox.scale * p.scale;
+        if (drawImage)
+        {
+            const Vec2 size{image->size.x * scale.x, image->size.y * scale.y};
+            DrawImage(*object, *image, {centre, {std::abs(size.x) * unit, std::abs(size.y) * unit}, size.x < 0, size.y < 0},
+                      p.scale, p.alpha);
+        }
+        if (drawLabel)
+        {
+            const Vec2 box{std::abs(label->size.x * scale.x) * unit, std::abs(label->size.y * scale.y) * unit};
+            DrawLabel(*label, {centre, box}, letterbox.scale * std::abs(scale.y), p.scale, p.alpha);
+        }
+    }
+}
+
+void Renderer::DrawImage(const SceneObject& object, const Image& image, const Quad& quad, float animatedScale,
+                         float alpha)
+{
+    Color color = image.color;
+    color.a *= alpha;
+    if (const Button* button = object.Get<Button>())
+    {
+        const float shade = !button->CanReact() ? kDimmedShade : (button->pressed ? kPressedShade : 1.0f);
+        color = {color.r * shade, color.g * shade, color.b * shade, color.a * (button->CanReact() ? 1.0f : kDimmedAlpha)};
+    }
+    if (color.a <= 0.0f || quad.size.x < 0.5f || quad.size.y < 0.5f)
+        return;
+    // The raster is made for the size without the animation's shrinking, so a
+    // panel that opens with a scale is rasterised once, not at every step.
+    const float rasterScale = std::max(1.0f, animatedScale) / std::max(animatedScale, 1e-3f);
+    DrawPicture(image.sprite.name, image, quad, rasterScale, color);
+}
+
+void Renderer::DrawPicture(const std::string& sprite, const Image& image, const Quad& quad, float rasterScale,
+                           Color color)
+{
+    SDL_Texture* texture = sprite.empty() ? nullptr : sprites.Get(sprite, quad.size * rasterScale);
+    const bool filled = image.fillMethod != FillMethod::None;
+    const float amount = filled ? image.FillAmount() : 1.0f;
+    if (amount <= 0.0f)
+        return;
+    if (!sprite.empty() && !texture)
+        color = {1.0f, 0.0f, 1.0f, color.a}; // not even a stand-in could be made
+    if (image.fillMethod == FillMethod::Radial && amount < 1.0f)
+        return DrawRadial(texture, quad, amount, color);
+
+    // Horizontal and vertical fills cut the same share from the picture and
+    // from the rectangle it is drawn in.
+    SDL_FRect dest = RectOf(quad.centre, quad.size);
+    float u = 1.0f;
+    float v = 1.0f;
+    if (image.fillMethod == FillMethod::Horizontal)
+    {
+        u = amount;
+        if (quad.flipX)
+            dest.x += dest.w * (1.0f - amount);
+        dest.w *= amount;
+    }
+    else if (image.fillMethod == FillMethod::Vertical)
+    {
+        v = amount;
+        if (!quad.flipY)
+            dest.y += dest.h * (1.0f - amount);
+        dest.h *= amount;
+    }
+    if (!texture)
+    {
+        const SDL_Color c = ToSdl(color);
+        SDL_SetRenderDrawBlendMode(&target, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(&target, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRectF(&target, &dest);
+        return;
+    }
+    int tw = 0;
+    int th = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    const int sw = std::max(1, static_cast<int>(std::lround(tw * u)));
+    const int sh = std::max(1, static_cast<int>(std::lround(th * v)));
+    const SDL_Rect source{0, th - sh, sw, sh};
+    const SDL_Color c = ToSdl(color);
+    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(texture, c.a);
+    const int flip = (quad.flipX ? SDL_FLIP_HORIZONTAL : 0) | (quad.flipY ? SDL_FLIP_VERTICAL : 0);
+    if (flip == SDL_FLIP_NONE)
+        SDL_RenderCopyF(&target, texture, &source, &dest);
+    else
+        SDL_RenderCopyExF(&target, texture, &source, &dest, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+}
+
+void Renderer::DrawRadial(SDL_Texture* texture, const Quad& quad, float amount, Color color)
+{
+    const SDL_FRect rect = RectOf(quad.centre, quad.size);
+    const SDL_Color c = ToSdl(color);
+    const auto vertex = [&](SDL_FPoint uv) {
+        const float x = quad.flipX ? 1.0f - uv.x : uv.x;
+        const float y = quad.flipY ? 1.0f - uv.y : uv.y;
+        return SDL_Vertex{{rect.x + x * rect.w, rect.y + y * rect.h}, c, uv};
+    };
+    const std::vector<SDL_FPoint> outline = RadialOutline(amount);
+    std::vector<SDL_Vertex> vertices{vertex({0.5f, 0.5f})};
+    for (const SDL_FPoint& uv : outline)
+        vertices.push_back(vertex(uv));
+    std::vector<int> indices;
+    for (int i = 1; i + 1 < static_cast<int>(vertices.size()); ++i)
+        indices.insert(indices.end(), {0, i, i + 1});
+    if (texture)
+    {
+        // The vertices carry the tint; some back ends would apply the
+        // texture's own modulation on top.
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+    }
+    SDL_SetRenderDrawBlendMode(&target, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(&target, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                       static_cast<int>(indices.size()));
+}
+
+void Renderer::DrawLabel(const Label& label, const Quad& box, float fontScale, float animatedScale, float alpha)
+{
+    Color color = label.color;
+    color.a *= alpha;
+    if (label.text.empty() || color.a <= 0.0f || box.size.x < 0.5f || box.size.y < 0.5f)
+        return;
+    // Rendered at the unanimated size so that an opening panel does not
+    // render its texts again at every step of its animation.
+    const float scale = std::max(animatedScale, 1e-3f);
+    const int pixels = static_cast<int>(std::lround(label.fontSize * fontScale));
+    const int wrap = static_cast<int>(std::floor(box.size.x / scale));
+    const TextCache::Text text = texts.Get(label.text, pixels, wrap, label.alignment);
+    if (!text.texture)
+    {
+        if (texts.FontMissing() && sprites.StandIn())
+        {
+            const SDL_FRect dest = RectOf(box.centre, box.size);
+            SDL_RenderCopyF(&target, sprites.StandIn(), nullptr, &dest);
+        }
+        return;
+    }
+    // A word longer than the box is shrunk to fit rather than spill over.
+    const float fit = std::min(1.0f, box.size.x / (text.width * scale));
+    const Vec2 drawn{text.width * scale * fit, text.height * scale * fit};
+    float left = box.centre.x - drawn.x / 2;
+    if (label.alignment == TextAlign::Left)
+        left = box.centre.x - box.size.x / 2;
+    else if (label.alignment == TextAlign::Right)
+        left = box.centre.x + box.size.x / 2 - drawn.x;
+    const SDL_FRect dest{left, box.centre.y - drawn.y / 2, drawn.x, drawn.y};
+    const SDL_Color c = ToSdl(color);
+    SDL_SetTextureColorMod(text.texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(text.texture, c.a);
+    SDL_RenderCopyF(&target, text.texture, nullptr, &dest);
+}
+
+void Renderer::DrawOverlay(const std::string& text)
+{
+    const int pixels = static_cast<int>(std::lround(kOverlayFontPixels * letterbox.scale));
+    const TextCache::Text rendered = texts.Get(text, pixels, 0, TextAlign::Left);
+    if (!rendered.texture)
+        return;
+    const Vec2 corner = letterbox.CanvasToTarget({kOverlayMargin, kOverlayMargin});
+    const float pad = kOverlayMargin * letterbox.scale / 2;
+    const SDL_FRect backing{corner.x - pad, corner.y - pad, rendered.width + 2 * pad, rendered.height + 2 * pad};
+    SDL_SetRenderDrawBlendMode(&target, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(&target, 0, 0, 0, 160);
+    SDL_RenderFillRectF(&target, &backing);
+    const SDL_FRect dest{corner.x, corner.y, static_cast<float>(rendered.width), static_cast<float>(rendered.height)};
+    SDL_SetTextureColorMod(rendered.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(rendered.texture, 255);
+    SDL_RenderCopyF(&target, rendered.texture, nullptr, &dest);
+}
+
+OffscreenCanvas::OffscreenCanvas(Log& l, int width, int height, const std::filesystem::path& assets) : log(l)
+{
+    surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface)
+        return;
+    sdlRenderer = SDL_CreateSoftwareRenderer(surface);
+    if (!sdlRenderer)
+        return;
+    renderer = std::make_unique<Renderer>(*sdlRenderer, log, assets);
+}
+
+OffscreenCanvas::~OffscreenCanvas()
+{
+    renderer.reset();
+    if (sdlRenderer)
+        SDL_DestroyRenderer(sdlRenderer);
+    if (surface)
+        SDL_FreeSurface(surface);
+}
+
+void OffscreenCanvas::Draw(const Scene& scene)
+{
+    if (!renderer)
+        return;
+    renderer->Draw(scene);
+    // The software renderer queues its commands; the pixels are there only
+    // once they have run.
+    SDL_RenderFlush(sdlRenderer);
+}
+
+Color OffscreenCanvas::PixelAt(int x, int y) const
+{
+    if (!surface || x < 0 || y < 0 || x >= surface->w || y >= surface->h)
+        return {0, 0, 0, 0};
+    const auto* row = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
+    const Uint32 p = reinterpret_cast<const Uint32*>(row)[x];
+    return {((p >> 16) & 0xff) / 255.0f, ((p >> 8) & 0xff) / 255.0f, (p & 0xff) / 255.0f, (p >> 24) / 255.0f};
+}
+
+bool OffscreenCanvas::SavePng(const std::filesystem::path& file, std::string& error) const
+{
+    if (!surface)
+    {
+        error = "there is no offscreen canvas to save";
+        return false;
+    }
+    if (file.has_parent_path())
+    {
+        std::error_code ignored;
+        std::filesystem::create_directories(file.parent_path(), ignored);
+    }
+    if (IMG_SavePNG(surface, file.string().c_str()) != 0)
+    {
+        error = "could not write " + file.string() + " (" + IMG_GetError() + ")";
+        return false;
+    }
+    return true;
+}
+
+bool SaveScreenshot(const Scene& scene, Log& log, const std::filesystem::path& file, std::string& error)
+{
+    // Kept for the whole run so that every screenshot after the first finds
+    // its pictures and texts already made. A program has one log; should
+    // another be given, the canvas is made again for it.
+    static std::unique_ptr<OffscreenCanvas> canvas;
+    if (!canvas || &canvas->GetLog() != &log)
+        canvas = std::make_unique<OffscreenCanvas>(log);
+    if (!canvas->Ready())
+    {
+        error = std::string("could not make an offscreen canvas (") + SDL_GetError() + ")";
+        return false;
+    }
+    canvas->Draw(scene);
+    return canvas->SavePng(file, error);
+}
+
+} // namespace moonbrew

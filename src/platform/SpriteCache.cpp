@@ -1,0 +1,292 @@
+#include "platform/SpriteCache.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string_view>
+
+#include "platform/Log.h"
+
+namespace moonbrew
+{
+
+namespace
+{
+
+// A raster serves every drawn size from 3 % above it down to half of it.
+constexpr float kLargestUpscale = 1.03f;
+constexpr float kLargestDownscale = 2.0f;
+// Pictures not drawn for half a minute (at 60 frames a second) are let go.
+constexpr long long kForgetAfterFrames = 1800;
+constexpr long long kSweepEveryFrames = 300;
+constexpr int kStandInCells = 8;
+
+// A length in an SVG's root tag: a bare number or pixels; anything else
+// (percentages, physical units) is not a size we can use.
+std::optional<float> Length(std::string_view text)
+{
+    const std::string value(text);
+    char* end = nullptr;
+    const float number = std::strtof(value.c_str(), &end);
+    const std::string_view unit(end);
+    if (end == value.c_str() || !(unit.empty() || unit == "px") || !(number > 0.0f))
+        return std::nullopt;
+    return number;
+}
+
+// The value of attribute `name` in `tag`, if there is one.
+std::optional<std::string_view> Attribute(std::string_view tag, std::string_view name)
+{
+    for (size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1))
+    {
+        const bool wholeName = at > 0 && std::isspace(static_cast<unsigned char>(tag[at - 1]));
+        size_t i = at + name.size();
+        while (i < tag.size() && tag[i] == ' ')
+            ++i;
+        if (!wholeName || i + 1 >= tag.size() || tag[i] != '=')
+            continue;
+        ++i;
+        while (i < tag.size() && tag[i] == ' ')
+            ++i;
+        const char quote = tag[i];
+        if (quote != '"' && quote != '\'')
+            continue;
+        const size_t close = tag.find(quote, i + 1);
+        if (close == std::string_view::npos)
+            return std::nullopt;
+        return tag.substr(i + 1, close - i - 1);
+    }
+    return std::nullopt;
+}
+
+// The size an SVG declares in its root tag: width and height, or the
+// viewBox. Zero when it declares neither.
+Vec2 DeclaredSize(std::string_view svg)
+{
+    const size_t start = svg.find("<svg");
+    const size_t end = svg.find('>', start);
+    if (start == std::string_view::npos || end == std::string_view::npos)
+        return {};
+    const std::string_view tag = svg.substr(start, end - start);
+    const auto width = Attribute(tag, "width");
+    const auto height = Attribute(tag, "height");
+    if (width && height)
+    {
+        const auto w = Length(*width);
+        const auto h = Length(*height);
+        if (w && h)
+            return {*w, *h};
+    }
+    if (const auto box = Attribute(tag, "viewBox"))
+    {
+        std::string numbers(*box);
+        std::replace(numbers.begin(), numbers.end(), ',', ' ');
+        std::istringstream in(numbers);
+        float x = 0, y = 0, w = 0, h = 0;
+        if (in >> x >> y >> w >> h && w > 0 && h > 0)
+            return {w, h};
+    }
+    return {};
+}
+
+std::optional<std::string> ReadFile(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+} // namespace
+
+SpriteCache::SpriteCache(SDL_Renderer& t, Log& l, std::filesystem::path art)
+    : target(t), log(l), artFolder(std::move(art))
+{
+    IMG_Init(IMG_INIT_PNG);
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(&target, &info) == 0 && info.max_texture_width > 0 && info.max_texture_height > 0)
+        maxSide = std::min(maxSide, static_cast<float>(std::min(info.max_texture_width, info.max_texture_height)));
+    MakeStandIn();
+}
+
+SpriteCache::~SpriteCache()
+{
+    for (auto& [name, source] : sources)
+        for (Raster& raster : source.rasters)
+            SDL_DestroyTexture(raster.texture);
+    if (standIn)
+        SDL_DestroyTexture(standIn);
+}
+
+float SpriteCache::RoundUpToStep(float pixels)
+{
+    if (pixels <= 16.0f)
+        return std::ceil(std::max(pixels, 1.0f));
+    const float step = std::exp2(std::floor(std::log2(pixels))) / 16.0f;
+    return std::ceil(pixels / step - 1e-4f) * step;
+}
+
+SDL_Texture* SpriteCache::Get(const std::string& name, Vec2 pixels)
+{
+    Source& source = Find(name);
+    if (source.broken)
+        return standIn;
+    if (!source.svg)
+    {
+        source.rasters.front().lastUsed = frame;
+        return source.rasters.front().texture;
+    }
+    // The raster keeps the picture's proportions and must cover the drawn
+    // rectangle in both directions.
+    const float cover = std::max(pixels.x / source.natural.x, pixels.y / source.natural.y);
+    const float longest = std::max(source.natural.x, source.natural.y);
+    const float needed = std::clamp(cover * longest, 1.0f, maxSide);
+    Raster* best = nullptr;
+    for (Raster& r : source.rasters)
+        if (r.longSide * kLargestUpscale >= needed && r.longSide <= needed * kLargestDownscale &&
+            (!best || r.longSide > best->longSide))
+            best = &r;
+    if (best)
+    {
+        best->lastUsed = frame;
+        return best->texture;
+    }
+    const float side = std::min(RoundUpToStep(needed), maxSide);
+    SDL_Texture* texture = FromSvg(name, source, side);
+    if (!texture)
+        return standIn;
+    // A smaller raster within half of the new one would only ever be picked
+    // for sizes the new one serves nearly as well.
+    std::erase_if(source.rasters, [&](const Raster& r) {
+        const bool redundant = r.longSide < side && r.longSide * kLargestDownscale > side;
+        if (redundant)
+            SDL_DestroyTexture(r.texture);
+        return redundant;
+    });
+    source.rasters.push_back({texture, side, frame});
+    return texture;
+}
+
+SpriteCache::Source& SpriteCache::Find(const std::string& name)
+{
+    auto found = sources.find(name);
+    if (found != sources.end())
+    {
+        Source& source = found->second;
+        // A PNG that was let go is loaded again.
+        if (!source.broken && !source.svg && source.rasters.empty())
+            Load(name, source);
+        return source;
+    }
+    Source& source = sources[name];
+    Load(name, source);
+    return source;
+}
+
+void SpriteCache::Load(const std::string& name, Source& source)
+{
+    const std::filesystem::path svg = artFolder / (name + ".svg");
+    const std::filesystem::path png = artFolder / (name + ".png");
+    if (auto bytes = ReadFile(svg))
+    {
+        source.svg = true;
+        source.bytes = std::move(*bytes);
+        source.natural = DeclaredSize(source.bytes);
+        if (source.natural.x > 0 && source.natural.y > 0)
+            return;
+        // No declared size: rasterise once at its own size to learn it.
+        SDL_Surface* surface = IMG_LoadSizedSVG_RW(SDL_RWFromConstMem(source.bytes.data(), static_cast<int>(source.bytes.size())), 0, 0);
+        if (!surface)
+            return Broken(name, source, svg.string() + " could not be read (" + IMG_GetError() + ")");
+        source.natural = {static_cast<float>(surface->w), static_cast<float>(surface->h)};
+        SDL_FreeSurface(surface);
+        return;
+    }
+    if (!std::filesystem::exists(png))
+        return Broken(name, source, "there is no " + svg.string() + " nor " + png.filename().string());
+    SDL_Surface* surface = IMG_Load(png.string().c_str());
+    if (!surface)
+        return Broken(name, source, png.string() + " could not be read (" + IMG_GetError() + ")");
+    SDL_Texture* texture = Upload(surface);
+    if (!texture)
+        return Broken(name, source, png.string() + " could not be made a texture (" + SDL_GetError() + ")");
+    source.rasters.push_back({texture, 0.0f, frame});
+}
+
+void SpriteCache::Broken(const std::string& name, Source& source, const std::string& why)
+{
+    source.broken = true;
+    source.bytes.clear();
+    log.Error("sprite '" + name + "': " + why + "; drawing a checker in its place");
+}
+
+SDL_Texture* SpriteCache::FromSvg(const std::string& name, Source& source, float longSide)
+{
+    const float scale = longSide / std::max(source.natural.x, source.natural.y);
+    const int width = std::max(1, static_cast<int>(std::ceil(source.natural.x * scale - 1e-3f)));
+    const int height = std::max(1, static_cast<int>(std::ceil(source.natural.y * scale - 1e-3f)));
+    SDL_RWops* bytes = SDL_RWFromConstMem(source.bytes.data(), static_cast<int>(source.bytes.size()));
+    SDL_Surface* surface = IMG_LoadSizedSVG_RW(bytes, width, height);
+    if (!surface)
+    {
+        Broken(name, source, (artFolder / (name + ".svg")).string() + " could not be read (" + IMG_GetError() + ")");
+        return nullptr;
+    }
+    SDL_Texture* texture = Upload(surface);
+    if (!texture)
+        Broken(name, source, "its picture could not be made a texture (" + std::string(SDL_GetError()) + ")");
+    return texture;
+}
+
+SDL_Texture* SpriteCache::Upload(SDL_Surface* surface)
+{
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(&target, surface);
+    SDL_FreeSurface(surface);
+    if (!texture)
+        return nullptr;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    ++loads;
+    return texture;
+}
+
+void SpriteCache::MakeStandIn()
+{
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kStandInCells, kStandInCells, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface)
+        return;
+    auto* pixels = static_cast<Uint32*>(surface->pixels);
+    const int stride = surface->pitch / 4;
+    for (int y = 0; y < kStandInCells; ++y)
+        for (int x = 0; x < kStandInCells; ++x)
+            pixels[y * stride + x] = (x + y) % 2 == 0 ? 0xffff00ffu : 0xff000000u;
+    standIn = SDL_CreateTextureFromSurface(&target, surface);
+    SDL_FreeSurface(surface);
+    if (standIn)
+        SDL_SetTextureScaleMode(standIn, SDL_ScaleModeNearest);
+}
+
+void SpriteCache::EndFrame()
+{
+    ++frame;
+    if (frame % kSweepEveryFrames != 0)
+        return;
+    for (auto& [name, source] : sources)
+        std::erase_if(source.rasters, [&](const Raster& r) {
+            const bool stale = frame - r.lastUsed > kForgetAfterFrames;
+            if (stale)
+                SDL_DestroyTexture(r.texture);
+            return stale;
+        });
+}
+
+} // namespace moonbrew

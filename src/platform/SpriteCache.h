@@ -1,0 +1,85 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Math.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+
+namespace moonbrew
+{
+
+class Log;
+
+// The pictures of the sprites, made for the target they are drawn on. A
+// sprite is the file <art>/<name>.svg, or <name>.png.
+//
+// An SVG is rasterised at the size it is drawn, rounded up to a step of a few
+// percent, and that raster is reused for every size from a little above it
+// down to half of it. A sprite that grows past its raster gets a new, larger
+// one, which replaces the smaller rasters it makes redundant; so an animation
+// that scales a sprite every frame rasterises it only while it reaches sizes
+// it has not had before. A PNG is loaded once at its own size.
+//
+// A missing or broken file is logged once and drawn as a magenta and black
+// checker, never a crash.
+class SpriteCache
+{
+public:
+    SpriteCache(SDL_Renderer& target, Log& log, std::filesystem::path artFolder);
+    ~SpriteCache();
+    SpriteCache(const SpriteCache&) = delete;
+    SpriteCache& operator=(const SpriteCache&) = delete;
+
+    // The texture to draw sprite `name` over `pixels` (target pixels); never
+    // null: the stand-in when the file cannot be had.
+    SDL_Texture* Get(const std::string& name, Vec2 pixels);
+    SDL_Texture* StandIn() const { return standIn; }
+    // How many SVG rasters and PNG loads have been made so far.
+    int Loads() const { return loads; }
+    // Called once per frame: forgets pictures that have not been drawn for a while.
+    void EndFrame();
+
+    // The raster side chosen for a needed side: rounded up to 1/16 of its
+    // power of two, so steps are 3 to 6 percent.
+    static float RoundUpToStep(float pixels);
+
+private:
+    struct Raster
+    {
+        SDL_Texture* texture = nullptr;
+        float longSide = 0.0f; // pixels along the picture's longer side
+        long long lastUsed = 0;
+    };
+    struct Source
+    {
+        bool broken = false;
+        bool svg = false;
+        std::string bytes; // the SVG file, read once
+        Vec2 natural;      // the SVG's own size
+        std::vector<Raster> rasters;
+    };
+
+    Source& Find(const std::string& name);
+    void Load(const std::string& name, Source& source);
+    void Broken(const std::string& name, Source& source, const std::string& why);
+    SDL_Texture* FromSvg(const std::string& name, Source& source, float longSide);
+    SDL_Texture* Upload(SDL_Surface* surface);
+    void MakeStandIn();
+
+    SDL_Renderer& target;
+    Log& log;
+    const std::filesystem::path artFolder;
+    std::unordered_map<std::string, Source> sources;
+    SDL_Texture* standIn = nullptr;
+    float maxSide = 4096.0f;
+    long long frame = 0;
+    int loads = 0;
+};
+
+} // namespace moonbrew

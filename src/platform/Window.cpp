@@ -1,0 +1,356 @@
+#include "platform/Window.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "platform/AudioDevice.h"
+#include "platform/Log.h"
+#include "platform/Renderer.h"
+#include "platform/Runtime.h"
+#include "platform/Scene.h"
+
+namespace moonbrew
+{
+
+namespace
+{
+
+constexpr int kStartWidth = 1280;
+constexpr int kStartHeight = 720;
+constexpr double kFrameSeconds = 1.0 / 60.0;
+// While suspended the loop only waits for the window to come back.
+constexpr int kSuspendedWaitMs = 100;
+constexpr double kStatsSeconds = 0.5;
+
+Vec2 WindowSize(SDL_Window* window)
+{
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+// Frames per second and the cost of a frame (everything but the wait for the
+// display), averaged over half a second.
+class FrameStats
+{
+public:
+    void Add(double frameSeconds, double costSeconds)
+    {
+        elapsed += frameSeconds;
+        cost += costSeconds;
+        ++frames;
+        if (elapsed < kStatsSeconds)
+            return;
+        char line[64];
+        std::snprintf(line, sizeof line, "%.0f fps  %.1f ms", frames / elapsed, 1000.0 * cost / frames);
+        text = line;
+        elapsed = 0.0;
+        cost = 0.0;
+        frames = 0;
+    }
+    const std::string& Text() const { return text; }
+
+private:
+    double elapsed = 0.0;
+    double cost = 0.0;
+    int frames = 0;
+    std::string text = "-- fps";
+};
+
+// The window and its SDL renderer, closed together.
+struct SdlWindow
+{
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+
+    ~SdlWindow()
+    {
+        if (renderer)
+            SDL_DestroyRenderer(renderer);
+        if (window)
+            SDL_DestroyWindow(window);
+    }
+
+    bool Open(Log& log, bool fullscreen)
+    {
+        const Uint32 flags =
+            SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        window = SDL_CreateWindow("Moonbrew", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kStartWidth,
+                                  kStartHeight, flags);
+        if (!window)
+        {
+            log.Error(std::string("window: could not open a window (") + SDL_GetError() + ")");
+            return false;
+        }
+        SDL_SetWindowMinimumSize(window, kStartWidth / 4, kStartHeight / 4);
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (renderer)
+            return true;
+        const std::string why = SDL_GetError();
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer)
+        {
+            log.Error("window: no renderer could be made (" + why + "; " + SDL_GetError() + ")");
+            return false;
+        }
+        log.Info("window: no hardware renderer (" + why + "); drawing with the software renderer");
+        return true;
+    }
+
+    void ToggleFullscreen() const
+    {
+        const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+};
+
+double SecondsBetween(Uint64 from, Uint64 to)
+{
+    return static_cast<double>(to - from) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+// Without vsync (or with a faster display) the loop would spin: sleep out
+// the rest of the frame.
+void WaitForFrameEnd(Uint64 frameStart)
+{
+    const double left = kFrameSeconds - SecondsBetween(frameStart, SDL_GetPerformanceCounter());
+    if (left > 0.001)
+        SDL_Delay(static_cast<Uint32>(left * 1000.0));
+}
+
+// The loop of one window: events, a frame of the game, drawing.
+class WindowLoop
+{
+public:
+    WindowLoop(Runtime& r, Log& log, SdlWindow& w, const WindowOptions& o)
+        : runtime(r), window(w), options(o), renderer(*w.renderer, log), sound(r.Platform().audioDevice)
+    {
+    }
+
+    void Run()
+    {
+        previous = SDL_GetPerformanceCounter();
+        while (!Poll() && !runtime.Platform().QuitRequested())
+        {
+            if (suspended)
+            {
+                // Nothing runs; the picture stays up while the window is visible.
+                if (!events.Minimised())
+                    Draw();
+                SDL_WaitEventTimeout(nullptr, kSuspendedWaitMs);
+                continue;
+            }
+            Step();
+        }
+    }
+
+private:
+    // Handles the waiting events; true when the window is to close.
+    bool Poll()
+    {
+        SDL_Event event;
+        while (SDL_PollEvent(&event))
+            events.Handle(event, WindowSize(window.window), runtime.PlayerInput());
+        if (events.TakeFullscreenToggle())
+            window.ToggleFullscreen();
+        if (events.TakeOverlayToggle())
+            overlay = !overlay;
+        if (events.Suspended() != suspended)
+        {
+            suspended = events.Suspended();
+            sound.SetPaused(suspended);
+            // The time away is not game time.
+            previous = SDL_GetPerformanceCounter();
+        }
+        return events.QuitRequested();
+    }
+
+    void Step()
+    {
+        const Uint64 start = SDL_GetPerformanceCounter();
+        const double seconds = SecondsBetween(previous, start);
+        previous = start;
+        if (options.frameHook)
+            options.frameHook();
+        runtime.Frame(static_cast<float>(seconds));
+        if (runtime.Platform().QuitRequested())
+            return;
+        Draw();
+        stats.Add(seconds, SecondsBetween(start, SDL_GetPerformanceCounter()));
+        SDL_RenderPresent(window.renderer);
+        WaitForFrameEnd(start);
+    }
+
+    void Draw()
+    {
+        if (Scene* scene = runtime.ActiveScene())
+            renderer.Draw(*scene);
+        if (overlay)
+            renderer.DrawOverlay(stats.Text());
+        if (suspended)
+            SDL_RenderPresent(window.renderer);
+    }
+
+    Runtime& runtime;
+    SdlWindow& window;
+    const WindowOptions& options;
+    Renderer renderer;
+    AudioDevice& sound;
+    WindowEvents events;
+    FrameStats stats;
+    bool overlay = false;
+    bool suspended = false;
+    Uint64 previous = 0;
+};
+
+} // namespace
+
+void WindowEvents::Handle(const SDL_Event& event, Vec2 windowSize, Input& input)
+{
+    const Letterbox box = FitCanvas(windowSize);
+    switch (event.type)
+    {
+    case SDL_QUIT:
+        quit = true;
+        break;
+    case SDL_WINDOWEVENT:
+        Window(event.window.event, input);
+        break;
+    case SDL_KEYDOWN:
+        if (!event.key.repeat)
+            Key(event.key.keysym.sym, input);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        // Mouse events SDL makes up from touches would count every tap twice.
+        if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
+            break;
+        held = event.type == SDL_MOUSEBUTTONDOWN;
+        Pointer(held ? InputEvent::Kind::PointerDown : InputEvent::Kind::PointerUp,
+                box.TargetToCanvas({static_cast<float>(event.button.x), static_cast<float>(event.button.y)}), input);
+        break;
+    case SDL_MOUSEMOTION:
+        if (event.motion.which == SDL_TOUCH_MOUSEID)
+            break;
+        Pointer(InputEvent::Kind::PointerMove,
+                box.TargetToCanvas({static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)}), input);
+        break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION:
+    {
+        const SDL_TouchFingerEvent& touch = event.tfinger;
+        if (touch.touchId == SDL_MOUSE_TOUCHID)
+            break;
+        const Vec2 at = box.TargetToCanvas({touch.x * windowSize.x, touch.y * windowSize.y});
+        if (event.type == SDL_FINGERDOWN && !fingerHeld)
+        {
+            fingerHeld = true;
+            finger = touch.fingerId;
+            Pointer(InputEvent::Kind::PointerDown, at, input);
+        }
+        else if (fingerHeld && touch.fingerId == finger)
+        {
+            const bool up = event.type == SDL_FINGERUP;
+            fingerHeld = !up;
+            Pointer(up ? InputEvent::Kind::PointerUp : InputEvent::Kind::PointerMove, at, input);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void WindowEvents::Pointer(InputEvent::Kind kind, Vec2 canvas, Input& input)
+{
+    last = canvas;
+    input.Queue({kind, canvas, {}});
+}
+
+void WindowEvents::Key(int key, Input& input)
+{
+    switch (key)
+    {
+    case SDLK_SPACE:
+        input.Queue({InputEvent::Kind::Key, {}, "space"});
+        break;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        input.Queue({InputEvent::Kind::Key, {}, "return"});
+        break;
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK:
+        input.Queue({InputEvent::Kind::Key, {}, "escape"});
+        break;
+    case SDLK_F3:
+        overlayToggle = true;
+        input.Queue({InputEvent::Kind::Key, {}, "f3"});
+        break;
+    case SDLK_F11:
+        fullscreenToggle = true;
+        input.Queue({InputEvent::Kind::Key, {}, "f11"});
+        break;
+    default:
+        break;
+    }
+}
+
+void WindowEvents::Window(int what, Input& input)
+{
+    switch (what)
+    {
+    case SDL_WINDOWEVENT_CLOSE:
+        quit = true;
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        minimised = true;
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        minimised = false;
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        focused = true;
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        focused = false;
+        // The release would happen in another window; the game must not
+        // think the pointer is still held when it comes back.
+        if (held || fingerHeld)
+            Pointer(InputEvent::Kind::PointerUp, last, input);
+        held = false;
+        fingerHeld = false;
+        break;
+    default:
+        break;
+    }
+}
+
+int RunWindow(Runtime& runtime, Log& log, const WindowOptions& options)
+{
+    // A mouse is a mouse: no touches made up from it.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    {
+        log.Error(std::string("window: SDL could not start its video (") + SDL_GetError() + ")");
+        return 1;
+    }
+    int code = 1;
+    {
+        SdlWindow window;
+        if (window.Open(log, options.fullscreen))
+        {
+            WindowLoop(runtime, log, window, options).Run();
+            code = 0;
+        }
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return code;
+}
+
+} // namespace moonbrew

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "platform/Input.h"
+#include "platform/Math.h"
+
+union SDL_Event;
+
+namespace moonbrew
+{
+
+class Log;
+class Runtime;
+
+struct WindowOptions
+{
+    bool fullscreen = false;
+    // Called before each frame runs (the autopilot plays through it).
+    std::function<void()> frameHook;
+};
+
+// Opens the window "Moonbrew" and plays the game in it until the window is
+// closed or the game quits: events become input, the runtime runs a frame of
+// the real time that passed, the frame is drawn and shown, about 60 times a
+// second. While the window is minimised or in the background the game clock
+// and the sound stop. F11 switches full screen, F3 shows the frame rate.
+// Returns the exit code: 0, or 1 when no window could be opened.
+int RunWindow(Runtime& runtime, Log& log, const WindowOptions& options);
+
+// What the window makes of SDL's events: the player's pointer and keys for the
+// game, in canvas pixels, and the requests the window answers itself.
+class WindowEvents
+{
+public:
+    // `windowSize` is the window's size in the coordinates mouse events use.
+    void Handle(const SDL_Event& event, Vec2 windowSize, Input& input);
+
+    bool QuitRequested() const { return quit; }
+    // Minimised or in the background: no frames run and the sound pauses.
+    bool Suspended() const { return minimised || !focused; }
+    bool Minimised() const { return minimised; }
+    // Each request is answered once: taking it clears it.
+    bool TakeFullscreenToggle() { return Take(fullscreenToggle); }
+    bool TakeOverlayToggle() { return Take(overlayToggle); }
+
+private:
+    static bool Take(bool& flag)
+    {
+        const bool was = flag;
+        flag = false;
+        return was;
+    }
+    void Pointer(InputEvent::Kind kind, Vec2 canvas, Input& input);
+    void Key(int key, Input& input);
+    void Window(int what, Input& input);
+
+    bool quit = false;
+    bool minimised = false;
+    bool focused = true;
+    bool fullscreenToggle = false;
+    bool overlayToggle = false;
+    // The primary pointer: the left mouse button or the first finger down.
+    bool held = false;
+    bool fingerHeld = false;
+    std::int64_t finger = 0;
+    Vec2 last{Input::kCanvasSize.x / 2, Input::kCanvasSize.y / 2};
+};
+
+} // namespace moonbrew

@@ -1,0 +1,262 @@
+#include "JourneyTestSupport.h"
+#include "platform/Log.h"
+#include "state/Inventory.h"
+
+namespace moonbrew
+{
+namespace
+{
+
+using test::JourneyTest;
+
+class EndOfRunTest : public JourneyTest
+{
+protected:
+    // Flies, recycles `chunks` chunks, collects `berries`, and crashes.
+    void RunAndCrash(int chunks, std::vector<int> berries = {})
+    {
+        OpenJourney();
+        TapToStart();
+        for (int i = 0; i < chunks; ++i)
+            Gc().GetNext("bg" + std::to_string(i % 4 + 1));
+        for (int id : berries)
+            Gc().CollectBerry(id, Chunk(1).berrySlot);
+        Gc().PlayerDead();
+    }
+    SceneObject& GameOverPanel() { return Gc().gameOver->Object(); }
+    // Runs until the explosion has ended and asked for the end-of-run screens.
+    void WaitForScreens() { game.RunFor(1.0f); }
+};
+
+TEST_F(EndOfRunTest, ACrashBeforeAnyRecycleScoresNothing)
+{
+    RunAndCrash(0);
+    EXPECT_EQ(Gc().yourScoreText->text, "Your Score : 0");
+    EXPECT_EQ(Gc().bestScoreText->text, "Best Score : 0");
+    EXPECT_EQ(Prefs().GetInt(keys::kTotalDistance), 0);
+    EXPECT_EQ(Prefs().GetFloat(keys::kBestScore), 0.0f);
+}
+
+TEST_F(EndOfRunTest, ThirteenRecyclesScoreOneHundredThirtyAndBeatTheBest)
+{
+    Prefs().SetInt(keys::kTotalDistance, 1000);
+    Prefs().SetFloat(keys::kBestScore, 120.0f);
+    RunAndCrash(13);
+    EXPECT_EQ(Gc().yourScoreText->text, "Your Score : 130");
+    EXPECT_EQ(Gc().bestScoreText->text, "Best Score : 130");
+    EXPECT_EQ(Prefs().GetInt(keys::kTotalDistance), 1130);
+    EXPECT_EQ(Prefs().GetFloat(keys::kBestScore), 130.0f);
+}
+
+TEST_F(EndOfRunTest, ARunBelowTheBestShowsTheStoredBest)
+{
+    Prefs().SetFloat(keys::kBestScore, 480.0f);
+    RunAndCrash(2);
+    EXPECT_EQ(Gc().yourScoreText->text, "Your Score : 20");
+    EXPECT_EQ(Gc().bestScoreText->text, "Best Score : 480");
+    EXPECT_EQ(Prefs().GetFloat(keys::kBestScore), 480.0f);
+}
+
+TEST_F(EndOfRunTest, TheCrashStoresTheRunsBerriesAndTotalsOnce)
+{
+    Prefs().SetString(keys::kSavedInventory, "11");
+    Prefs().SetInt(keys::kTotalBerries, 10);
+    Prefs().SetInt(keys::kTotalRareBerries, 2);
+    Prefs().SetInt(keys::kTotalPlays, 3);
+    RunAndCrash(1, {2, 2, 5, 8});
+    EXPECT_EQ(Prefs().GetString(keys::kSavedInventory), "11225");
+    EXPECT_EQ(Prefs().GetInt(keys::kTotalBerries), 13);
+    EXPECT_EQ(Prefs().GetInt(keys::kTotalRareBerries), 3);
+    // The run itself counts: it was raised at the tap.
+    EXPECT_EQ(Prefs().GetInt(keys::kTotalPlays), 4);
+    EXPECT_FALSE(Witch().ActiveSelf());
+    EXPECT_TRUE(Gc().gamePaused);
+    // Nothing more is stored while the screens follow.
+    WaitForScreens();
+    EXPECT_EQ(Prefs().GetString(keys::kSavedInventory), "11225");
+}
+
+TEST_F(EndOfRunTest, ARunWithoutGoodBerriesStillCreatesTheInventory)
+{
+    RunAndCrash(0);
+    ASSERT_TRUE(Prefs().HasKey(keys::kSavedInventory));
+    EXPECT_EQ(Prefs().GetString(keys::kSavedInventory), "");
+}
+
+TEST_F(EndOfRunTest, TheCrashRemovesOneSparklePerChunk)
+{
+    OpenJourney();
+    TapToStart();
+    for (int c = 0; c < 4; ++c)
+        Active().Instantiate(*Gc().RareBerryEffect, Chunk(c).berryImage->Object());
+    Active().Instantiate(*Gc().RareBerryEffect, Chunk(2).berryImage->Object());
+    Gc().PlayerDead();
+    game.Frame();
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(Chunk(c).berryImage->Object().ChildCount(), c == 2 ? 1 : 0) << "chunk " << c;
+    EXPECT_FALSE(Gc().violetAction);
+}
+
+TEST_F(EndOfRunTest, WithNoVideoReadyTheGameOverPanelFollowsTheExplosion)
+{
+    UseAds(AdMode::None);
+    RunAndCrash(3);
+    EXPECT_FALSE(GameOverPanel().ActiveSelf());
+    WaitForScreens();
+    EXPECT_TRUE(GameOverPanel().ActiveSelf());
+    EXPECT_FALSE(Gc().crashedScreen->ActiveSelf());
+}
+
+TEST_F(EndOfRunTest, RestartReloadsTheJourneyAndHomeOpensTheMenu)
+{
+    UseAds(AdMode::None);
+    RunAndCrash(1);
+    WaitForScreens();
+    Press("RestartButton");
+    EXPECT_EQ(ActiveIndex(), scenes::kJourney);
+    EXPECT_TRUE(Gc().gamePaused);
+    EXPECT_EQ(Gc().score, 0.0f);
+    Gc().PlayerDead();
+    WaitForScreens();
+    Press("HomeButton");
+    EXPECT_EQ(ActiveIndex(), scenes::kMenu);
+}
+
+class RewardedAdTest : public EndOfRunTest
+{
+protected:
+    // Crashes once the network has a video ready, and waits for the offer.
+    void CrashWithVideoReady()
+    {
+        OpenJourney();
+        TapToStart();
+        Witch().SetActive(false); // keep her out of the trees while the video loads
+        game.RunFor(1.6f);
+        Witch().SetActive(true);
+        Gc().PlayerDead();
+        WaitForScreens();
+    }
+    void WatchToTheEnd()
+    {
+        Press("WatchAdButton");
+        game.RunFor(5.2f);
+        Press("AdCloseButton");
+        game.Frames(2);
+    }
+    const Log& GameLog() { return game.log; }
+};
+
+TEST_F(RewardedAdTest, AReadyVideoIsOfferedAfterTheCrash)
+{
+    CrashWithVideoReady();
+    EXPECT_TRUE(Gc().crashedScreen->ActiveSelf());
+    EXPECT_FALSE(GameOverPanel().ActiveSelf());
+}
+
+TEST_F(RewardedAdTest, AFinishedVideoAddsOneRareBerryAtOnceAndCountsTheAd)
+{
+    CrashWithVideoReady();
+    const std::string before = Prefs().GetString(keys::kSavedInventory);
+    const int berries = Prefs().GetInt(keys::kTotalBerries);
+    WatchToTheEnd();
+    EXPECT_TRUE(GameLog().Contains("The ad was successfully shown."));
+    EXPECT_TRUE(GameOverPanel().ActiveSelf());
+    EXPECT_TRUE(Gc().rewardPanel->ActiveSelf());
+    const std::string after = Prefs().GetString(keys::kSavedInventory);
+    ASSERT_EQ(after.size(), before.size() + 1);
+    EXPECT_EQ(after.substr(0, before.size()), before);
+    const char reward = after.back();
+    EXPECT_TRUE(reward == '4' || reward == '5');
+    EXPECT_EQ(Gc().rewardImage->sprite, Gc().berries[static_cast<size_t>(reward - '0')]);
+    EXPECT_EQ(Prefs().GetInt(keys::kTotalAdsWatched), 1);
+    // The totals wait for the reward box to close.
+    EXPECT_EQ(Prefs().GetInt(keys::kTotalBerries), berries);
+    Press("CloseRewardButton");
+    EXPECT_FALSE(Gc().rewardPanel->ActiveSelf());
+    EXPECT_EQ(Prefs().GetInt(keys::kTotalBerries), berries + 1);
+}
+
+TEST_F(RewardedAdTest, LeavingWithTheRewardBoxOpenKeepsTheBerryButNotTheTotals)
+{
+    CrashWithVideoReady();
+    const int berries = Prefs().GetInt(keys::kTotalBerries);
+    const int rare = Prefs().GetInt(keys::kTotalRareBerries);
+    WatchToTheEnd();
+    Gc().RestartGame();
+    game.Frame();
+    EXPECT_EQ(Prefs().GetInt(keys::kTotalBerries), berries);
+    EXPECT_EQ(Prefs().GetInt(keys::kTotalRareBerries), rare);
+}
+
+TEST_F(RewardedAdTest, TheWatchedCountGrowsFromItsStoredValue)
+{
+    Prefs().SetInt(keys::kTotalAdsWatched, 6);
+    CrashWithVideoReady();
+    WatchToTheEnd();
+    EXPECT_EQ(Prefs().GetInt(keys::kTotalAdsWatched), 7);
+    EXPECT_EQ(Gc().totalAdsWatched, 7);
+}
+
+TEST_F(RewardedAdTest, ASkippedVideoEarnsNothing)
+{
+    CrashWithVideoReady();
+    const std::string before = Prefs().GetString(keys::kSavedInventory);
+    Press("WatchAdButton");
+    game.RunFor(2.0f);
+    Press("AdCloseButton");
+    game.Frames(2);
+    EXPECT_TRUE(GameLog().Contains("The ad was skipped before reaching the end."));
+    EXPECT_TRUE(GameOverPanel().ActiveSelf());
+    EXPECT_FALSE(Gc().rewardPanel->ActiveSelf());
+    EXPECT_EQ(Prefs().GetString(keys::kSavedInventory), before);
+    EXPECT_FALSE(Prefs().HasKey(keys::kTotalAdsWatched));
+}
+
+TEST_F(RewardedAdTest, AFailedVideoLogsAnErrorAndEarnsNothing)
+{
+    UseAds(AdMode::Fail);
+    CrashWithVideoReady();
+    const std::string before = Prefs().GetString(keys::kSavedInventory);
+    Press("WatchAdButton");
+    game.RunFor(2.0f);
+    bool errorLine = false;
+    for (const LogLine& line : GameLog().Lines())
+        errorLine |= line.level == LogLevel::Error && line.text == "The ad failed to be shown.";
+    EXPECT_TRUE(errorLine);
+    EXPECT_TRUE(GameOverPanel().ActiveSelf());
+    EXPECT_EQ(Prefs().GetString(keys::kSavedInventory), before);
+    EXPECT_FALSE(Prefs().HasKey(keys::kTotalAdsWatched));
+}
+
+TEST_F(RewardedAdTest, SkippingTheOfferShowsTheGameOverPanel)
+{
+    CrashWithVideoReady();
+    Press("SkipAdButton");
+    EXPECT_FALSE(Gc().crashedScreen->ActiveSelf());
+    EXPECT_TRUE(GameOverPanel().ActiveSelf());
+}
+
+TEST_F(RewardedAdTest, AVideoThatIsNoLongerReadyIsLoggedAndSkipped)
+{
+    CrashWithVideoReady();
+    UseAds(AdMode::None);
+    Press("WatchAdButton");
+    EXPECT_TRUE(GameLog().Contains("Ads not ready for zone 'rewardedVideo'"));
+    EXPECT_TRUE(GameOverPanel().ActiveSelf());
+}
+
+TEST_F(RewardedAdTest, EveryStartOfTheJourneyInitialisesTheService)
+{
+    OpenJourney();
+    EXPECT_TRUE(ads->IsInitialized());
+    game.RunFor(2.0f);
+    EXPECT_TRUE(ads->IsReady("rewardedVideo"));
+    Gc().RestartGame();
+    game.Frames(2);
+    // A fresh initialisation needs its moment again.
+    EXPECT_FALSE(ads->IsReady("rewardedVideo"));
+    EXPECT_EQ(ads->Record().gameId, game.runtime->Platform().settings.adGameId);
+}
+
+} // namespace
+} // namespace moonbrew

@@ -1,0 +1,183 @@
+#include "JourneyTestSupport.h"
+#include "platform/Scene.h"
+
+namespace moonbrew
+{
+namespace
+{
+
+using test::JourneyTest;
+
+class PlayerTest : public JourneyTest
+{
+protected:
+    // Puts the witch where a collider of `target` is, so the next physics
+    // step reports the contact.
+    void TouchObject(SceneObject& target)
+    {
+        Witch().SetWorldPosition(InsideOf(target));
+        game.Frames(3);
+    }
+    // A world point inside the first collider of an object.
+    static Vec3 InsideOf(SceneObject& target)
+    {
+        const Vec3 at = target.WorldPosition();
+        const Vec3 scale = target.WorldScale();
+        const Collider* c = target.Get<Collider>();
+        if (!c || c->shape != ColliderShape::Polygon)
+            return c ? at + Vec3{c->offset.x * scale.x, c->offset.y * scale.y, 0} : at;
+        Vec2 sum;
+        for (Vec2 p : c->points)
+            sum = sum + p;
+        const float n = static_cast<float>(c->points.size());
+        return at + Vec3{sum.x / n * scale.x, sum.y / n * scale.y, 0};
+    }
+};
+
+TEST_F(PlayerTest, BeforeTheTapTheWitchHangsStill)
+{
+    OpenJourney();
+    EXPECT_EQ(WitchBody().GravityScale(), 0.0f);
+    EXPECT_FALSE(Player().limitReached);
+    const Vec3 at = Witch().WorldPosition();
+    game.Tap({900, 200});
+    game.Frames(30);
+    EXPECT_EQ(Witch().WorldPosition(), at);
+}
+
+TEST_F(PlayerTest, ATapStopsTheFallAndLiftsByTwelveOverTheMass)
+{
+    OpenJourney();
+    TapToStart();
+    game.RunFor(0.7f);
+    ASSERT_LT(WitchBody().Velocity().y, -5.0f);
+    game.Tap({400, 400});
+    const float lift = 12.0f / WitchBody().Mass();
+    // Within a few steps of the tap the fall has been replaced by the lift.
+    EXPECT_GT(WitchBody().Velocity().y, lift - 9.81f * 0.1f);
+    EXPECT_LT(WitchBody().Velocity().y, lift);
+    EXPECT_EQ(WitchBody().LinearDrag(), 0.0f);
+}
+
+TEST_F(PlayerTest, OneTapLiftsTheWitchAboutTwoUnits)
+{
+    OpenJourney();
+    TapToStart();
+    const float start = Witch().WorldPosition().y;
+    game.Tap({400, 400});
+    float top = start;
+    for (int i = 0; i < 60; ++i)
+    {
+        game.Frame();
+        top = std::max(top, Witch().WorldPosition().y);
+    }
+    EXPECT_NEAR(top - start, 2.0f, 0.5f);
+}
+
+TEST_F(PlayerTest, HoldingThePointerGivesOnlyOneLift)
+{
+    OpenJourney();
+    TapToStart();
+    game.RunFor(0.5f);
+    game.Queue(InputEvent::Kind::PointerDown, {400, 400});
+    game.Frame();
+    game.Frames(3);
+    const float v = WitchBody().Velocity().y;
+    game.Frames(3);
+    EXPECT_LT(WitchBody().Velocity().y, v);
+}
+
+TEST_F(PlayerTest, SkyLimitKicksDownDoublesGravityAndIgnoresTaps)
+{
+    OpenJourney();
+    TapToStart();
+    Witch().SetWorldPosition(Find("SkyLimit").WorldPosition());
+    WitchBody().SetVelocity({0, 0});
+    game.Frames(2);
+    EXPECT_TRUE(Player().limitReached);
+    EXPECT_EQ(WitchBody().GravityScale(), 2.0f);
+    EXPECT_LT(WitchBody().Velocity().y, -3.0f / WitchBody().Mass() + 0.01f);
+    game.Tap({400, 400});
+    EXPECT_LT(WitchBody().Velocity().y, 0.0f) << "taps do nothing inside the zone";
+    game.RunFor(1.0f);
+    EXPECT_FALSE(Player().limitReached);
+    EXPECT_EQ(WitchBody().GravityScale(), 1.0f);
+}
+
+TEST_F(PlayerTest, TouchingABerryCreditsItAndEmptiesTheSlot)
+{
+    OpenJourney();
+    TapToStart();
+    SceneObject& slot = *Chunk(1).berrySlot;
+    const int id = slot.Get<BerryScript>()->berryID;
+    Active().Instantiate(*Gc().RareBerryEffect, Chunk(1).berryImage->Object());
+    Gc().energyBar->SetFillAmount(0.5f);
+    TouchObject(slot);
+    EXPECT_EQ(Chunk(1).berryImage->sprite, Gc().nullBerry);
+    EXPECT_EQ(Chunk(1).berryImage->Object().ChildCount(), 0);
+    EXPECT_NE(Energy(), 0.5f);
+    EXPECT_TRUE(Chunk(1).berryLabelObject->ActiveSelf());
+    if (id <= 6)
+    {
+        EXPECT_EQ(Gc().inventoryJourneyScene, std::to_string(id));
+    }
+}
+
+TEST_F(PlayerTest, ABerryTouchedWhilePausedIsClearedButNotCredited)
+{
+    OpenJourney();
+    TapToStart();
+    Gc().gamePaused = true;
+    SceneObject& slot = *Chunk(1).berrySlot;
+    TouchObject(slot);
+    EXPECT_EQ(Chunk(1).berryImage->sprite, Gc().nullBerry);
+    EXPECT_EQ(Gc().inventoryJourneyScene, "");
+    EXPECT_FALSE(Chunk(1).berryLabelObject->ActiveSelf());
+}
+
+TEST_F(PlayerTest, AHazardEndsTheRunOnce)
+{
+    OpenJourney();
+    TapToStart();
+    SceneObject* hazard = nullptr;
+    for (SceneObject* h : Chunk(1).hazards)
+        if (h->ActiveSelf())
+            hazard = h;
+    ASSERT_NE(hazard, nullptr);
+    const int plays = Gc().totalPlays;
+    TouchObject(*hazard);
+    EXPECT_FALSE(Witch().ActiveSelf());
+    EXPECT_TRUE(Gc().gamePaused);
+    EXPECT_EQ(Prefs().GetInt(keys::kTotalPlays), plays);
+    EXPECT_NE(Active().FindByName("Explosion"), nullptr);
+}
+
+TEST_F(PlayerTest, ADisarmedHazardIsPassedThrough)
+{
+    OpenJourney();
+    TapToStart();
+    SceneObject* hazard = nullptr;
+    for (SceneObject* h : Chunk(1).hazards)
+    {
+        h->tag = "notdanger";
+        if (h->ActiveSelf())
+            hazard = h;
+    }
+    ASSERT_NE(hazard, nullptr);
+    TouchObject(*hazard);
+    EXPECT_TRUE(Witch().ActiveSelf());
+    EXPECT_FALSE(Gc().gamePaused);
+}
+
+TEST_F(PlayerTest, FallingOutOfEnergyEndsOnTheGround)
+{
+    OpenJourney();
+    TapToStart();
+    Gc().energyBar->SetFillAmount(0.0f);
+    game.RunFor(4.0f);
+    EXPECT_FALSE(Witch().ActiveSelf());
+    EXPECT_TRUE(Prefs().HasKey(keys::kTotalPlays));
+}
+
+} // namespace
+} // namespace moonbrew
