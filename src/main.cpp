@@ -2,11 +2,14 @@
 // game in a window or, with --headless, from a script.
 
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
 
+#include "content/Autopilot.h"
 #include "content/Scenes.h"
 #include "content/Sounds.h"
+#include "platform/AdService.h"
 #include "platform/AudioDevice.h"
 #include "platform/AudioLibrary.h"
 #include "platform/CommandLine.h"
@@ -14,10 +17,10 @@
 #include "platform/HeadlessDriver.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
-#include "platform/Runtime.h"
-#include "platform/Settings.h"
 #include "platform/Renderer.h"
+#include "platform/Runtime.h"
 #include "platform/SdlAudioDevice.h"
+#include "platform/Settings.h"
 #include "platform/Window.h"
 
 using namespace moonbrew;
@@ -25,9 +28,10 @@ using namespace moonbrew;
 namespace
 {
 
-int RunHeadless(Runtime& runtime, const CommandLine& line)
+int RunHeadless(Runtime& runtime, const CommandLine& line, const HeadlessDriver::FrameHook& frameHook)
 {
     HeadlessDriver driver(runtime, std::cout, std::cerr);
+    driver.SetFrameHook(frameHook);
     driver.SetScreenshot([&runtime](const std::filesystem::path& file, std::string& error) {
         const Scene* scene = runtime.ActiveScene();
         if (!scene)
@@ -94,6 +98,9 @@ int main(int argc, char** argv)
     const std::uint64_t seed = line->seed ? *line->seed : std::random_device{}();
     Runtime runtime(log, *prefs, audio, *device, seed);
     runtime.Platform().settings = settings;
+    AdService ads(runtime.Platform(), settings.adMode, AdRecordFilePath(dataDir),
+                  [&runtime] { return runtime.ActiveScene(); });
+    runtime.Platform().ads = &ads;
     RegisterScenes(runtime.Loader());
     if (!runtime.Boot(line->scene))
     {
@@ -101,7 +108,16 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    if (line->headless)
-        return RunHeadless(runtime, *line);
-    return RunWindow(runtime, log, WindowOptions{line->fullscreen, {}});
+    // With --autopilot the journey plays itself, through the player's input.
+    std::unique_ptr<Autopilot> autopilot;
+    std::function<void()> frameHook;
+    if (line->autopilot)
+    {
+        autopilot = std::make_unique<Autopilot>(runtime);
+        frameHook = [&autopilot] { autopilot->BeforeFrame(); };
+    }
+    const int status = line->headless ? RunHeadless(runtime, *line, frameHook)
+                                      : RunWindow(runtime, log, WindowOptions{line->fullscreen, frameHook});
+    runtime.Platform().ads = nullptr;
+    return status;
 }

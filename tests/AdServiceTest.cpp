@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cctype>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -39,6 +39,18 @@ std::vector<std::string> Errors(const Log& log)
     return errors;
 }
 
+// "2024-05-01T18:30:00Z": digits where the pattern has 9, the rest as written.
+bool IsUtcTimestamp(const std::string& text)
+{
+    const std::string pattern = "9999-99-99T99:99:99Z";
+    if (text.size() != pattern.size())
+        return false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (pattern[i] == '9' ? !std::isdigit(static_cast<unsigned char>(text[i])) : text[i] != pattern[i])
+            return false;
+    return true;
+}
+
 // A scene with one full-screen button on a canvas drawn as high as a loading screen, so any press that gets
 // past the advert is counted.
 class AdServiceTest : public ::testing::Test
@@ -46,7 +58,8 @@ class AdServiceTest : public ::testing::Test
 protected:
     AdServiceTest()
     {
-        auto build = [this](Scene& scene) {
+        auto build = [this](Scene& scene)
+        {
             SceneObject& canvas = scene.Create("Canvas");
             canvas.Add<Canvas>().sortOrder = 100;
             SceneObject& beneath = scene.Create("Beneath", &canvas);
@@ -84,12 +97,13 @@ protected:
     // there to be seen when it did.
     void ShowVideo(const std::string& placement = kVideo)
     {
-        ads->Show(placement, {[this](ShowResult result) {
-                      results.push_back(result);
-                      resultFrame = game.runtime->GetClock().FrameCount();
-                      const SceneObject* o = game.ActiveScene().FindByName("AdVideo");
-                      overlayVisibleAtResult = o && o->ActiveInHierarchy();
-                  }});
+        ads->Show(placement, {[this](ShowResult result)
+                              {
+                                  results.push_back(result);
+                                  resultFrame = game.runtime->GetClock().FrameCount();
+                                  const SceneObject* o = game.ActiveScene().FindByName("AdVideo");
+                                  overlayVisibleAtResult = o && o->ActiveInHierarchy();
+                              }});
     }
 
     SceneObject* Find(std::string_view name) { return game.ActiveScene().FindByName(name); }
@@ -276,7 +290,8 @@ TEST_P(AdCloseTest, CloseButtonReportsOnceOnALaterFrameAfterTheOverlayHasGone)
 }
 
 INSTANTIATE_TEST_SUITE_P(AdService, AdCloseTest,
-                         ::testing::Values(CloseCase{0.0f, ShowResult::Skipped}, CloseCase{4.5f, ShowResult::Skipped},
+                         ::testing::Values(CloseCase{0.0f, ShowResult::Skipped},
+                                           CloseCase{4.5f, ShowResult::Skipped},
                                            CloseCase{5.0f, ShowResult::Finished},
                                            CloseCase{9.0f, ShowResult::Finished}));
 
@@ -349,19 +364,23 @@ TEST_P(AdUnavailableTest, ShowFailsOnceOnTheNextFrameAndShowsNothing)
     EXPECT_EQ(service.Record().started, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(AdService, AdUnavailableTest,
-                         ::testing::Values(UnavailableCase{"NotInitialised", AdMode::Ready, false, 3.0f, kVideo},
-                                           UnavailableCase{"TooEarly", AdMode::Ready, true, 1.0f, kVideo},
-                                           UnavailableCase{"UnknownPlacement", AdMode::Ready, true, 3.0f, "banner"},
-                                           UnavailableCase{"NoneMode", AdMode::None, true, 3.0f, kVideo}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    AdService, AdUnavailableTest,
+    ::testing::Values(UnavailableCase{"NotInitialised", AdMode::Ready, false, 3.0f, kVideo},
+                      UnavailableCase{"TooEarly", AdMode::Ready, true, 1.0f, kVideo},
+                      UnavailableCase{"UnknownPlacement", AdMode::Ready, true, 3.0f, "banner"},
+                      UnavailableCase{"NoneMode", AdMode::None, true, 3.0f, kVideo}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AdServiceTest, ShowWhileShowingFailsTheSecondCallerOnly)
 {
     ReadyService();
     ShowVideo();
     std::vector<ShowResult> second;
-    ads->Show(kVideo, {[&second](ShowResult r) { second.push_back(r); }});
+    ads->Show(kVideo, {[&second](ShowResult r)
+                       {
+                           second.push_back(r);
+                       }});
     EXPECT_TRUE(second.empty());
     game.Frame();
     EXPECT_EQ(second, (std::vector<ShowResult>{ShowResult::Failed}));
@@ -377,7 +396,13 @@ TEST_F(AdServiceTest, ShowFromInsideAResultCallbackWaitsForTheNextFrame)
 {
     ReadyService();
     std::vector<ShowResult> retried;
-    ads->Show("banner", {[&](ShowResult) { ads->Show("banner", {[&](ShowResult r) { retried.push_back(r); }}); }});
+    ads->Show("banner", {[&](ShowResult)
+                         {
+                             ads->Show("banner", {[&](ShowResult r)
+                                                  {
+                                                      retried.push_back(r);
+                                                  }});
+                         }});
     game.Frame();
     EXPECT_TRUE(retried.empty());
     game.Frame();
@@ -428,8 +453,8 @@ TEST_F(AdServiceTest, PressesDuringAnAdDoNotReachObjectsBeneath)
 {
     ReadyService();
     ShowVideo();
-    for (const Vec2 at : {Vec2{640.0f, 360.0f}, Vec2{10.0f, 10.0f}, Vec2{1270.0f, 710.0f}, CentreOf("AdBadge"),
-                          CentreOf("AdCountdown"), CentreOf("AdPicture")})
+    for (const Vec2 at : {Vec2{640.0f, 360.0f}, Vec2{10.0f, 10.0f}, Vec2{1270.0f, 710.0f},
+                          CentreOf("AdBadge"), CentreOf("AdCountdown"), CentreOf("AdPicture")})
         game.Tap(at);
     EXPECT_EQ(clicksBeneath, 0);
     EXPECT_TRUE(ads->IsShowing());
@@ -463,8 +488,7 @@ TEST_F(AdServiceTest, RecordCountsImpressionsAndSurvivesANewService)
     EXPECT_EQ(saved["finished"], 1);
     EXPECT_EQ(saved["skipped"], 1);
     EXPECT_EQ(saved["failed"], 0);
-    const std::regex isoUtc(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ)");
-    EXPECT_TRUE(std::regex_match(saved["lastImpression"].get<std::string>(), isoUtc)) << saved.dump();
+    EXPECT_TRUE(IsUtcTimestamp(saved["lastImpression"].get<std::string>())) << saved.dump();
 
     // A new run reads the counts back and goes on from them.
     AdService& next = StartService(AdMode::Fail);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -39,17 +40,19 @@ TEST_F(BehaviourTest, LiveBehaviourIsCreatedAtStartAndStartsBeforeItsFirstFrame)
     rt.Frames(3);
 
     EXPECT_EQ(journal->Of("Witch"), (Lines{"created", "activated", "start", "frame", "physics-step", "frame",
-                                          "physics-step", "frame"}));
+                                           "physics-step", "frame"}));
 }
 
 TEST_F(BehaviourTest, BehaviourThatIsFirstLiveLaterIsCreatedThenAndOnlyOnce)
 {
     SceneObject* owl = nullptr;
-    rt.Boot([&](Scene& s) {
-        owl = &s.Create("Owl");
-        owl->Add<Probe>(journal);
-        owl->SetActive(false);
-    });
+    rt.Boot(
+        [&](Scene& s)
+        {
+            owl = &s.Create("Owl");
+            owl->Add<Probe>(journal);
+            owl->SetActive(false);
+        });
     rt.Frames(2);
     EXPECT_TRUE(journal->lines.empty());
 
@@ -69,6 +72,11 @@ struct LivenessCase
     std::function<void(SceneObject& parent, SceneObject& self, Behaviour& b)> resume;
 };
 
+void PrintTo(const LivenessCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class LivenessTest : public ::testing::TestWithParam<LivenessCase>
 {
 };
@@ -83,11 +91,13 @@ TEST_P(LivenessTest, ActivatedAndDeactivatedComeAtOnceEveryTime)
     SceneObject* parent = nullptr;
     SceneObject* self = nullptr;
     Probe* probe = nullptr;
-    rt.Boot([&](Scene& s) {
-        parent = &s.Create("Parent");
-        self = &s.Create("Self", parent);
-        probe = &self->Add<Probe>(journal);
-    });
+    rt.Boot(
+        [&](Scene& s)
+        {
+            parent = &s.Create("Parent");
+            self = &s.Create("Self", parent);
+            probe = &self->Add<Probe>(journal);
+        });
     rt.Frame();
     journal->Clear();
 
@@ -112,31 +122,48 @@ TEST_P(LivenessTest, ActivatedAndDeactivatedComeAtOnceEveryTime)
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, LivenessTest,
-    ::testing::Values(
-        LivenessCase{"ObjectActiveFlag", [](SceneObject&, SceneObject& o, Behaviour&) { o.SetActive(false); },
-                     [](SceneObject&, SceneObject& o, Behaviour&) { o.SetActive(true); }},
-        LivenessCase{"ParentActiveFlag", [](SceneObject& p, SceneObject&, Behaviour&) { p.SetActive(false); },
-                     [](SceneObject& p, SceneObject&, Behaviour&) { p.SetActive(true); }},
-        LivenessCase{"BehaviourEnabled", [](SceneObject&, SceneObject&, Behaviour& b) { b.SetEnabled(false); },
-                     [](SceneObject&, SceneObject&, Behaviour& b) { b.SetEnabled(true); }},
-        LivenessCase{"ReparentedUnderAnInactiveObject",
-                     [](SceneObject& p, SceneObject& o, Behaviour&) {
-                         SceneObject& closed = p.GetScene().Create("Closed");
-                         closed.SetActive(false);
-                         o.SetParent(&closed);
-                     },
-                     [](SceneObject& p, SceneObject& o, Behaviour&) { o.SetParent(&p); }}),
+    ::testing::Values(LivenessCase{"ObjectActiveFlag",
+                                   [](SceneObject&, SceneObject& o, Behaviour&) { o.SetActive(false); },
+                                   [](SceneObject&, SceneObject& o, Behaviour&)
+                                   {
+                                       o.SetActive(true);
+                                   }},
+                      LivenessCase{"ParentActiveFlag",
+                                   [](SceneObject& p, SceneObject&, Behaviour&) { p.SetActive(false); },
+                                   [](SceneObject& p, SceneObject&, Behaviour&)
+                                   {
+                                       p.SetActive(true);
+                                   }},
+                      LivenessCase{"BehaviourEnabled",
+                                   [](SceneObject&, SceneObject&, Behaviour& b) { b.SetEnabled(false); },
+                                   [](SceneObject&, SceneObject&, Behaviour& b)
+                                   {
+                                       b.SetEnabled(true);
+                                   }},
+                      LivenessCase{"ReparentedUnderAnInactiveObject",
+                                   [](SceneObject& p, SceneObject& o, Behaviour&)
+                                   {
+                                       SceneObject& closed = p.GetScene().Create("Closed");
+                                       closed.SetActive(false);
+                                       o.SetParent(&closed);
+                                   },
+                                   [](SceneObject& p, SceneObject& o, Behaviour&)
+                                   {
+                                       o.SetParent(&p);
+                                   }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BehaviourTest, ChangingActivityToWhatItAlreadyIsSendsNothing)
 {
     SceneObject* owl = nullptr;
     Probe* probe = nullptr;
-    rt.Boot([&](Scene& s) {
-        SceneObject& tree = s.Create("Tree");
-        owl = &s.Create("Owl", &tree);
-        probe = &owl->Add<Probe>(journal);
-    });
+    rt.Boot(
+        [&](Scene& s)
+        {
+            SceneObject& tree = s.Create("Tree");
+            owl = &s.Create("Owl", &tree);
+            probe = &owl->Add<Probe>(journal);
+        });
     journal->Clear();
 
     owl->SetActive(true);
@@ -164,6 +191,11 @@ struct MadeDuringCase
     Via via;
 };
 
+void PrintTo(const MadeDuringCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class MadeDuringFrameTest : public ::testing::TestWithParam<MadeDuringCase>
 {
 };
@@ -182,19 +214,22 @@ TEST_P(MadeDuringFrameTest, NewBehaviourStartsBeforeItsFirstFrameUpdate)
     Probe* spawner = nullptr;
     rt.Boot([&](Scene& s) { spawner = &s.Create("Spawner").Add<Probe>(journal); });
     long long madeIn = -1;
-    const auto make = [&] {
+    const auto make = [&]
+    {
         madeIn = rt.runtime->GetClock().FrameCount();
         spawner->GetScene().Create("Sprout").Add<Probe>(journal);
     };
-    spawner->On(c.event, [&] {
-        spawner->On(c.event, nullptr);
-        if (c.via == Via::Routine)
-            spawner->StartRoutine(CallAfterAFrame(make));
-        else if (c.via == Via::DelayedCall)
-            spawner->Invoke(make, 0.0f);
-        else
-            make();
-    });
+    spawner->On(c.event,
+                [&]
+                {
+                    spawner->On(c.event, nullptr);
+                    if (c.via == Via::Routine)
+                        spawner->StartRoutine(CallAfterAFrame(make));
+                    else if (c.via == Via::DelayedCall)
+                        spawner->Invoke(make, 0.0f);
+                    else
+                        make();
+                });
 
     constexpr int kFrames = 8;
     rt.Frames(kFrames);
@@ -226,6 +261,11 @@ struct StepCase
     int frames;
     int expectedSteps;
 };
+
+void PrintTo(const StepCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class PhysicsStepTest : public ::testing::TestWithParam<StepCase>
 {
@@ -320,6 +360,11 @@ struct SilentCase
     std::function<void(SceneObject& parent, SceneObject& self, Behaviour& b)> silence;
 };
 
+void PrintTo(const SilentCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class SilentBehaviourTest : public ::testing::TestWithParam<SilentCase>
 {
 };
@@ -331,22 +376,24 @@ TEST_P(SilentBehaviourTest, BehaviourThatIsNotLiveGetsNoEvents)
     SceneObject* parent = nullptr;
     SceneObject* self = nullptr;
     Probe* probe = nullptr;
-    rt.Boot([&](Scene& s) {
-        SceneObject& canvas = s.Create("Canvas");
-        canvas.Add<Canvas>();
-        parent = &s.Create("Parent", &canvas);
-        parent->localPosition = {640, 360, 0};
-        self = &s.Create("Self", parent);
-        self->Add<Image>(Sprite{}, Vec2{200, 200});
-        self->Add<Body>().SetGravityScale(0.0f);
-        self->Add<Collider>(Collider::Box({1, 1})).isTrigger = true;
-        probe = &self->Add<Probe>(journal);
-        // Another trigger right where it stands.
-        SceneObject& zone = s.Create("Zone");
-        zone.localPosition = {640, 360, 0};
-        zone.Add<Collider>(Collider::Box({4, 4})).isTrigger = true;
-        GetParam().silence(*parent, *self, *probe);
-    });
+    rt.Boot(
+        [&](Scene& s)
+        {
+            SceneObject& canvas = s.Create("Canvas");
+            canvas.Add<Canvas>();
+            parent = &s.Create("Parent", &canvas);
+            parent->localPosition = {640, 360, 0};
+            self = &s.Create("Self", parent);
+            self->Add<Image>(Sprite{}, Vec2{200, 200});
+            self->Add<Body>().SetGravityScale(0.0f);
+            self->Add<Collider>(Collider::Box({1, 1})).isTrigger = true;
+            probe = &self->Add<Probe>(journal);
+            // Another trigger right where it stands.
+            SceneObject& zone = s.Create("Zone");
+            zone.localPosition = {640, 360, 0};
+            zone.Add<Collider>(Collider::Box({4, 4})).isTrigger = true;
+            GetParam().silence(*parent, *self, *probe);
+        });
 
     rt.RunFor(0.5f);
     rt.Tap({640, 360});
@@ -360,24 +407,36 @@ TEST_P(SilentBehaviourTest, BehaviourThatIsNotLiveGetsNoEvents)
     EXPECT_TRUE(journal->lines.empty()) << journal->lines.front();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ways, SilentBehaviourTest,
-    ::testing::Values(SilentCase{"InactiveObject", [](SceneObject&, SceneObject& o, Behaviour&) { o.SetActive(false); }},
-                      SilentCase{"InactiveParent", [](SceneObject& p, SceneObject&, Behaviour&) { p.SetActive(false); }},
-                      SilentCase{"DisabledBehaviour",
-                                 [](SceneObject&, SceneObject&, Behaviour& b) { b.SetEnabled(false); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ways, SilentBehaviourTest,
+                         ::testing::Values(SilentCase{"InactiveObject",
+                                                      [](SceneObject&, SceneObject& o, Behaviour&)
+                                                      {
+                                                          o.SetActive(false);
+                                                      }},
+                                           SilentCase{"InactiveParent",
+                                                      [](SceneObject& p, SceneObject&, Behaviour&)
+                                                      {
+                                                          p.SetActive(false);
+                                                      }},
+                                           SilentCase{"DisabledBehaviour",
+                                                      [](SceneObject&, SceneObject&, Behaviour& b)
+                                                      {
+                                                          b.SetEnabled(false);
+                                                      }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BehaviourTest, DisabledBehaviourHearsNothingWhileAnotherOnTheObjectDoes)
 {
     auto quiet = std::make_shared<Journal>();
-    rt.Boot([&](Scene& s) {
-        SceneObject& o = s.Create("Cat");
-        o.Add<Probe>(journal);
-        o.Add<Probe>(quiet).SetEnabled(false);
-        o.Add<Collider>(Collider::Box({1, 1})).isTrigger = true;
-        s.Create("Zone").Add<Collider>(Collider::Box({1, 1})).isTrigger = true;
-    });
+    rt.Boot(
+        [&](Scene& s)
+        {
+            SceneObject& o = s.Create("Cat");
+            o.Add<Probe>(journal);
+            o.Add<Probe>(quiet).SetEnabled(false);
+            o.Add<Collider>(Collider::Box({1, 1})).isTrigger = true;
+            s.Create("Zone").Add<Collider>(Collider::Box({1, 1})).isTrigger = true;
+        });
     rt.RunFor(0.2f);
 
     EXPECT_EQ(journal->Count("Cat trigger-begin Zone"), 1);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "platform/Camera.h"
@@ -25,6 +26,11 @@ struct ViewCase
     Vec3 screen; // canvas x, y (down) and depth in front of the camera
     Vec3 world;
 };
+
+void PrintTo(const ViewCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class CameraViewTest : public ::testing::TestWithParam<ViewCase>
 {
@@ -53,15 +59,16 @@ constexpr float kHalfWidth = 640.0f / 72.0f;
 
 INSTANTIATE_TEST_SUITE_P(
     Points, CameraViewTest,
-    ::testing::Values(ViewCase{"CentreOnThePlayPlane", {0, 0, -10}, {640, 360, 10}, {0, 0, 0}},
-                      ViewCase{"OneUnitRight", {0, 0, -10}, {640 + 72, 360, 10}, {1, 0, 0}},
-                      ViewCase{"OneUnitUpIsHigherOnScreen", {0, 0, -10}, {640, 360 - 72, 10}, {0, 1, 0}},
-                      ViewCase{"DepthZeroIsTheCameraPlane", {0, 0, -10}, {640, 360, 0}, {0, 0, -10}},
-                      ViewCase{"TopLeftCorner", {0, 0, -10}, {0, 0, 10}, {-kHalfWidth, 5, 0}},
-                      ViewCase{"BottomRightCorner", {0, 0, -10}, {1280, 720, 10}, {kHalfWidth, -5, 0}},
-                      ViewCase{"MovedCameraCentre", {3, 2, -10}, {640, 360, 10}, {3, 2, 0}},
-                      ViewCase{"MovedCameraCorner", {3, 2, -10}, {1280, 720, 10}, {3 + kHalfWidth, -3, 0}},
-                      ViewCase{"InFrontOfThePlayPlane", {-5, 0, -10}, {640 - 36, 360 + 36, 4}, {-5.5f, -0.5f, -6}}),
+    ::testing::Values(
+        ViewCase{"CentreOnThePlayPlane", {0, 0, -10}, {640, 360, 10}, {0, 0, 0}},
+        ViewCase{"OneUnitRight", {0, 0, -10}, {640 + 72, 360, 10}, {1, 0, 0}},
+        ViewCase{"OneUnitUpIsHigherOnScreen", {0, 0, -10}, {640, 360 - 72, 10}, {0, 1, 0}},
+        ViewCase{"DepthZeroIsTheCameraPlane", {0, 0, -10}, {640, 360, 0}, {0, 0, -10}},
+        ViewCase{"TopLeftCorner", {0, 0, -10}, {0, 0, 10}, {-kHalfWidth, 5, 0}},
+        ViewCase{"BottomRightCorner", {0, 0, -10}, {1280, 720, 10}, {kHalfWidth, -5, 0}},
+        ViewCase{"MovedCameraCentre", {3, 2, -10}, {640, 360, 10}, {3, 2, 0}},
+        ViewCase{"MovedCameraCorner", {3, 2, -10}, {1280, 720, 10}, {3 + kHalfWidth, -3, 0}},
+        ViewCase{"InFrontOfThePlayPlane", {-5, 0, -10}, {640 - 36, 360 + 36, 4}, {-5.5f, -0.5f, -6}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CameraTest, ShowsTenUnitsTopToBottom)

@@ -26,7 +26,10 @@ struct Journal
 {
     std::vector<std::string> lines;
 
-    int Count(const std::string& line) const { return static_cast<int>(std::count(lines.begin(), lines.end(), line)); }
+    int Count(const std::string& line) const
+    {
+        return static_cast<int>(std::count(lines.begin(), lines.end(), line));
+    }
     // The lines that start with `who `, without that prefix.
     std::vector<std::string> Of(const std::string& who) const
     {
@@ -96,8 +99,9 @@ inline ::testing::AssertionResult Near(Vec3 actual, Vec3 expected, float toleran
 {
     if (Distance(actual, expected) <= tolerance)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is not ("
-                                         << expected.x << ", " << expected.y << ", " << expected.z << ")";
+    return ::testing::AssertionFailure()
+           << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is not (" << expected.x << ", "
+           << expected.y << ", " << expected.z << ")";
 }
 
 } // namespace moonbrew::test

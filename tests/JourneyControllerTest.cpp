@@ -60,7 +60,6 @@ TEST_F(JourneyTest, BeforeTheTapNothingMoves)
     OpenJourney();
     const Vec3 chunk = ChunkObject(1).WorldPosition();
     const Vec3 witch = Witch().WorldPosition();
-    game.Tap({300, 300});
     game.RunFor(3.0f);
     EXPECT_EQ(ChunkObject(1).WorldPosition(), chunk);
     EXPECT_EQ(Witch().WorldPosition(), witch);

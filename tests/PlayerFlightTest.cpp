@@ -40,8 +40,12 @@ TEST_F(PlayerTest, BeforeTheTapTheWitchHangsStill)
     EXPECT_EQ(WitchBody().GravityScale(), 0.0f);
     EXPECT_FALSE(Player().limitReached);
     const Vec3 at = Witch().WorldPosition();
+    // A press that does not start the run (the start control is out of the way).
+    Find("TapToStart").SetActive(false);
     game.Tap({900, 200});
     game.Frames(30);
+    EXPECT_TRUE(Gc().gamePaused);
+    EXPECT_FALSE(Player().flyWitch);
     EXPECT_EQ(Witch().WorldPosition(), at);
 }
 

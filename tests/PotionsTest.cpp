@@ -25,6 +25,8 @@ protected:
         for (Collider* c : Witch().GetAll<Collider>())
             c->SetEnabled(false);
         WitchBody().SetGravityScale(0.0f);
+        // The music's dip is full once the game has run for a second.
+        game.RunFor(1.0f);
     }
     bool Flag(int potion)
     {

@@ -31,7 +31,8 @@ const Color kBlack{0.0f, 0.0f, 0.0f, 1.0f};
 
 bool Near(Color a, Color b, float tolerance = kTolerance)
 {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance;
 }
 
 std::string Describe(Color c)
@@ -39,9 +40,9 @@ std::string Describe(Color c)
     return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
 }
 
-#define EXPECT_PIXEL(canvas, x, y, expected)                                                                      \
-    EXPECT_TRUE(Near((canvas).PixelAt(x, y), expected))                                                           \
-        << "at (" << (x) << ", " << (y) << "): " << Describe((canvas).PixelAt(x, y)) << " instead of "           \
+#define EXPECT_PIXEL(canvas, x, y, expected)                                                                 \
+    EXPECT_TRUE(Near((canvas).PixelAt(x, y), expected))                                                      \
+        << "at (" << (x) << ", " << (y) << "): " << Describe((canvas).PixelAt(x, y)) << " instead of "       \
         << Describe(expected)
 
 void Write(const std::filesystem::path& file, const std::string& text)
@@ -111,14 +112,16 @@ protected:
     Scene& Build(std::function<void(Scene&, SceneObject&)> build, Vec2 cameraAt = {})
     {
         const int index = nextScene++;
-        rt.Register(index, [build, cameraAt](Scene& scene) {
-            SceneObject& eye = scene.Create("Main Camera");
-            eye.localPosition = {cameraAt.x, cameraAt.y, -10.0f};
-            scene.SetMainCamera(&eye.Add<Camera>());
-            SceneObject& root = scene.Create("Canvas");
-            root.Add<Canvas>();
-            build(scene, root);
-        });
+        rt.Register(index,
+                    [build, cameraAt](Scene& scene)
+                    {
+                        SceneObject& eye = scene.Create("Main Camera");
+                        eye.localPosition = {cameraAt.x, cameraAt.y, -10.0f};
+                        scene.SetMainCamera(&eye.Add<Camera>());
+                        SceneObject& root = scene.Create("Canvas");
+                        root.Add<Canvas>();
+                        build(scene, root);
+                    });
         return rt.Boot(index);
     }
 
@@ -129,7 +132,8 @@ protected:
         return c;
     }
 
-    static Image& ScreenImage(Scene& scene, SceneObject& parent, Vec2 at, Vec2 size, std::string sprite = "block")
+    static Image& ScreenImage(Scene& scene, SceneObject& parent, Vec2 at, Vec2 size,
+                              std::string sprite = "block")
     {
         SceneObject& o = scene.Create("Picture", &parent);
         o.localPosition = {at.x, at.y, 0.0f};
@@ -172,7 +176,8 @@ TEST_F(RendererTest, WorldSpriteLandsWhereTheCameraSays)
     {
         SCOPED_TRACE(c.what);
         Build(
-            [&](Scene& scene, SceneObject&) {
+            [&](Scene& scene, SceneObject&)
+            {
                 SceneObject& parent = scene.Create("Parent");
                 parent.localScale = {c.parentScale, c.parentScale, 1};
                 SceneObject& o = scene.Create("Sprite", &parent);
@@ -198,14 +203,16 @@ TEST_F(RendererTest, WorldSpriteLandsWhereTheCameraSays)
 
 TEST_F(RendererTest, NearerWorldPicturesCoverFartherOnesAndTheScreenCoversTheWorld)
 {
-    Build([](Scene& scene, SceneObject& root) {
-        SceneObject& near = scene.Create("Near");
-        near.Add<Image>(Sprite{"block"}, Vec2{2, 2}).color = {0, 1, 0, 1};
-        SceneObject& far = scene.Create("Far"); // made later, yet behind
-        far.localPosition = {1, 0, 5};
-        far.Add<Image>(Sprite{"block"}, Vec2{2, 2}).color = {1, 0, 0, 1};
-        ScreenImage(scene, root, {640, 360}, {20, 20}).color = {0, 0, 1, 1};
-    });
+    Build(
+        [](Scene& scene, SceneObject& root)
+        {
+            SceneObject& near = scene.Create("Near");
+            near.Add<Image>(Sprite{"block"}, Vec2{2, 2}).color = {0, 1, 0, 1};
+            SceneObject& far = scene.Create("Far"); // made later, yet behind
+            far.localPosition = {1, 0, 5};
+            far.Add<Image>(Sprite{"block"}, Vec2{2, 2}).color = {1, 0, 0, 1};
+            ScreenImage(scene, root, {640, 360}, {20, 20}).color = {0, 0, 1, 1};
+        });
     const OffscreenCanvas& drawn = Draw();
     EXPECT_PIXEL(drawn, 620, 360, (Color{0, 1, 0, 1}));
     EXPECT_PIXEL(drawn, 750, 360, (Color{1, 0, 0, 1}));
@@ -238,11 +245,13 @@ TEST_F(RendererTest, FillsCoverTheirShareFromTheirSide)
         {
             SCOPED_TRACE(std::string(sprite ? "sprite" : "rectangle") + ", method " +
                          std::to_string(static_cast<int>(c.method)) + ", amount " + std::to_string(c.amount));
-            Build([&](Scene& scene, SceneObject& root) {
-                Image& image = ScreenImage(scene, root, {640, 360}, {200, 200}, sprite ? "block" : "");
-                image.fillMethod = c.method;
-                image.SetFillAmount(c.amount);
-            });
+            Build(
+                [&](Scene& scene, SceneObject& root)
+                {
+                    Image& image = ScreenImage(scene, root, {640, 360}, {200, 200}, sprite ? "block" : "");
+                    image.fillMethod = c.method;
+                    image.SetFillAmount(c.amount);
+                });
             const OffscreenCanvas& drawn = Draw();
             const float share = Count(drawn, {540, 260, 200, 200}, Lit) / 40000.0f;
             EXPECT_NEAR(share, c.share, 0.01f);
@@ -274,27 +283,31 @@ TEST_F(RendererTest, TintAndFadingApply)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        Build([&](Scene& scene, SceneObject& root) {
-            SceneObject& parent = scene.Create("Parent", &root);
-            Animator& fade = parent.Add<Animator>();
-            fade.states.push_back(Tween("Hold", {{0.0f, {}, 1.0f, c.parentAlpha}}));
-            ScreenImage(scene, parent, {640, 360}, {100, 100}, c.sprite).color = c.color;
-        });
+        Build(
+            [&](Scene& scene, SceneObject& root)
+            {
+                SceneObject& parent = scene.Create("Parent", &root);
+                Animator& fade = parent.Add<Animator>();
+                fade.states.push_back(Tween("Hold", {{0.0f, {}, 1.0f, c.parentAlpha}}));
+                ScreenImage(scene, parent, {640, 360}, {100, 100}, c.sprite).color = c.color;
+            });
         EXPECT_PIXEL(Draw(), 640, 360, c.expected);
     }
 }
 
 TEST_F(RendererTest, AnimatorMovesScalesAndFadesItsChildren)
 {
-    Build([](Scene& scene, SceneObject& root) {
-        SceneObject& parent = scene.Create("Panel", &root);
-        parent.localPosition = {400, 300, 0};
-        Animator& open = parent.Add<Animator>();
-        open.states.push_back(Tween("Open", {{0.0f, {100, 50}, 2.0f, 0.5f}}));
-        // Drawn unanimated at (450, 300), 40 px wide; scaled about the panel's
-        // centre it is at (500, 300), 80 px wide, then moved to (600, 350).
-        ScreenImage(scene, parent, {50, 0}, {40, 40});
-    });
+    Build(
+        [](Scene& scene, SceneObject& root)
+        {
+            SceneObject& parent = scene.Create("Panel", &root);
+            parent.localPosition = {400, 300, 0};
+            Animator& open = parent.Add<Animator>();
+            open.states.push_back(Tween("Open", {{0.0f, {100, 50}, 2.0f, 0.5f}}));
+            // Drawn unanimated at (450, 300), 40 px wide; scaled about the panel's
+            // centre it is at (500, 300), 80 px wide, then moved to (600, 350).
+            ScreenImage(scene, parent, {50, 0}, {40, 40});
+        });
     const OffscreenCanvas& drawn = Draw();
     const Color half{0.5f, 0.5f, 0.5f, 1};
     EXPECT_PIXEL(drawn, 600, 350, half);
@@ -307,10 +320,12 @@ TEST_F(RendererTest, AnimatorMovesScalesAndFadesItsChildren)
 
 TEST_F(RendererTest, NegativeScaleMirrorsThePicture)
 {
-    Build([](Scene& scene, SceneObject& root) {
-        ScreenImage(scene, root, {400, 360}, {200, 100}, "halves");
-        ScreenImage(scene, root, {900, 360}, {200, 100}, "halves").Object().localScale = {-1, 1, 1};
-    });
+    Build(
+        [](Scene& scene, SceneObject& root)
+        {
+            ScreenImage(scene, root, {400, 360}, {200, 100}, "halves");
+            ScreenImage(scene, root, {900, 360}, {200, 100}, "halves").Object().localScale = {-1, 1, 1};
+        });
     const OffscreenCanvas& drawn = Draw();
     EXPECT_PIXEL(drawn, 350, 360, (Color{1, 0, 0, 1}));
     EXPECT_PIXEL(drawn, 450, 360, (Color{0, 0, 1, 1}));
@@ -321,14 +336,16 @@ TEST_F(RendererTest, NegativeScaleMirrorsThePicture)
 TEST_F(RendererTest, ButtonsLookPressedAndDimmed)
 {
     Button* pressed = nullptr;
-    Build([&](Scene& scene, SceneObject& root) {
-        ScreenImage(scene, root, {200, 360}, {100, 100}).Object().Add<Button>();
-        Image& held = ScreenImage(scene, root, {500, 360}, {100, 100});
-        pressed = &held.Object().Add<Button>();
-        ScreenImage(scene, root, {800, 360}, {100, 100}).Object().Add<Button>().interactable = false;
-        Image& off = ScreenImage(scene, root, {1100, 360}, {100, 100});
-        off.Object().Add<Button>().SetEnabled(false);
-    });
+    Build(
+        [&](Scene& scene, SceneObject& root)
+        {
+            ScreenImage(scene, root, {200, 360}, {100, 100}).Object().Add<Button>();
+            Image& held = ScreenImage(scene, root, {500, 360}, {100, 100});
+            pressed = &held.Object().Add<Button>();
+            ScreenImage(scene, root, {800, 360}, {100, 100}).Object().Add<Button>().interactable = false;
+            Image& off = ScreenImage(scene, root, {1100, 360}, {100, 100});
+            off.Object().Add<Button>().SetEnabled(false);
+        });
     pressed->pressed = true;
     const OffscreenCanvas& drawn = Draw();
     EXPECT_PIXEL(drawn, 200, 360, kWhite);
@@ -345,7 +362,10 @@ TEST_F(RendererTest, ButtonsLookPressedAndDimmed)
 TEST_F(RendererTest, TextIsDrawnInsideItsBoxWhereItsAlignmentPutsIt)
 {
     const Color yellow{1, 1, 0, 1};
-    const auto isYellow = [](Color c) { return c.r > 0.5f && c.g > 0.5f && c.b < 0.3f; };
+    const auto isYellow = [](Color c)
+    {
+        return c.r > 0.5f && c.g > 0.5f && c.b < 0.3f;
+    };
     struct Case
     {
         TextAlign alignment;
@@ -364,16 +384,19 @@ TEST_F(RendererTest, TextIsDrawnInsideItsBoxWhereItsAlignmentPutsIt)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.text + ", alignment " + std::to_string(static_cast<int>(c.alignment)));
-        Build([&](Scene& scene, SceneObject& root) {
-            SceneObject& o = scene.Create("Text", &root);
-            o.localPosition = {640, 360, 0};
-            Label& label = o.Add<Label>(c.text, c.fontSize, Vec2{400, 200});
-            label.color = yellow;
-            label.alignment = c.alignment;
-        });
+        Build(
+            [&](Scene& scene, SceneObject& root)
+            {
+                SceneObject& o = scene.Create("Text", &root);
+                o.localPosition = {640, 360, 0};
+                Label& label = o.Add<Label>(c.text, c.fontSize, Vec2{400, 200});
+                label.color = yellow;
+                label.alignment = c.alignment;
+            });
         const OffscreenCanvas& drawn = Draw();
         EXPECT_GT(Count(drawn, box, isYellow), 300);
-        EXPECT_EQ(Count(drawn, {0, 0, 1280, 720}, isYellow), Count(drawn, box, isYellow)) << "text outside its box";
+        EXPECT_EQ(Count(drawn, {0, 0, 1280, 720}, isYellow), Count(drawn, box, isYellow))
+            << "text outside its box";
         int left = box.x + box.w;
         int right = box.x;
         int top = box.y + box.h;
@@ -398,12 +421,53 @@ TEST_F(RendererTest, TextIsDrawnInsideItsBoxWhereItsAlignmentPutsIt)
     }
 }
 
+TEST_F(RendererTest, TextBreaksIntoTheSameLinesInAnyWindowSize)
+{
+    Build([](Scene& scene, SceneObject& root) {
+        SceneObject& o = scene.Create("Tip", &root);
+        o.localPosition = {640, 360, 0};
+        o.Add<Label>("Drop three berries into the cauldron and watch what bubbles up. Rare berries make rare potions.",
+                     26.0f, Vec2{460, 200})
+            .alignment = TextAlign::Left;
+    });
+    // Where the first line ends and how tall the text is, in canvas pixels.
+    const auto extent = [&](int width, int height) {
+        const OffscreenCanvas& drawn = Draw(width, height);
+        const Letterbox box = FitCanvas({static_cast<float>(width), static_cast<float>(height)});
+        int top = height;
+        int bottom = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (Lit(drawn.PixelAt(x, y)))
+                {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        const int firstLineEnd = top + static_cast<int>(18 * box.scale);
+        int right = 0;
+        for (int y = top; y < firstLineEnd; ++y)
+            for (int x = 0; x < width; ++x)
+                if (Lit(drawn.PixelAt(x, y)))
+                    right = std::max(right, x);
+        return Vec2{box.TargetToCanvas({static_cast<float>(right), 0}).x, (bottom - top) / box.scale};
+    };
+    const Vec2 base = extent(1280, 720);
+    for (const SDL_Point size : {SDL_Point{1600, 1200}, SDL_Point{1920, 1080}, SDL_Point{1000, 562}})
+    {
+        SCOPED_TRACE(std::to_string(size.x) + " x " + std::to_string(size.y));
+        const Vec2 scaled = extent(size.x, size.y);
+        EXPECT_NEAR(scaled.x, base.x, 6.0f) << "the first line ends in the same place";
+        EXPECT_NEAR(scaled.y, base.y, 3.0f) << "as many lines";
+    }
+}
+
 TEST_F(RendererTest, TextIsRenderedAgainOnlyWhenItsWordsOrSizeChange)
 {
     Label* label = nullptr;
-    Build([&](Scene& scene, SceneObject& root) {
-        label = &scene.Create("Distance", &root).Add<Label>("120 m", 40.0f, Vec2{300, 60});
-    });
+    Build(
+        [&](Scene& scene, SceneObject& root) {
+            label = &scene.Create("Distance", &root).Add<Label>("120 m", 40.0f, Vec2{300, 60});
+        });
     const TextCache& texts = Offscreen().GetRenderer().Texts();
     Draw();
     Draw();
@@ -474,11 +538,13 @@ TEST_F(RendererTest, LetterboxKeepsTheBarsBlack)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
-        Build([](Scene& scene, SceneObject& root) {
-            // Both reach far past the canvas.
-            scene.Create("Sky").Add<Image>(Sprite{"block"}, Vec2{20, 12});
-            ScreenImage(scene, root, {640, 360}, {3000, 3000}, "").color = {1, 1, 1, 1};
-        });
+        Build(
+            [](Scene& scene, SceneObject& root)
+            {
+                // Both reach far past the canvas.
+                scene.Create("Sky").Add<Image>(Sprite{"block"}, Vec2{20, 12});
+                ScreenImage(scene, root, {640, 360}, {3000, 3000}, "").color = {1, 1, 1, 1};
+            });
         const OffscreenCanvas& drawn = Draw(c.width, c.height);
         for (const SDL_Point p : c.bars)
             EXPECT_PIXEL(drawn, p.x, p.y, kBlack);
@@ -492,10 +558,13 @@ TEST_F(RendererTest, MissingOrBrokenArtDrawsACheckerAndIsLoggedOnce)
     for (const std::string name : {"nowhere", "broken"})
     {
         SCOPED_TRACE(name);
-        Build([&](Scene& scene, SceneObject& root) {
-            ScreenImage(scene, root, {640, 360}, {160, 160}, name);
-            scene.Create("World").Add<Image>(Sprite{name}, Vec2{1, 1}).Object().localPosition = {-5, 0, 0};
-        });
+        Build(
+            [&](Scene& scene, SceneObject& root)
+            {
+                ScreenImage(scene, root, {640, 360}, {160, 160}, name);
+                scene.Create("World").Add<Image>(Sprite{name}, Vec2{1, 1}).Object().localPosition = {-5, 0,
+                                                                                                     0};
+            });
         for (int frame = 0; frame < 3; ++frame)
             Draw();
         EXPECT_EQ(ErrorsNaming("'" + name + "'"), 1);
@@ -512,14 +581,17 @@ TEST_F(RendererTest, MissingOrBrokenArtDrawsACheckerAndIsLoggedOnce)
 
 TEST_F(RendererTest, SpriteScaledEveryFrameIsNotRasterisedEveryFrame)
 {
-    Build([](Scene& scene, SceneObject& root) {
-        Image& pulse = ScreenImage(scene, root, {400, 360}, {200, 200});
-        Animator& beat = pulse.Object().Add<Animator>();
-        beat.states.push_back(Tween("Beat", {{0.0f, {}, 1.0f, 1.0f}, {0.5f, {}, 1.3f, 1.0f}, {1.0f, {}, 1.0f, 1.0f}}));
-        Image& panel = ScreenImage(scene, root, {900, 360}, {300, 200});
-        Animator& open = panel.Object().Add<Animator>();
-        open.states.push_back(Tween("Open", {{0.0f, {}, 0.0f, 1.0f}, {1.0f, {}, 1.0f, 1.0f}}, false));
-    });
+    Build(
+        [](Scene& scene, SceneObject& root)
+        {
+            Image& pulse = ScreenImage(scene, root, {400, 360}, {200, 200});
+            Animator& beat = pulse.Object().Add<Animator>();
+            beat.states.push_back(
+                Tween("Beat", {{0.0f, {}, 1.0f, 1.0f}, {0.5f, {}, 1.3f, 1.0f}, {1.0f, {}, 1.0f, 1.0f}}));
+            Image& panel = ScreenImage(scene, root, {900, 360}, {300, 200});
+            Animator& open = panel.Object().Add<Animator>();
+            open.states.push_back(Tween("Open", {{0.0f, {}, 0.0f, 1.0f}, {1.0f, {}, 1.0f, 1.0f}}, false));
+        });
     const SpriteCache& sprites = Offscreen().GetRenderer().Sprites();
     int widest = 0;
     int narrowest = 1280;
@@ -544,10 +616,12 @@ TEST_F(RendererTest, SpriteScaledEveryFrameIsNotRasterisedEveryFrame)
 
 TEST_F(RendererTest, SpritesAreMadeForTheSizeTheyAreDrawn)
 {
-    Build([](Scene& scene, SceneObject& root) {
-        ScreenImage(scene, root, {100, 100}, {20, 20});
-        ScreenImage(scene, root, {640, 360}, {400, 400});
-    });
+    Build(
+        [](Scene& scene, SceneObject& root)
+        {
+            ScreenImage(scene, root, {100, 100}, {20, 20});
+            ScreenImage(scene, root, {640, 360}, {400, 400});
+        });
     SpriteCache& sprites = Offscreen().GetRenderer().Sprites();
     Draw();
     EXPECT_EQ(sprites.Loads(), 2);
@@ -562,16 +636,17 @@ TEST_F(RendererTest, SpritesAreMadeForTheSizeTheyAreDrawn)
     EXPECT_EQ(sprites.Loads(), 2);
     // A big window draws the same scene at twice the pixels.
     Draw(2560, 1440);
-    SDL_QueryTexture(Offscreen(2560, 1440).GetRenderer().Sprites().Get("block", {800, 800}), nullptr, nullptr, &large,
-                     nullptr);
+    SDL_QueryTexture(Offscreen(2560, 1440).GetRenderer().Sprites().Get("block", {800, 800}), nullptr, nullptr,
+                     &large, nullptr);
     EXPECT_GE(large, 800);
 }
 
 TEST_F(RendererTest, ScreenshotIsThePngOfTheFrame)
 {
-    Build([](Scene& scene, SceneObject& root) {
-        ScreenImage(scene, root, {640, 360}, {100, 100}, "").color = {1, 0, 0, 1};
-    });
+    Build(
+        [](Scene& scene, SceneObject& root) {
+            ScreenImage(scene, root, {640, 360}, {100, 100}, "").color = {1, 0, 0, 1};
+        });
     const auto file = assets.Path() / "shots" / "frame.png";
     std::string error;
     ASSERT_TRUE(SaveScreenshot(rt.ActiveScene(), rt.log, file, error)) << error;
@@ -581,7 +656,10 @@ TEST_F(RendererTest, ScreenshotIsThePngOfTheFrame)
     SDL_FreeSurface(loaded);
     EXPECT_EQ(pixels->w, 1280);
     EXPECT_EQ(pixels->h, 720);
-    const auto at = [&](int x, int y) { return static_cast<const Uint32*>(pixels->pixels)[y * pixels->pitch / 4 + x]; };
+    const auto at = [&](int x, int y)
+    {
+        return static_cast<const Uint32*>(pixels->pixels)[y * pixels->pitch / 4 + x];
+    };
     EXPECT_EQ(at(640, 360) & 0xffffff, 0xff0000u);
     EXPECT_EQ(at(10, 10) & 0xffffff, 0x000000u);
     SDL_FreeSurface(pixels);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -60,10 +61,12 @@ class RoutineTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        rt.Boot([&](Scene& s) {
-            owner = &s.Create("Owner");
-            probe = &owner->Add<Probe>(journal);
-        });
+        rt.Boot(
+            [&](Scene& s)
+            {
+                owner = &s.Create("Owner");
+                probe = &owner->Add<Probe>(journal);
+            });
     }
     const Clock* GameClock() const { return &rt.runtime->GetClock(); }
 
@@ -100,6 +103,11 @@ struct WaitCase
     long long framesLater; // at 1/60 s a frame
 };
 
+void PrintTo(const WaitCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class WaitSecondsTest : public ::testing::TestWithParam<WaitCase>
 {
 };
@@ -113,10 +121,12 @@ TEST_P(WaitSecondsTest, WaitResumesInTheFirstLaterFrameWhoseTimeHasPassed)
     Probe* probe = nullptr;
     rt.Boot([&](Scene& s) { probe = &s.Create("Owner").Add<Probe>(journal); });
     Frames frames;
-    probe->On("frame", [&] {
-        if (rt.runtime->GetClock().FrameCount() == 3)
-            probe->StartRoutine(NoteFramesAround(&rt.runtime->GetClock(), &frames, {c.seconds}));
-    });
+    probe->On("frame",
+              [&]
+              {
+                  if (rt.runtime->GetClock().FrameCount() == 3)
+                      probe->StartRoutine(NoteFramesAround(&rt.runtime->GetClock(), &frames, {c.seconds}));
+              });
 
     rt.Frames(100);
 
@@ -126,8 +136,10 @@ TEST_P(WaitSecondsTest, WaitResumesInTheFirstLaterFrameWhoseTimeHasPassed)
 INSTANTIATE_TEST_SUITE_P(Waits, WaitSecondsTest,
                          ::testing::Values(WaitCase{"Zero", 0.0f, 1}, WaitCase{"LessThanAFrame", 0.01f, 1},
                                            WaitCase{"ExactlyAFrame", 1.0f / 60.0f, 1},
-                                           WaitCase{"OnePhysicsStep", 0.02f, 2}, WaitCase{"FiftyMillis", 0.05f, 3},
-                                           WaitCase{"HalfASecond", 0.5f, 30}, WaitCase{"OneSecond", 1.0f, 60}),
+                                           WaitCase{"OnePhysicsStep", 0.02f, 2},
+                                           WaitCase{"FiftyMillis", 0.05f, 3},
+                                           WaitCase{"HalfASecond", 0.5f, 30},
+                                           WaitCase{"OneSecond", 1.0f, 60}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RoutineTest, WaitFrameResumesInEachNextFrame)
@@ -171,10 +183,12 @@ TEST_P(RoutineOwnerTest, RoutineEndsWhenItsOwnerIsDestroyedAndNeverResumes)
     auto journal = std::make_shared<Journal>();
     SceneObject* nest = nullptr;
     Probe* chick = nullptr;
-    rt.Boot([&](Scene& s) {
-        nest = &s.Create("Nest");
-        chick = &s.Create("Chick", nest).Add<Probe>(journal);
-    });
+    rt.Boot(
+        [&](Scene& s)
+        {
+            nest = &s.Create("Nest");
+            chick = &s.Create("Chick", nest).Add<Probe>(journal);
+        });
     int ticks = 0;
     bool ended = false;
     chick->StartRoutine(TickForever(&ticks, &ended));
@@ -194,21 +208,33 @@ TEST_P(RoutineOwnerTest, RoutineEndsWhenItsOwnerIsDestroyedAndNeverResumes)
 INSTANTIATE_TEST_SUITE_P(Owners, RoutineOwnerTest, ::testing::Bool(),
                          [](const auto& info) { return std::string(info.param ? "Parent" : "Object"); });
 
-TEST_F(RoutineTest, RoutinesOfOtherBehavioursOutliveADestroyedOne)
+TEST(RoutineOwnersTest, RoutinesOfOtherBehavioursOutliveADestroyedOne)
 {
-    Probe& survivor = owner->GetScene().Create("Survivor").Add<Probe>(journal);
     int doomedTicks = 0;
     int survivorTicks = 0;
     bool doomedEnded = false;
     bool survivorEnded = false;
-    probe->StartRoutine(TickForever(&doomedTicks, &doomedEnded));
-    survivor.StartRoutine(TickForever(&survivorTicks, &survivorEnded));
+    // Made after the counters, so it goes first: the survivor's routine ends
+    // with the scene while they are still there.
+    TestRuntime rt;
+    auto journal = std::make_shared<Journal>();
+    Probe* doomed = nullptr;
+    Probe* survivor = nullptr;
+    rt.Boot(
+        [&](Scene& s)
+        {
+            doomed = &s.Create("Doomed").Add<Probe>(journal);
+            survivor = &s.Create("Survivor").Add<Probe>(journal);
+        });
+    doomed->StartRoutine(TickForever(&doomedTicks, &doomedEnded));
+    survivor->StartRoutine(TickForever(&survivorTicks, &survivorEnded));
 
-    rt.ActiveScene().Destroy(*owner);
+    rt.ActiveScene().Destroy(doomed->Object());
     rt.Frames(12);
 
     EXPECT_TRUE(doomedEnded);
     EXPECT_FALSE(survivorEnded);
+    EXPECT_EQ(doomedTicks, 1);
     EXPECT_EQ(survivorTicks, 5);
 }
 
@@ -220,6 +246,11 @@ struct DelayCase
     float seconds;
     long long framesLater;
 };
+
+void PrintTo(const DelayCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class DelayedCallTest : public ::testing::TestWithParam<DelayCase>
 {
@@ -274,7 +305,8 @@ TEST_F(RoutineTest, DelayedCallDoesNotRunAfterItsOwnerIsDestroyed)
 TEST_F(RoutineTest, DelayedCallMayScheduleAnother)
 {
     Frames ranIn;
-    std::function<void()> again = [&] {
+    std::function<void()> again = [&]
+    {
         ranIn.push_back(rt.runtime->GetClock().FrameCount());
         if (ranIn.size() < 3)
             probe->Invoke(again, 0.0f);

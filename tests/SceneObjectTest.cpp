@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,11 @@ struct WorldCase
     Vec3 expectedWorld;
 };
 
+void PrintTo(const WorldCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class WorldPositionTest : public ::testing::TestWithParam<WorldCase>
 {
 };
@@ -149,6 +155,11 @@ struct ReparentCase
     Vec3 world;
     Vec3 worldScale;
 };
+
+void PrintTo(const ReparentCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ReparentTest : public ::testing::TestWithParam<ReparentCase>
 {
@@ -244,15 +255,20 @@ TEST_F(SceneObjectTest, DestroyedObjectStaysUsableUntilTheEndOfTheFrame)
     SceneObject* victim = nullptr;
     Probe* killer = nullptr;
     bool foundAfterDestroy = false;
-    rt.Boot([&](Scene& s) {
-        victim = &s.Create("Victim");
-        killer = &s.Create("Killer").Add<Probe>(journal);
-    });
-    killer->On("frame", [&] {
-        killer->On("frame", nullptr);
-        killer->GetScene().Destroy(*victim);
-        foundAfterDestroy = killer->GetScene().FindByName("Victim") == victim && !victim->IsDestroyed();
-    });
+    rt.Boot(
+        [&](Scene& s)
+        {
+            victim = &s.Create("Victim");
+            killer = &s.Create("Killer").Add<Probe>(journal);
+        });
+    killer->On("frame",
+               [&]
+               {
+                   killer->On("frame", nullptr);
+                   killer->GetScene().Destroy(*victim);
+                   foundAfterDestroy =
+                       killer->GetScene().FindByName("Victim") == victim && !victim->IsDestroyed();
+               });
     rt.Frame();
 
     EXPECT_TRUE(foundAfterDestroy);
@@ -264,15 +280,17 @@ TEST_F(SceneObjectTest, DestroyRemovesChildrenAndTellsEachLiveBehaviourOnce)
 {
     SceneObject* shelf = nullptr;
     SceneObject* jar = nullptr;
-    rt.Boot([&](Scene& s) {
-        shelf = &s.Create("Shelf");
-        jar = &s.Create("Jar", shelf);
-        jar->Add<Probe>(journal);
-        s.Create("Lid", jar).Add<Probe>(journal);
-        SceneObject& stored = s.Create("Stored", jar);
-        stored.Add<Probe>(journal);
-        stored.SetActive(false);
-    });
+    rt.Boot(
+        [&](Scene& s)
+        {
+            shelf = &s.Create("Shelf");
+            jar = &s.Create("Jar", shelf);
+            jar->Add<Probe>(journal);
+            s.Create("Lid", jar).Add<Probe>(journal);
+            SceneObject& stored = s.Create("Stored", jar);
+            stored.Add<Probe>(journal);
+            stored.SetActive(false);
+        });
     rt.Frame();
     journal->Clear();
 
@@ -300,17 +318,21 @@ TEST_F(SceneObjectTest, DestroyRemovesChildrenAndTellsEachLiveBehaviourOnce)
 TEST_F(SceneObjectTest, DestroyCalledFromOnDeactivatedDuringDestructionIsHarmless)
 {
     SceneObject* cauldron = nullptr;
-    rt.Boot([&](Scene& s) {
-        cauldron = &s.Create("Cauldron");
-        Probe& self = cauldron->Add<Probe>(journal);
-        SceneObject& bubble = s.Create("Bubble", cauldron);
-        Probe& child = bubble.Add<Probe>(journal);
-        self.On("deactivated", [&self, &bubble] {
-            self.GetScene().Destroy(bubble);
-            self.GetScene().Destroy(self.Object());
+    rt.Boot(
+        [&](Scene& s)
+        {
+            cauldron = &s.Create("Cauldron");
+            Probe& self = cauldron->Add<Probe>(journal);
+            SceneObject& bubble = s.Create("Bubble", cauldron);
+            Probe& child = bubble.Add<Probe>(journal);
+            self.On("deactivated",
+                    [&self, &bubble]
+                    {
+                        self.GetScene().Destroy(bubble);
+                        self.GetScene().Destroy(self.Object());
+                    });
+            child.On("deactivated", [&child] { child.GetScene().Destroy(child.Object()); });
         });
-        child.On("deactivated", [&child] { child.GetScene().Destroy(child.Object()); });
-    });
     rt.Frame();
 
     rt.ActiveScene().Destroy(*cauldron);
@@ -328,18 +350,23 @@ TEST_F(SceneObjectTest, DelayedCallInTheFrameOfADestroyStillSeesTheObject)
     SceneObject* victim = nullptr;
     Probe* killer = nullptr;
     bool sawItWhole = false;
-    rt.Boot([&](Scene& s) {
-        victim = &s.Create("Victim");
-        victim->localPosition = {5, 0, 0};
-        s.Create("Part", victim);
-        killer = &s.Create("Killer").Add<Probe>(journal);
-    });
+    rt.Boot(
+        [&](Scene& s)
+        {
+            victim = &s.Create("Victim");
+            victim->localPosition = {5, 0, 0};
+            s.Create("Part", victim);
+            killer = &s.Create("Killer").Add<Probe>(journal);
+        });
     rt.Frame();
-    killer->Invoke([&] { sawItWhole = victim->localPosition.x == 5.0f && victim->Child(0)->name == "Part"; }, 0.0f);
-    killer->On("frame", [&] {
-        killer->On("frame", nullptr);
-        killer->GetScene().Destroy(*victim);
-    });
+    killer->Invoke([&] { sawItWhole = victim->localPosition.x == 5.0f && victim->Child(0)->name == "Part"; },
+                   0.0f);
+    killer->On("frame",
+               [&]
+               {
+                   killer->On("frame", nullptr);
+                   killer->GetScene().Destroy(*victim);
+               });
     rt.Frame();
 
     EXPECT_TRUE(sawItWhole);
@@ -419,14 +446,16 @@ protected:
 
 TEST_F(TemplateTest, TemplateGetsNoEventsNoPhysicsAndIsNotARoot)
 {
-    rt.Boot([&](Scene& s) {
-        BuildBerry(s);
-        // A live trigger zone right where the template stands.
-        SceneObject& zone = s.Create("Zone");
-        zone.localPosition = berry->localPosition;
-        zone.Add<Collider>(Collider::Box({4, 4})).isTrigger = true;
-        zone.Add<Probe>(journal);
-    });
+    rt.Boot(
+        [&](Scene& s)
+        {
+            BuildBerry(s);
+            // A live trigger zone right where the template stands.
+            SceneObject& zone = s.Create("Zone");
+            zone.localPosition = berry->localPosition;
+            zone.Add<Collider>(Collider::Box({4, 4})).isTrigger = true;
+            zone.Add<Probe>(journal);
+        });
     rt.RunFor(1.0f);
 
     EXPECT_TRUE(journal->Of("Berry").empty());
@@ -553,10 +582,12 @@ TEST_F(TemplateTest, CopiesOfACopyAreWiredToThemselves)
 TEST_F(TemplateTest, CopyOfALiveObjectGetsItsOwnCreatedAndStart)
 {
     SceneObject* lantern = nullptr;
-    rt.Boot([&](Scene& s) {
-        lantern = &s.Create("Lantern");
-        lantern->Add<Probe>(journal);
-    });
+    rt.Boot(
+        [&](Scene& s)
+        {
+            lantern = &s.Create("Lantern");
+            lantern->Add<Probe>(journal);
+        });
     rt.Frame();
     journal->Clear();
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -49,13 +50,15 @@ protected:
     {
         log.SetEchoToStderr(false);
         // Long enough that nothing ends by itself while a test runs.
-        library.Register("hum", 5.0f, [] {
-            ClipData clip;
-            clip.samples.resize(5 * 44100);
-            for (size_t i = 0; i < clip.samples.size(); ++i)
-                clip.samples[i] = 0.2f * std::sin(static_cast<float>(i) * 0.05f);
-            return clip;
-        });
+        library.Register("hum", 5.0f,
+                         []
+                         {
+                             ClipData clip;
+                             clip.samples.resize(5 * 44100);
+                             for (size_t i = 0; i < clip.samples.size(); ++i)
+                                 clip.samples[i] = 0.2f * std::sin(static_cast<float>(i) * 0.05f);
+                             return clip;
+                         });
         device = SdlAudioDevice::Open(library, log);
     }
 
@@ -131,8 +134,8 @@ TEST_F(SdlAudioDeviceTest, ClipWithoutSoundPlaysNothingAndIsLoggedOnce)
     EXPECT_EQ(device->Play(AudioClip{}, 1.0f, false), 0);
     EXPECT_EQ(device->Play(AudioClip{"nothing", 1.0f}, 1.0f, false), 0);
     EXPECT_EQ(device->Play(AudioClip{"nothing", 1.0f}, 1.0f, false), 0);
-    EXPECT_EQ(log.Lines().size(), 1u);
-    EXPECT_TRUE(log.Contains("'nothing'"));
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines()[0].text.find("'nothing'"), std::string::npos) << log.Lines()[0].text;
 }
 
 TEST(SdlAudioDeviceOpenTest, NoSoundDeviceGivesNothingAndOneLogLine)

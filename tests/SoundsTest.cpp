@@ -23,30 +23,27 @@ struct ExpectedClip
 
 // Every sound the game asks for by name, and whether it is played as a loop.
 constexpr std::array kExpectedClips = {
-    ExpectedClip{"ad_music", true},        ExpectedClip{"berry_bad", false},
-    ExpectedClip{"berry_good", false},     ExpectedClip{"cauldron_boil", true},
-    ExpectedClip{"cauldron_drop", false},  ExpectedClip{"click", false},
-    ExpectedClip{"crash", false},          ExpectedClip{"explosion", false},
-    ExpectedClip{"medal", false},          ExpectedClip{"music_achievements", true},
-    ExpectedClip{"music_lab", true},       ExpectedClip{"music_menu", true},
-    ExpectedClip{"music_run", true},       ExpectedClip{"music_shop", true},
-    ExpectedClip{"potion_blue", false},    ExpectedClip{"potion_green", false},
-    ExpectedClip{"potion_red", false},     ExpectedClip{"potion_violet", false},
-    ExpectedClip{"potion_yellow", false},  ExpectedClip{"purchase", false},
-    ExpectedClip{"reward", false},         ExpectedClip{"witch_die", false},
+    ExpectedClip{"ad_music", true},       ExpectedClip{"berry_bad", false},
+    ExpectedClip{"berry_good", false},    ExpectedClip{"cauldron_boil", true},
+    ExpectedClip{"cauldron_drop", false}, ExpectedClip{"click", false},
+    ExpectedClip{"crash", false},         ExpectedClip{"explosion", false},
+    ExpectedClip{"medal", false},         ExpectedClip{"music_achievements", true},
+    ExpectedClip{"music_lab", true},      ExpectedClip{"music_menu", true},
+    ExpectedClip{"music_run", true},      ExpectedClip{"music_shop", true},
+    ExpectedClip{"potion_blue", false},   ExpectedClip{"potion_green", false},
+    ExpectedClip{"potion_red", false},    ExpectedClip{"potion_violet", false},
+    ExpectedClip{"potion_yellow", false}, ExpectedClip{"purchase", false},
+    ExpectedClip{"reward", false},        ExpectedClip{"witch_die", false},
 };
 
-// Every clip synthesised once, shared by the whole suite.
+// One library shared by the whole suite: each clip is synthesised the first time a test asks for
+// it, then kept.
 AudioLibrary& SynthesisedLibrary()
 {
     static AudioLibrary library = []
     {
         AudioLibrary made;
         RegisterSounds(made);
-        for (const std::string& name : made.Names())
-        {
-            made.Samples(name);
-        }
         return made;
     }();
     return library;
@@ -138,7 +135,8 @@ TEST(Sounds, EveryClipLastsExactlyItsDeclaredLength)
     {
         SCOPED_TRACE(clip.name);
         const ClipData& data = SynthesisedLibrary().Samples(clip.name);
-        const double declared = SynthesisedLibrary().Clip(clip.name).length * static_cast<double>(data.sampleRate);
+        const double declared =
+            SynthesisedLibrary().Clip(clip.name).length * static_cast<double>(data.sampleRate);
         EXPECT_EQ(data.sampleRate, 44100);
         EXPECT_NEAR(static_cast<double>(data.samples.size()), declared, 1.0);
     }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -91,6 +92,11 @@ struct ClickCase
     std::function<void(ButtonParts&)> whileHeld = nullptr; // after the first event
 };
 
+void PrintTo(const ClickCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class ButtonClickTest : public ::testing::TestWithParam<ClickCase>
 {
 };
@@ -107,12 +113,14 @@ TEST_P(ButtonClickTest, ButtonClicksOnlyOnPressAndReleaseOverItWhenItCanReact)
     int clicks = 0;
     SceneObject* canvas = nullptr;
     SceneObject* play = nullptr;
-    rt.Boot([&](Scene& s) {
-        canvas = &MakeCanvas(s, "Canvas");
-        play = &MakeImage(s, *canvas, "Play", kOver, {200, 100});
-        play->Add<Button>().AddClick([&] { ++clicks; });
-        MakeImage(s, *play, "Caption", {60, 0}, {60, 40});
-    });
+    rt.Boot(
+        [&](Scene& s)
+        {
+            canvas = &MakeCanvas(s, "Canvas");
+            play = &MakeImage(s, *canvas, "Play", kOver, {200, 100});
+            play->Add<Button>().AddClick([&] { ++clicks; });
+            MakeImage(s, *play, "Caption", {60, 0}, {60, 40});
+        });
     ButtonParts parts{rt.ActiveScene(), *canvas, *play, *play->Get<Button>()};
     if (c.setUp)
         c.setUp(parts);
@@ -136,36 +144,57 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ButtonClickTest,
     ::testing::Values(
         ClickCase{"PressAndReleaseOver", nullptr, kTapOver, 1},
-        ClickCase{"ReleaseOverItsOwnChild", nullptr, {{Kind::PointerDown, {560, 360}}, {Kind::PointerUp, {700, 360}}}, 1},
+        ClickCase{"ReleaseOverItsOwnChild",
+                  nullptr,
+                  {{Kind::PointerDown, {560, 360}}, {Kind::PointerUp, {700, 360}}},
+                  1},
         ClickCase{"ReleaseElsewhere", nullptr, {{Kind::PointerDown, kOver}, {Kind::PointerUp, kAway}}, 0},
-        ClickCase{"PressElsewhereReleaseOver", nullptr, {{Kind::PointerDown, kAway}, {Kind::PointerUp, kOver}}, 0},
+        ClickCase{
+            "PressElsewhereReleaseOver", nullptr, {{Kind::PointerDown, kAway}, {Kind::PointerUp, kOver}}, 0},
         ClickCase{"DragOffAndBackBeforeRelease",
                   nullptr,
-                  {{Kind::PointerDown, kOver}, {Kind::PointerMove, kAway}, {Kind::PointerMove, kOver}, {Kind::PointerUp, kOver}},
+                  {{Kind::PointerDown, kOver},
+                   {Kind::PointerMove, kAway},
+                   {Kind::PointerMove, kOver},
+                   {Kind::PointerUp, kOver}},
                   1},
         ClickCase{"NotInteractable", [](ButtonParts& p) { p.button.interactable = false; }, kTapOver, 0},
         ClickCase{"ButtonDisabled", [](ButtonParts& p) { p.button.SetEnabled(false); }, kTapOver, 0},
         ClickCase{"ObjectInactive", [](ButtonParts& p) { p.object.SetActive(false); }, kTapOver, 0},
         ClickCase{"CanvasInactive", [](ButtonParts& p) { p.canvas.SetActive(false); }, kTapOver, 0},
         ClickCase{"CoveredByALaterSibling",
-                  [](ButtonParts& p) { MakeImage(p.scene, p.canvas, "Cover", kOver, {50, 50}); }, kTapOver, 0},
+                  [](ButtonParts& p) {
+                      MakeImage(p.scene, p.canvas, "Cover", kOver, {50, 50});
+                  },
+                  kTapOver, 0},
         ClickCase{"CoveredByAHigherCanvas",
-                  [](ButtonParts& p) { MakeImage(p.scene, MakeCanvas(p.scene, "Popup", 1), "Dim", kOver, {1280, 720}); },
+                  [](ButtonParts& p) {
+                      MakeImage(p.scene, MakeCanvas(p.scene, "Popup", 1), "Dim", kOver, {1280, 720});
+                  },
                   kTapOver, 0},
         ClickCase{"EarlierSiblingLiesBeneath",
-                  [](ButtonParts& p) {
+                  [](ButtonParts& p)
+                  {
                       MakeImage(p.scene, p.canvas, "Back", kOver, {1280, 720});
                       p.object.SetParent(&p.canvas); // now the last child, drawn over Back
                   },
                   kTapOver, 1},
-        ClickCase{"CoverThatIgnoresThePointer",
-                  [](ButtonParts& p) {
-                      MakeImage(p.scene, p.canvas, "Glow", kOver, {50, 50}).Get<Image>()->raycastTarget = false;
-                  },
-                  kTapOver, 1},
+        ClickCase{
+            "CoverThatIgnoresThePointer",
+            [](ButtonParts& p) {
+                MakeImage(p.scene, p.canvas, "Glow", kOver, {50, 50}).Get<Image>()->raycastTarget = false;
+            },
+            kTapOver, 1},
         ClickCase{"MadeNotInteractableWhileHeld", nullptr, kTapOver, 0,
-                  [](ButtonParts& p) { p.button.interactable = false; }},
-        ClickCase{"DeactivatedWhileHeld", nullptr, kTapOver, 0, [](ButtonParts& p) { p.object.SetActive(false); }}),
+                  [](ButtonParts& p)
+                  {
+                      p.button.interactable = false;
+                  }},
+        ClickCase{"DeactivatedWhileHeld", nullptr, kTapOver, 0,
+                  [](ButtonParts& p)
+                  {
+                      p.object.SetActive(false);
+                  }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ButtonTest, TopmostOfTwoOverlappingButtonsTakesTheClick)
@@ -173,11 +202,13 @@ TEST(ButtonTest, TopmostOfTwoOverlappingButtonsTakesTheClick)
     TestRuntime rt;
     int lower = 0;
     int upper = 0;
-    rt.Boot([&](Scene& s) {
-        SceneObject& canvas = MakeCanvas(s, "Canvas");
-        MakeImage(s, canvas, "Lower", kOver, {300, 300}).Add<Button>().AddClick([&] { ++lower; });
-        MakeImage(s, canvas, "Upper", {700, 360}, {100, 100}).Add<Button>().AddClick([&] { ++upper; });
-    });
+    rt.Boot(
+        [&](Scene& s)
+        {
+            SceneObject& canvas = MakeCanvas(s, "Canvas");
+            MakeImage(s, canvas, "Lower", kOver, {300, 300}).Add<Button>().AddClick([&] { ++lower; });
+            MakeImage(s, canvas, "Upper", {700, 360}, {100, 100}).Add<Button>().AddClick([&] { ++upper; });
+        });
 
     rt.Tap({700, 360});
     rt.Tap({560, 360});
@@ -190,7 +221,10 @@ TEST(ButtonTest, PressedFlagShowsWhileHeldAndOnlyWhenItCanReact)
 {
     TestRuntime rt;
     Button* button = nullptr;
-    rt.Boot([&](Scene& s) { button = &MakeImage(s, MakeCanvas(s, "Canvas"), "Go", kOver, {100, 100}).Add<Button>(); });
+    rt.Boot(
+        [&](Scene& s) {
+            button = &MakeImage(s, MakeCanvas(s, "Canvas"), "Go", kOver, {100, 100}).Add<Button>();
+        });
 
     rt.Queue(Kind::PointerDown, kOver);
     rt.Frame();
@@ -212,14 +246,16 @@ class ToggleTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        rt.Boot([&](Scene& s) {
-            SceneObject& o = MakeImage(s, MakeCanvas(s, "Canvas"), "Music", kOver, {100, 100});
-            toggle = &o.Add<Toggle>();
-            toggle->onSprite = Sprite{"sound_on"};
-            toggle->offSprite = Sprite{"sound_off"};
-            toggle->onValueChanged.push_back([&](bool on) { heard.push_back(on); });
-            image = o.Get<Image>();
-        });
+        rt.Boot(
+            [&](Scene& s)
+            {
+                SceneObject& o = MakeImage(s, MakeCanvas(s, "Canvas"), "Music", kOver, {100, 100});
+                toggle = &o.Add<Toggle>();
+                toggle->onSprite = Sprite{"sound_on"};
+                toggle->offSprite = Sprite{"sound_off"};
+                toggle->onValueChanged.push_back([&](bool on) { heard.push_back(on); });
+                image = o.Get<Image>();
+            });
     }
 
     TestRuntime rt;
@@ -269,18 +305,20 @@ TEST(GridLayoutTest, ActiveChildrenFillRowsFromTheTopLeftAroundTheObject)
 {
     TestRuntime rt;
     SceneObject* grid = nullptr;
-    rt.Boot([&](Scene& s) {
-        SceneObject& canvas = MakeCanvas(s, "Canvas");
-        grid = &s.Create("Grid", &canvas);
-        grid->localPosition = {640, 360, 0};
-        GridLayout& layout = grid->Add<GridLayout>();
-        layout.cellSize = {100, 50};
-        layout.spacing = {10, 20};
-        layout.columns = 2;
-        for (int i = 0; i < 6; ++i)
-            s.Create("Cell" + std::to_string(i), grid);
-        grid->Child(1)->SetActive(false);
-    });
+    rt.Boot(
+        [&](Scene& s)
+        {
+            SceneObject& canvas = MakeCanvas(s, "Canvas");
+            grid = &s.Create("Grid", &canvas);
+            grid->localPosition = {640, 360, 0};
+            GridLayout& layout = grid->Add<GridLayout>();
+            layout.cellSize = {100, 50};
+            layout.spacing = {10, 20};
+            layout.columns = 2;
+            for (int i = 0; i < 6; ++i)
+                s.Create("Cell" + std::to_string(i), grid);
+            grid->Child(1)->SetActive(false);
+        });
     rt.Frame();
 
     // Five active cells in two columns: three rows, 210 wide and 190 tall.
@@ -288,7 +326,8 @@ TEST(GridLayoutTest, ActiveChildrenFillRowsFromTheTopLeftAroundTheObject)
     {
         int child;
         Vec3 local;
-    } expected[] = {{0, {-55, -70, 0}}, {2, {55, -70, 0}}, {3, {-55, 0, 0}}, {4, {55, 0, 0}}, {5, {-55, 70, 0}}};
+    } expected[] = {
+        {0, {-55, -70, 0}}, {2, {55, -70, 0}}, {3, {-55, 0, 0}}, {4, {55, 0, 0}}, {5, {-55, 70, 0}}};
     for (const auto& e : expected)
         EXPECT_TRUE(Near(grid->Child(e.child)->localPosition, e.local)) << "child " << e.child;
     EXPECT_TRUE(Near(grid->Child(0)->WorldPosition(), {585, 290, 0}));
@@ -298,15 +337,17 @@ TEST(GridLayoutTest, FewerChildrenThanColumnsAreCentredInOneRow)
 {
     TestRuntime rt;
     SceneObject* grid = nullptr;
-    rt.Boot([&](Scene& s) {
-        grid = &s.Create("Grid", &MakeCanvas(s, "Canvas"));
-        GridLayout& layout = grid->Add<GridLayout>();
-        layout.cellSize = {100, 100};
-        layout.spacing = {10, 10};
-        layout.columns = 4;
-        s.Create("A", grid);
-        s.Create("B", grid);
-    });
+    rt.Boot(
+        [&](Scene& s)
+        {
+            grid = &s.Create("Grid", &MakeCanvas(s, "Canvas"));
+            GridLayout& layout = grid->Add<GridLayout>();
+            layout.cellSize = {100, 100};
+            layout.spacing = {10, 10};
+            layout.columns = 4;
+            s.Create("A", grid);
+            s.Create("B", grid);
+        });
     rt.Frame();
 
     EXPECT_TRUE(Near(grid->Child(0)->localPosition, {-55, 0, 0}));
@@ -318,29 +359,33 @@ TEST(GridLayoutTest, FewerChildrenThanColumnsAreCentredInOneRow)
 TEST(HitTestTest, TopmostScreenElementIsFound)
 {
     TestRuntime rt;
-    Scene& s = rt.Boot([](Scene& s) {
-        // Created first but sorted over the other canvas.
-        SceneObject& popup = MakeCanvas(s, "PopupCanvas", 1);
-        MakeImage(s, popup, "Banner", {100, 100}, {100, 100});
-        SceneObject& main = MakeCanvas(s, "MainCanvas", 0);
-        MakeImage(s, main, "Backdrop", {100, 100}, {300, 300});
-        SceneObject& panel = MakeImage(s, main, "Panel", kOver, {400, 400});
-        MakeImage(s, panel, "Icon", {0, 0}, {100, 100});
-        MakeImage(s, main, "Glow", kOver, {60, 60}).Get<Image>()->raycastTarget = false;
-        MakeImage(s, main, "Gone", {640, 200}, {50, 50}).SetActive(false);
-        s.Create("Text", &main).Add<Label>("hello", 20.0f, Vec2{1280, 720}); // labels let the pointer through
-    });
+    Scene& s = rt.Boot(
+        [](Scene& s)
+        {
+            // Created first but sorted over the other canvas.
+            SceneObject& popup = MakeCanvas(s, "PopupCanvas", 1);
+            MakeImage(s, popup, "Banner", {100, 100}, {100, 100});
+            SceneObject& main = MakeCanvas(s, "MainCanvas", 0);
+            MakeImage(s, main, "Backdrop", {100, 100}, {300, 300});
+            SceneObject& panel = MakeImage(s, main, "Panel", kOver, {400, 400});
+            MakeImage(s, panel, "Icon", {0, 0}, {100, 100});
+            MakeImage(s, main, "Glow", kOver, {60, 60}).Get<Image>()->raycastTarget = false;
+            MakeImage(s, main, "Gone", {640, 200}, {50, 50}).SetActive(false);
+            s.Create("Text", &main)
+                .Add<Label>("hello", 20.0f, Vec2{1280, 720}); // labels let the pointer through
+        });
 
     const struct
     {
         Vec2 at;
         const char* expected;
-    } cases[] = {{kOver, "Icon"},         {{800, 360}, "Panel"},     {{100, 100}, "Banner"},
-                 {{200, 200}, "Backdrop"}, {{640, 200}, "Panel"},     {{1200, 700}, nullptr}};
+    } cases[] = {{kOver, "Icon"},          {{800, 360}, "Panel"}, {{100, 100}, "Banner"},
+                 {{200, 200}, "Backdrop"}, {{640, 200}, "Panel"}, {{1200, 700}, nullptr}};
     for (const auto& c : cases)
     {
         const SceneObject* hit = s.HitTest(c.at);
-        EXPECT_EQ(hit ? hit->name : "nothing", c.expected ? c.expected : "nothing") << c.at.x << ", " << c.at.y;
+        EXPECT_EQ(hit ? hit->name : "nothing", c.expected ? c.expected : "nothing")
+            << c.at.x << ", " << c.at.y;
     }
 }
 
@@ -349,21 +394,23 @@ class WorldHitTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        rt.Boot([&](Scene& s) {
-            SceneObject& eye = s.Create("Camera");
-            eye.localPosition = {0, 0, -10};
-            camera = &eye.Add<Camera>();
-            s.SetMainCamera(camera);
-            cat = &s.Create("Cat");
-            cat->Add<Collider>(Collider::Box({1, 1}));
-            cat->Add<Probe>(journal);
-            SceneObject& ghost = s.Create("Ghost");
-            ghost.localPosition = {0, 0, -1}; // nearer the camera
-            ghost.Add<Collider>(Collider::Circle(0.5f, {3, 0})).isTrigger = true;
-            SceneObject& far = s.Create("Far");
-            far.localPosition = {3, 0, 2};
-            far.Add<Collider>(Collider::Box({1, 1}));
-        });
+        rt.Boot(
+            [&](Scene& s)
+            {
+                SceneObject& eye = s.Create("Camera");
+                eye.localPosition = {0, 0, -10};
+                camera = &eye.Add<Camera>();
+                s.SetMainCamera(camera);
+                cat = &s.Create("Cat");
+                cat->Add<Collider>(Collider::Box({1, 1}));
+                cat->Add<Probe>(journal);
+                SceneObject& ghost = s.Create("Ghost");
+                ghost.localPosition = {0, 0, -1}; // nearer the camera
+                ghost.Add<Collider>(Collider::Circle(0.5f, {3, 0})).isTrigger = true;
+                SceneObject& far = s.Create("Far");
+                far.localPosition = {3, 0, 2};
+                far.Add<Collider>(Collider::Box({1, 1}));
+            });
     }
 
     Vec2 ScreenOf(Vec3 world) const { return camera->WorldToScreen(world).XY(); }
@@ -419,14 +466,16 @@ class PointerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        rt.Boot([&](Scene& s) {
-            SceneObject& canvas = MakeCanvas(s, "Canvas");
-            panel = &MakeImage(s, canvas, "Panel", {900, 360}, {400, 400});
-            panel->Add<Probe>(journal);
-            MakeImage(s, *panel, "Slot", {0, 0}, {100, 100}).Add<Probe>(journal);
-            item = &MakeImage(s, canvas, "Item", {300, 360}, {100, 100});
-            itemProbe = &item->Add<Probe>(journal);
-        });
+        rt.Boot(
+            [&](Scene& s)
+            {
+                SceneObject& canvas = MakeCanvas(s, "Canvas");
+                panel = &MakeImage(s, canvas, "Panel", {900, 360}, {400, 400});
+                panel->Add<Probe>(journal);
+                MakeImage(s, *panel, "Slot", {0, 0}, {100, 100}).Add<Probe>(journal);
+                item = &MakeImage(s, canvas, "Item", {300, 360}, {100, 100});
+                itemProbe = &item->Add<Probe>(journal);
+            });
     }
     void Step(Kind kind, Vec2 at)
     {
@@ -449,13 +498,14 @@ TEST_F(PointerTest, PressDragAndReleaseGoToThePressedObjectWhereverThePointerIs)
     Step(Kind::PointerUp, {100, 600});
     Step(Kind::PointerMove, {300, 360}); // no button held: no drag
 
-    EXPECT_EQ(Only(*journal, "Item", {"press", "drag", "release"}), (Lines{"press", "drag", "drag", "release"}));
+    EXPECT_EQ(Only(*journal, "Item", {"press", "drag", "release"}),
+              (Lines{"press", "drag", "drag", "release"}));
     EXPECT_TRUE(Only(*journal, "Panel", {"press", "drag", "release"}).empty());
 }
 
 TEST_F(PointerTest, EnterAndLeaveFollowThePointerThroughEachSubtree)
 {
-    Step(Kind::PointerMove, {900, 360}); // over Slot, inside Panel
+    Step(Kind::PointerMove, {900, 360});  // over Slot, inside Panel
     Step(Kind::PointerMove, {1000, 360}); // still inside Panel
     Step(Kind::PointerMove, {100, 100});  // out of both
 
@@ -472,10 +522,12 @@ TEST_F(PointerTest, EnterAndLeaveFollowThePointerThroughEachSubtree)
 // beneath still hears the pointer come and go.
 TEST_F(PointerTest, DraggedObjectDoesNotHideWhatLiesBeneathIt)
 {
-    itemProbe->On("drag", [&] {
-        const Vec2 p = itemProbe->PlayerInput().PointerPosition();
-        item->localPosition = {p.x, p.y, 0};
-    });
+    itemProbe->On("drag",
+                  [&]
+                  {
+                      const Vec2 p = itemProbe->PlayerInput().PointerPosition();
+                      item->localPosition = {p.x, p.y, 0};
+                  });
     rt.Frame();
     journal->Clear();
 

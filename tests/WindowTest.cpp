@@ -13,6 +13,7 @@
 
 #include "TestRuntime.h"
 #include "platform/Camera.h"
+#include "platform/Ui.h"
 #include "platform/Window.h"
 
 namespace moonbrew
@@ -119,9 +120,10 @@ using Kind = InputEvent::Kind;
 TEST(WindowEventsTest, LeftMouseIsThePointerInCanvasPixels)
 {
     Translation wide({1920, 720}); // bars of 320 px left and right
-    ExpectPointers(wide.Feed({MouseButton(SDL_MOUSEBUTTONDOWN, 320, 0), MouseMotion(960, 360),
-                              MouseButton(SDL_MOUSEBUTTONUP, 1600, 720)}),
-                   {{Kind::PointerDown, {0, 0}}, {Kind::PointerMove, {640, 360}}, {Kind::PointerUp, {1280, 720}}});
+    ExpectPointers(
+        wide.Feed({MouseButton(SDL_MOUSEBUTTONDOWN, 320, 0), MouseMotion(960, 360),
+                   MouseButton(SDL_MOUSEBUTTONUP, 1600, 720)}),
+        {{Kind::PointerDown, {0, 0}}, {Kind::PointerMove, {640, 360}}, {Kind::PointerUp, {1280, 720}}});
 }
 
 TEST(WindowEventsTest, OtherButtonsAndMouseMadeUpFromTouchesAreIgnored)
@@ -198,9 +200,9 @@ TEST(WindowEventsTest, MinimisedOrUnfocusedWindowIsSuspended)
         bool suspended;
     };
     const Case steps[] = {
-        {SDL_WINDOWEVENT_FOCUS_LOST, true},  {SDL_WINDOWEVENT_FOCUS_GAINED, false},
-        {SDL_WINDOWEVENT_MINIMIZED, true},   {SDL_WINDOWEVENT_FOCUS_GAINED, true},
-        {SDL_WINDOWEVENT_RESTORED, false},   {SDL_WINDOWEVENT_MINIMIZED, true},
+        {SDL_WINDOWEVENT_FOCUS_LOST, true}, {SDL_WINDOWEVENT_FOCUS_GAINED, false},
+        {SDL_WINDOWEVENT_MINIMIZED, true},  {SDL_WINDOWEVENT_FOCUS_GAINED, true},
+        {SDL_WINDOWEVENT_RESTORED, false},  {SDL_WINDOWEVENT_MINIMIZED, true},
         {SDL_WINDOWEVENT_MAXIMIZED, false},
     };
     Translation window({1280, 720});
@@ -214,9 +216,10 @@ TEST(WindowEventsTest, MinimisedOrUnfocusedWindowIsSuspended)
 TEST(WindowEventsTest, LosingFocusWhileHeldReleasesThePointer)
 {
     Translation window({1280, 720});
-    ExpectPointers(window.Feed({MouseButton(SDL_MOUSEBUTTONDOWN, 100, 200), WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST),
-                                WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST)}),
-                   {{Kind::PointerDown, {100, 200}}, {Kind::PointerUp, {100, 200}}});
+    ExpectPointers(
+        window.Feed({MouseButton(SDL_MOUSEBUTTONDOWN, 100, 200), WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST),
+                     WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST)}),
+        {{Kind::PointerDown, {100, 200}}, {Kind::PointerUp, {100, 200}}});
 }
 
 TEST(WindowEventsTest, ClosingTheWindowQuits)
@@ -255,12 +258,14 @@ protected:
         log.SetEchoToStderr(false);
         prefs = PreferenceStore::InMemory(log);
         runtime = std::make_unique<Runtime>(log, *prefs, audio, sound, 1);
-        runtime->Loader().Register(0, [](Scene& scene) {
-            SceneObject& eye = scene.Create("Main Camera");
-            eye.localPosition = {0, 0, -10};
-            scene.SetMainCamera(&eye.Add<Camera>());
-            scene.Create("Ground").Add<Image>(Sprite{"chunk_ground"}, Vec2{4, 1});
-        });
+        runtime->Loader().Register(0,
+                                   [](Scene& scene)
+                                   {
+                                       SceneObject& eye = scene.Create("Main Camera");
+                                       eye.localPosition = {0, 0, -10};
+                                       scene.SetMainCamera(&eye.Add<Camera>());
+                                       scene.Create("Ground").Add<Image>(Sprite{"chunk_ground"}, Vec2{4, 1});
+                                   });
         runtime->Boot(0);
     }
 
@@ -283,7 +288,8 @@ TEST_F(WindowLoopTest, RunsFramesUntilTheGameQuits)
 {
     int hooks = 0;
     WindowOptions options;
-    options.frameHook = [&] {
+    options.frameHook = [&]
+    {
         EXPECT_EQ(runtime->SceneFrames(), hooks) << "the hook comes before its frame";
         if (++hooks == 5)
             runtime->Platform().Quit();
@@ -298,7 +304,8 @@ TEST_F(WindowLoopTest, ClosingTheWindowEndsTheLoop)
 {
     int hooks = 0;
     WindowOptions options;
-    options.frameHook = [&] {
+    options.frameHook = [&]
+    {
         if (++hooks == 3)
         {
             SDL_Event quit{SDL_QUIT};
@@ -316,22 +323,26 @@ TEST_F(WindowLoopTest, LosingFocusStopsTheClockAndPausesTheSound)
     long long framesWhenPaused = -1;
     std::atomic<bool> paused{false};
     std::atomic<bool> over{false};
-    sound.onPause = [&](bool on) {
+    sound.onPause = [&](bool on)
+    {
         if (on)
             framesWhenPaused = runtime->SceneFrames();
         else
             EXPECT_EQ(runtime->SceneFrames(), framesWhenPaused) << "no frame ran while away";
         paused = on;
     };
-    std::thread player([&] {
-        while (!paused && !over)
-            std::this_thread::yield();
-        SDL_Event back = WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
-        SDL_PushEvent(&back);
-    });
+    std::thread player(
+        [&]
+        {
+            while (!paused && !over)
+                std::this_thread::yield();
+            SDL_Event back = WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+            SDL_PushEvent(&back);
+        });
     int hooks = 0;
     WindowOptions options;
-    options.frameHook = [&] {
+    options.frameHook = [&]
+    {
         ++hooks;
         if (hooks == 2)
         {

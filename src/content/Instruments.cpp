@@ -126,7 +126,8 @@ Samples FmBell(float frequency, float seconds, const FmTone& tone)
     for (std::size_t i = 0; i < out.size(); ++i)
     {
         const float t = TimeOf(i);
-        const float vibrato = tone.vibratoDepth == 0.0f ? 1.0f : 1.0f + tone.vibratoDepth * Sine(tone.vibratoRate * t);
+        const float vibrato =
+            tone.vibratoDepth == 0.0f ? 1.0f : 1.0f + tone.vibratoDepth * Sine(tone.vibratoRate * t);
         const float pitch = frequency * vibrato;
         out[i] = level * Sine(carrier + index * Sine(modulator));
         index *= indexFall;

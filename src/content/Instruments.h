@@ -63,7 +63,7 @@ struct FmTone
     float indexDecay = 0.15f; // time constant of the brightness
     float decay = 0.6f;       // time constant of the level
     float attack = 0.003f;
-    float vibratoRate = 0.0f; // Hz
+    float vibratoRate = 0.0f;  // Hz
     float vibratoDepth = 0.0f; // fraction of the frequency
 };
 Samples FmBell(float frequency, float seconds, const FmTone& tone);
@@ -76,7 +76,7 @@ struct PadTone
     Adsr envelope{0.6f, 0.6f, 0.8f, 1.2f};
     float detuneCents = 7.0f;
     float cutoff = 1200.0f;
-    float vibratoRate = 0.0f;  // Hz
+    float vibratoRate = 0.0f; // Hz
     float vibratoCents = 0.0f;
 };
 Samples Pad(float frequency, float held, const PadTone& tone);

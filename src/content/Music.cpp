@@ -2,8 +2,12 @@
 
 #include "content/Instruments.h"
 
+#include <array>
+#include <functional>
 #include <span>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 namespace moonbrew::music
 {
@@ -71,7 +75,8 @@ std::vector<ScoreNote> Figure(std::string_view chords, int beatsPerBar, std::spa
             {
                 if (start + step.beat < chord.beats - kEpsilon)
                 {
-                    notes.push_back(ScoreNote{chord.beat + start + step.beat, step.beats, ChordTones(chord.notes, step)});
+                    notes.push_back(
+                        ScoreNote{chord.beat + start + step.beat, step.beats, ChordTones(chord.notes, step)});
                 }
             }
         }
@@ -83,19 +88,24 @@ std::vector<ScoreNote> Figure(std::string_view chords, int beatsPerBar, std::spa
 
 Voice Harp(Noise& noise, PluckTone tone)
 {
-    return [&noise, tone](float frequency, float) { return synth::Pluck(frequency, tone.ring, tone, noise); };
+    return [&noise, tone](float frequency, float)
+    {
+        return synth::Pluck(frequency, tone.ring, tone, noise);
+    };
 }
 
 // The voices below use no noise, so a repeated note can reuse its first rendering.
 Voice MusicBox(float ring)
 {
-    return synth::Cached([ring](float frequency, float) { return synth::Bell(frequency, ring, synth::kMusicBox); },
+    return synth::Cached([ring](float frequency, float)
+                         { return synth::Bell(frequency, ring, synth::kMusicBox); },
                          synth::HoldMatters::No);
 }
 
 Voice Glass(FmTone tone, float ring)
 {
-    return synth::Cached([tone, ring](float frequency, float) { return synth::FmBell(frequency, ring, tone); },
+    return synth::Cached([tone, ring](float frequency, float)
+                         { return synth::FmBell(frequency, ring, tone); },
                          synth::HoldMatters::No);
 }
 
@@ -106,8 +116,8 @@ Voice PadVoice(PadTone tone)
 
 Voice BassVoice(BassTone tone, float holdFraction)
 {
-    return synth::Cached(
-        [tone, holdFraction](float frequency, float held) { return synth::Bass(frequency, held * holdFraction, tone); });
+    return synth::Cached([tone, holdFraction](float frequency, float held)
+                         { return synth::Bass(frequency, held * holdFraction, tone); });
 }
 
 // ---- Drums ----------------------------------------------------------------------------------
@@ -124,12 +134,27 @@ void Pulse(LoopMix& song, float firstBeat, float everyBeats, float gain, const s
 
 std::function<Samples()> SoftKick()
 {
-    return [] { return synth::Thump(0.35f, 95.0f, 48.0f, 0.07f); };
+    return []
+    {
+        return synth::Thump(0.35f, 95.0f, 48.0f, 0.07f);
+    };
 }
 
 std::function<Samples()> ShakerHit(Noise& noise)
 {
-    return [&noise] { return synth::Shaker(0.08f, 0.018f, 6000.0f, noise); };
+    return [&noise]
+    {
+        return synth::Shaker(0.08f, 0.018f, 6000.0f, noise);
+    };
+}
+
+// A clap: the same noise as a shaker, lower and longer.
+std::function<Samples()> HandClap(Noise& noise)
+{
+    return [&noise]
+    {
+        return synth::Shaker(0.15f, 0.04f, 1200.0f, noise);
+    };
 }
 
 // ---- Finishing ------------------------------------------------------------------------------
@@ -157,20 +182,32 @@ ClipData FinishSong(LoopMix& song, float reverbSize, float reverbWet)
 ClipData MenuMusic()
 {
     constexpr auto form = kMenuForm;
+    constexpr PluckTone harp{.ring = 2.2f, .damping = 0.45f, .brightness = 2200.0f};
+    constexpr PadTone pad{.envelope = {.attack = 0.9f, .decay = 0.8f, .sustain = 0.8f, .release = 1.6f},
+                          .detuneCents = 6.0f,
+                          .cutoff = 900.0f,
+                          .vibratoRate = 0.25f,
+                          .vibratoCents = 4.0f};
+    constexpr BassTone bass{};
+
     Noise noise(11);
     LoopMix song(form);
 
     constexpr std::string_view chords = "D3+A3+E4+F4:3 | D3+G3+B3+D4:3 | A2+E3+G3+C4:3 | C3+G3+C4+E4:3 | "
                                         "F2+C3+E3+A3:3 | G2+D3+G3+B3:3 | A2+E3+A3+C4:3 | A2+E3+G3+C#4:3";
-    constexpr std::array<Step, 6> roll = {{{0.0f, 1.0f, 0}, {0.5f, 1.0f, 1}, {1.0f, 1.0f, 2},
-                                           {1.5f, 1.0f, 3}, {2.0f, 1.0f, 2}, {2.5f, 1.0f, 1}}};
-    song.Play(Figure(chords, form.beatsPerBar, roll, 3.0f), 0.36f, Harp(noise, {2.2f, 0.45f, 2200.0f}));
+    constexpr std::array<Step, 6> roll = {{{0.0f, 1.0f, 0},
+                                           {0.5f, 1.0f, 1},
+                                           {1.0f, 1.0f, 2},
+                                           {1.5f, 1.0f, 3},
+                                           {2.0f, 1.0f, 2},
+                                           {2.5f, 1.0f, 1}}};
+    song.Play(Figure(chords, form.beatsPerBar, roll, 3.0f), 0.36f, Harp(noise, harp));
 
     song.Play("D4+F4+A4:3 | D4+G4+B4:3 | C4+E4+A4:3 | C4+E4+G4:3 | "
               "C4+E4+A4:3 | B3+D4+G4:3 | C4+E4+A4:3 | C#4+E4+G4:3",
-              0.10f, PadVoice({{0.9f, 0.8f, 0.8f, 1.6f}, 6.0f, 900.0f, 0.25f, 4.0f}));
+              0.10f, PadVoice(pad));
 
-    song.Play("D2:3 | D2:3 | A2:3 | C3:3 | F2:3 | G2:3 | A2:3 | A2:3", 0.25f, BassVoice({}, 0.7f));
+    song.Play("D2:3 | D2:3 | A2:3 | C3:3 | F2:3 | G2:3 | A2:3 | A2:3", 0.25f, BassVoice(bass, 0.7f));
 
     LoopMix melody(form);
     melody.Play("F5:2 E5 | D5:2 B4 | C5 E5 G5 | E5:3 | A5:2 G5 | G5 D5 B4 | C5:2 E5 | C#5:2 E5", 0.22f,
@@ -185,20 +222,33 @@ ClipData MenuMusic()
 ClipData RunMusic()
 {
     constexpr auto form = kRunForm;
+    constexpr PluckTone harp{.ring = 0.9f, .damping = 0.3f, .brightness = 2600.0f};
+    constexpr BassTone bass{.envelope = {.attack = 0.005f, .decay = 0.2f, .sustain = 0.4f, .release = 0.08f}};
+    constexpr PadTone pad{.envelope = {.attack = 0.4f, .decay = 0.6f, .sustain = 0.7f, .release = 0.8f},
+                          .detuneCents = 8.0f,
+                          .cutoff = 1100.0f};
+
     Noise noise(23);
     LoopMix song(form);
 
     constexpr std::string_view chords = "A3+E4+A4+C5:4 | F3+C4+F4+A4:4 | C4+G4+C5+E5:4 | G3+D4+G4+B4:4 | "
                                         "A3+E4+A4+C5:4 | F3+C4+F4+A4:4 | D4+F4+A4+D5:4 | E3+B3+E4+G#4:4";
-    constexpr std::array<Step, 8> ostinato = {{{0.0f, 0.5f, 0}, {0.5f, 0.5f, 1}, {1.0f, 0.5f, 2}, {1.5f, 0.5f, 1},
-                                               {2.0f, 0.5f, 3}, {2.5f, 0.5f, 1}, {3.0f, 0.5f, 2}, {3.5f, 0.5f, 1}}};
-    song.Play(Figure(chords, form.beatsPerBar, ostinato, 4.0f), 0.48f, Harp(noise, {0.9f, 0.3f, 2600.0f}));
+    constexpr std::array<Step, 8> ostinato = {{{0.0f, 0.5f, 0},
+                                               {0.5f, 0.5f, 1},
+                                               {1.0f, 0.5f, 2},
+                                               {1.5f, 0.5f, 1},
+                                               {2.0f, 0.5f, 3},
+                                               {2.5f, 0.5f, 1},
+                                               {3.0f, 0.5f, 2},
+                                               {3.5f, 0.5f, 1}}};
+    song.Play(Figure(chords, form.beatsPerBar, ostinato, 4.0f), 0.48f, Harp(noise, harp));
 
-    constexpr std::array<Step, 1> beat = {{{0.0f, 0.7f, 0, -12}}};
-    song.Play(Figure(chords, form.beatsPerBar, beat, 1.0f), 0.30f, BassVoice({{0.005f, 0.2f, 0.4f, 0.08f}}, 1.0f));
+    // The bass plays each chord's root an octave down, on every beat.
+    constexpr std::array<Step, 1> onTheBeat = {{{0.0f, 0.7f, 0, -12}}};
+    song.Play(Figure(chords, form.beatsPerBar, onTheBeat, 1.0f), 0.30f, BassVoice(bass, 1.0f));
 
-    song.Play(Figure(chords, form.beatsPerBar, std::array<Step, 1>{{{0.0f, 4.0f, kWholeChord}}}, 4.0f), 0.1f,
-              PadVoice({{0.4f, 0.6f, 0.7f, 0.8f}, 8.0f, 1100.0f}));
+    constexpr std::array<Step, 1> heldChord = {{{0.0f, 4.0f, kWholeChord}}};
+    song.Play(Figure(chords, form.beatsPerBar, heldChord, 4.0f), 0.1f, PadVoice(pad));
 
     LoopMix melody(form);
     melody.Play("A4 C5 E5:1.5 D5:0.5 | C5:2 A4 C5 | G4 C5 E5 G5 | F5:1.5 E5:0.5 D5:2 | "
@@ -217,22 +267,35 @@ ClipData RunMusic()
 ClipData LabMusic()
 {
     constexpr auto form = kLabForm;
+    constexpr FmTone glass{
+        .ratio = 4.0f, .index = 1.2f, .indexDecay = 0.12f, .decay = 0.45f, .attack = 0.003f};
+    constexpr PadTone pad{.envelope = {.attack = 1.4f, .decay = 1.0f, .sustain = 0.8f, .release = 1.8f},
+                          .detuneCents = 9.0f,
+                          .cutoff = 750.0f,
+                          .vibratoRate = 0.3f,
+                          .vibratoCents = 6.0f};
+    constexpr BassTone bass{.envelope = {.attack = 0.15f, .decay = 0.8f, .sustain = 0.6f, .release = 0.6f},
+                            .body = 0.2f,
+                            .cutoff = 500.0f};
+
     Noise noise(37);
     LoopMix song(form);
 
     constexpr std::string_view chords = "E4+B4+F#5+G5:4 | C4+G4+B4+E5:4 | A3+E4+B4+C5:4 | B3+F#4+A4+D#5:4 | "
                                         "E4+B4+F#5+G5:4 | F4+A4+C5+E5:4 | E4+B4+F#5+G5:4 | B3+F#4+A4+D#5:4";
-    constexpr std::array<Step, 6> turn = {{{0.0f, 0.5f, 0}, {0.5f, 0.5f, 2}, {1.0f, 0.5f, 1},
-                                           {1.5f, 0.5f, 3}, {2.5f, 0.5f, 2}, {3.0f, 0.5f, 1}}};
-    song.Play(Figure(chords, form.beatsPerBar, turn, 4.0f), 0.13f,
-              Glass({4.0f, 1.2f, 0.12f, 0.45f, 0.003f}, 1.8f));
+    constexpr std::array<Step, 6> turn = {{{0.0f, 0.5f, 0},
+                                           {0.5f, 0.5f, 2},
+                                           {1.0f, 0.5f, 1},
+                                           {1.5f, 0.5f, 3},
+                                           {2.5f, 0.5f, 2},
+                                           {3.0f, 0.5f, 1}}};
+    song.Play(Figure(chords, form.beatsPerBar, turn, 4.0f), 0.13f, Glass(glass, 1.8f));
 
     song.Play("E3+B3+G4:4 | C3+G3+E4:4 | A2+E3+C4:4 | B2+F#3+D#4:4 | "
               "E3+B3+G4:4 | F3+C4+A4:4 | E3+B3+G4:4 | B2+F#3+A3+D#4:4",
-              0.12f, PadVoice({{1.4f, 1.0f, 0.8f, 1.8f}, 9.0f, 750.0f, 0.3f, 6.0f}));
+              0.12f, PadVoice(pad));
 
-    song.Play("E2:4 | C2:4 | A1:4 | B1:4 | E2:4 | F2:4 | E2:4 | B1:4", 0.21f,
-              BassVoice({{0.15f, 0.8f, 0.6f, 0.6f}, 0.2f, 500.0f}, 0.9f));
+    song.Play("E2:4 | C2:4 | A1:4 | B1:4 | E2:4 | F2:4 | E2:4 | B1:4", 0.21f, BassVoice(bass, 0.9f));
 
     // Bubbles on a sixteenth-note grid, pitched in E minor pentatonic so they stay in the key.
     constexpr std::array<float, 6> bubbleNotes = {76, 79, 81, 83, 86, 88};
@@ -242,8 +305,7 @@ ClipData LabMusic()
         {
             continue;
         }
-        const auto pick = static_cast<std::size_t>(noise.Uniform(0.0f, 5.999f));
-        const float frequency = synth::MidiFrequency(bubbleNotes[pick]);
+        const float frequency = synth::MidiFrequency(bubbleNotes[noise.Index(bubbleNotes.size())]);
         song.Add(synth::Bubble(frequency, noise.Uniform(0.07f, 0.14f), noise.Uniform(1.4f, 2.0f)), beat,
                  noise.Uniform(0.14f, 0.34f));
     }
@@ -260,18 +322,28 @@ ClipData LabMusic()
 ClipData ShopMusic()
 {
     constexpr auto form = kShopForm;
+    constexpr BassTone bass{.envelope = {.attack = 0.004f, .decay = 0.15f, .sustain = 0.4f, .release = 0.06f},
+                            .body = 0.45f,
+                            .cutoff = 900.0f};
+    constexpr PluckTone stab{.ring = 0.35f, .damping = 0.25f, .brightness = 3000.0f};
+
     Noise noise(41);
     LoopMix song(form);
 
-    constexpr std::string_view bassChords = "F2+C3:4 | D2+A2:4 | Bb1+F2:4 | C2+G2:4 | F2+C3:4 | A1+E2:4 | Bb1+F2:4 | C2+G2:4";
-    constexpr std::array<Step, 4> oom = {{{0.0f, 0.5f, 0}, {1.0f, 0.5f, 1}, {2.0f, 0.5f, 0}, {3.0f, 0.5f, 1}}};
-    song.Play(Figure(bassChords, form.beatsPerBar, oom, 4.0f), 0.42f, BassVoice({{0.004f, 0.15f, 0.4f, 0.06f}, 0.45f, 900.0f}, 1.0f));
+    // Root and fifth of each chord, alternating on the beat.
+    constexpr std::string_view bassChords =
+        "F2+C3:4 | D2+A2:4 | Bb1+F2:4 | C2+G2:4 | F2+C3:4 | A1+E2:4 | Bb1+F2:4 | C2+G2:4";
+    constexpr std::array<Step, 4> oom = {
+        {{0.0f, 0.5f, 0}, {1.0f, 0.5f, 1}, {2.0f, 0.5f, 0}, {3.0f, 0.5f, 1}}};
+    song.Play(Figure(bassChords, form.beatsPerBar, oom, 4.0f), 0.42f, BassVoice(bass, 1.0f));
 
     constexpr std::string_view chords = "F4+A4+C5:4 | D4+F4+A4:4 | Bb3+D4+F4:4 | C4+E4+G4:4 | "
                                         "F4+A4+C5:4 | A3+C4+E4:4 | Bb3+D4+F4:4 | C4+E4+G4+Bb4:4";
-    constexpr std::array<Step, 4> pah = {{{0.5f, 0.25f, kWholeChord}, {1.5f, 0.25f, kWholeChord},
-                                          {2.5f, 0.25f, kWholeChord}, {3.5f, 0.25f, kWholeChord}}};
-    song.Play(Figure(chords, form.beatsPerBar, pah, 4.0f), 0.5f, Harp(noise, {0.35f, 0.25f, 3000.0f}));
+    constexpr std::array<Step, 4> pah = {{{0.5f, 0.25f, kWholeChord},
+                                          {1.5f, 0.25f, kWholeChord},
+                                          {2.5f, 0.25f, kWholeChord},
+                                          {3.5f, 0.25f, kWholeChord}}};
+    song.Play(Figure(chords, form.beatsPerBar, pah, 4.0f), 0.5f, Harp(noise, stab));
 
     LoopMix melody(form);
     melody.Play("C5:0.5 D5:0.5 F5 A5 G5:0.5 F5:0.5 | D5 F5 A5:2 | G5:0.5 F5:0.5 D5 Bb4 D5 | C5 E5 G5:2 | "
@@ -290,25 +362,45 @@ ClipData ShopMusic()
 ClipData AchievementsMusic()
 {
     constexpr auto form = kAchievementsForm;
+    constexpr PadTone pad{.envelope = {.attack = 0.25f, .decay = 0.6f, .sustain = 0.75f, .release = 0.9f},
+                          .detuneCents = 6.0f,
+                          .cutoff = 1500.0f,
+                          .vibratoRate = 4.5f,
+                          .vibratoCents = 3.0f};
+    constexpr BassTone bass{.envelope = {.attack = 0.01f, .decay = 0.4f, .sustain = 0.6f, .release = 0.15f},
+                            .body = 0.35f,
+                            .cutoff = 700.0f};
+    constexpr PluckTone harp{.ring = 1.6f, .damping = 0.45f, .brightness = 2000.0f};
+    // An FM tone with the modulator at the note itself: warm and round, like a soft horn.
+    constexpr FmTone horn{.ratio = 1.0f,
+                          .index = 1.6f,
+                          .indexDecay = 0.35f,
+                          .decay = 0.9f,
+                          .attack = 0.01f,
+                          .vibratoRate = 5.0f,
+                          .vibratoDepth = 0.002f};
+
     Noise noise(53);
     LoopMix song(form);
 
     song.Play("Bb3+D4+F4:4 | A3+C4+F4:4 | G3+Bb3+D4:4 | G3+Bb3+Eb4:4 | "
               "F3+Bb3+D4:4 | G3+Bb3+Eb4:4 | A3+C4+F4:4 | A3+C4+Eb4+F4:4",
-              0.16f, PadVoice({{0.25f, 0.6f, 0.75f, 0.9f}, 6.0f, 1500.0f, 4.5f, 3.0f}));
+              0.16f, PadVoice(pad));
 
-    song.Play("Bb2:2 F2:2 | A2:2 F2:2 | G2:2 D2:2 | Eb2:2 Bb2:2 | D2:2 F2:2 | Eb2:2 G2:2 | F2:2 C3:2 | F2:2 A2:2",
-              0.24f, BassVoice({{0.01f, 0.4f, 0.6f, 0.15f}, 0.35f, 700.0f}, 0.85f));
+    song.Play(
+        "Bb2:2 F2:2 | A2:2 F2:2 | G2:2 D2:2 | Eb2:2 Bb2:2 | D2:2 F2:2 | Eb2:2 G2:2 | F2:2 C3:2 | F2:2 A2:2",
+        0.24f, BassVoice(bass, 0.85f));
 
     constexpr std::string_view chords = "Bb3+D4+F4:4 | A3+C4+F4:4 | G3+Bb3+D4:4 | G3+Bb3+Eb4:4 | "
                                         "F3+Bb3+D4:4 | G3+Bb3+Eb4:4 | A3+C4+F4:4 | A3+C4+Eb4:4";
-    constexpr std::array<Step, 4> rise = {{{0.0f, 1.0f, 0}, {1.0f, 1.0f, 1}, {2.0f, 1.0f, 2}, {3.0f, 1.0f, 3}}};
-    song.Play(Figure(chords, form.beatsPerBar, rise, 4.0f), 0.36f, Harp(noise, {1.6f, 0.45f, 2000.0f}));
+    constexpr std::array<Step, 4> rise = {
+        {{0.0f, 1.0f, 0}, {1.0f, 1.0f, 1}, {2.0f, 1.0f, 2}, {3.0f, 1.0f, 3}}};
+    song.Play(Figure(chords, form.beatsPerBar, rise, 4.0f), 0.36f, Harp(noise, harp));
 
     LoopMix melody(form);
     constexpr std::string_view tune = "F5:2 D5 F5 | A5:2 F5:2 | G5 A5 Bb5:2 | G5:3 Eb5 | "
                                       "F5:2 D5 F5 | G5:2 Bb5:2 | A5 G5 F5 Eb5 | D5:2 C5:2";
-    melody.Play(tune, 0.2f, Glass({1.0f, 1.6f, 0.35f, 0.9f, 0.01f, 5.0f, 0.002f}, 2.2f));
+    melody.Play(tune, 0.2f, Glass(horn, 2.2f));
     melody.Play(tune, 0.07f, MusicBox(2.0f));
     AddWithEcho(song, std::move(melody), 1.0f, 0.25f, 0.3f);
 
@@ -322,29 +414,36 @@ ClipData AchievementsMusic()
 ClipData AdvertMusic()
 {
     constexpr auto form = kAdvertForm;
+    constexpr BassTone bass{.envelope = {.attack = 0.003f, .decay = 0.1f, .sustain = 0.35f, .release = 0.05f},
+                            .body = 0.5f,
+                            .cutoff = 1100.0f};
+    constexpr PluckTone stab{.ring = 0.3f, .damping = 0.2f, .brightness = 3500.0f};
+    constexpr PluckTone lead{.ring = 0.6f, .damping = 0.12f, .brightness = 5000.0f};
+
     Noise noise(67);
     LoopMix song(form);
 
     constexpr std::array<Step, 2> bounce = {{{0.0f, 0.3f, 0}, {0.5f, 0.3f, 1}}};
     song.Play(Figure("C3+C4:4 | G2+G3:4 | A2+A3:4 | F2+F3:2 G2+G3:2", form.beatsPerBar, bounce, 1.0f), 0.25f,
-              BassVoice({{0.003f, 0.1f, 0.35f, 0.05f}, 0.5f, 1100.0f}, 1.0f));
+              BassVoice(bass, 1.0f));
 
-    constexpr std::array<Step, 4> stabs = {{{0.5f, 0.25f, kWholeChord}, {1.5f, 0.25f, kWholeChord},
-                                            {2.5f, 0.25f, kWholeChord}, {3.5f, 0.25f, kWholeChord}}};
-    song.Play(Figure("C4+E4+G4:4 | B3+D4+G4:4 | C4+E4+A4:4 | A3+C4+F4:2 B3+D4+G4:2", form.beatsPerBar, stabs, 4.0f),
-              0.38f, Harp(noise, {0.3f, 0.2f, 3500.0f}));
+    constexpr std::array<Step, 4> stabs = {{{0.5f, 0.25f, kWholeChord},
+                                            {1.5f, 0.25f, kWholeChord},
+                                            {2.5f, 0.25f, kWholeChord},
+                                            {3.5f, 0.25f, kWholeChord}}};
+    constexpr std::string_view chords = "C4+E4+G4:4 | B3+D4+G4:4 | C4+E4+A4:4 | A3+C4+F4:2 B3+D4+G4:2";
+    song.Play(Figure(chords, form.beatsPerBar, stabs, 4.0f), 0.38f, Harp(noise, stab));
 
     LoopMix melody(form);
-    melody.Play("E5:0.5 G5:0.5 C6 G5:0.5 E5:0.5 G5 | D5:0.5 G5:0.5 B5 A5:0.5 G5:0.5 D5 | "
-                "C5:0.5 E5:0.5 A5 G5:0.5 E5:0.5 C5 | A5 F5 G5:0.5 A5:0.5 B5",
-                0.63f, Harp(noise, {0.6f, 0.12f, 5000.0f}));
-    melody.Play("E5:0.5 G5:0.5 C6 G5:0.5 E5:0.5 G5 | D5:0.5 G5:0.5 B5 A5:0.5 G5:0.5 D5 | "
-                "C5:0.5 E5:0.5 A5 G5:0.5 E5:0.5 C5 | A5 F5 G5:0.5 A5:0.5 B5",
-                0.1f, MusicBox(1.0f));
+    constexpr std::string_view tune =
+        "E5:0.5 G5:0.5 C6 G5:0.5 E5:0.5 G5 | D5:0.5 G5:0.5 B5 A5:0.5 G5:0.5 D5 | "
+        "C5:0.5 E5:0.5 A5 G5:0.5 E5:0.5 C5 | A5 F5 G5:0.5 A5:0.5 B5";
+    melody.Play(tune, 0.63f, Harp(noise, lead));
+    melody.Play(tune, 0.1f, MusicBox(1.0f));
     AddWithEcho(song, std::move(melody), 0.5f, 0.2f, 0.2f);
 
     Pulse(song, 0.0f, 1.0f, 0.28f, SoftKick());
-    Pulse(song, 1.0f, 2.0f, 0.54f, [&noise] { return synth::Shaker(0.15f, 0.04f, 1200.0f, noise); });
+    Pulse(song, 1.0f, 2.0f, 0.54f, HandClap(noise));
     Pulse(song, 0.5f, 1.0f, 0.22f, ShakerHit(noise));
 
     return FinishSong(song, 0.5f, 0.15f);

@@ -9,5 +9,6 @@ class Scene;
 // behaviours, and how their references are wired.
 void BuildIntroScene(Scene& scene);
 void BuildMenuScene(Scene& scene);
+void BuildJourneyScene(Scene& scene);
 
 } // namespace moonbrew

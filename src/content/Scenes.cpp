@@ -11,6 +11,7 @@ void RegisterScenes(SceneLoader& loader)
 {
     loader.Register(scenes::kIntro, BuildIntroScene);
     loader.Register(scenes::kMenu, BuildMenuScene);
+    loader.Register(scenes::kJourney, BuildJourneyScene);
 }
 
 } // namespace moonbrew

@@ -14,18 +14,17 @@ namespace moonbrew::synth
 namespace
 {
 
-std::vector<std::string_view> SplitWords(std::string_view text, char separator)
+// The words of a text separated by spaces, tabs or line breaks.
+std::vector<std::string_view> SplitWords(std::string_view text)
 {
+    constexpr std::string_view kSpace = " \t\r\n";
     std::vector<std::string_view> words;
-    std::size_t start = 0;
-    while (start <= text.size())
+    std::size_t start = text.find_first_not_of(kSpace);
+    while (start != std::string_view::npos)
     {
-        const std::size_t end = std::min(text.find(separator, start), text.size());
-        if (end > start)
-        {
-            words.push_back(text.substr(start, end - start));
-        }
-        start = end + 1;
+        const std::size_t end = std::min(text.find_first_of(kSpace, start), text.size());
+        words.push_back(text.substr(start, end - start));
+        start = text.find_first_not_of(kSpace, end);
     }
     return words;
 }
@@ -54,20 +53,20 @@ std::vector<int> ReadNotes(std::string_view token, std::string_view pitches)
         return {};
     }
     std::vector<int> notes;
-    for (const std::string_view name : SplitWords(pitches, '+'))
+    std::size_t start = 0;
+    while (start <= pitches.size())
     {
+        // Empty names are kept here, so "C4+" or "+E4" are rejected rather than read as one note.
+        const std::size_t end = std::min(pitches.find('+', start), pitches.size());
         try
         {
-            notes.push_back(NoteNumber(name));
+            notes.push_back(NoteNumber(pitches.substr(start, end - start)));
         }
         catch (const std::invalid_argument&)
         {
             Reject(token, "bad note name");
         }
-    }
-    if (notes.empty())
-    {
-        Reject(token, "no note");
+        start = end + 1;
     }
     return notes;
 }
@@ -84,7 +83,7 @@ std::vector<ScoreNote> ParsePart(std::string_view text, int beatsPerBar)
 {
     std::vector<ScoreNote> part;
     float beat = 0.0f;
-    for (const std::string_view token : SplitWords(text, ' '))
+    for (const std::string_view token : SplitWords(text))
     {
         if (token == "|")
         {
@@ -96,7 +95,8 @@ std::vector<ScoreNote> ParsePart(std::string_view text, int beatsPerBar)
         }
         const std::size_t colon = token.find(':');
         const std::string_view pitches = token.substr(0, colon);
-        const float beats = colon == std::string_view::npos ? 1.0f : ReadBeats(token, token.substr(colon + 1));
+        const float beats =
+            colon == std::string_view::npos ? 1.0f : ReadBeats(token, token.substr(colon + 1));
         std::vector<int> notes = ReadNotes(token, pitches);
         if (!notes.empty())
         {
@@ -123,9 +123,7 @@ Voice Cached(Voice voice, HoldMatters holdMatters)
     };
 }
 
-LoopMix::LoopMix(SongForm form) : form(form), mix(SampleCount(form.Seconds()), 0.0f)
-{
-}
+LoopMix::LoopMix(SongForm form) : form(form), mix(SampleCount(form.Seconds()), 0.0f) {}
 
 void LoopMix::Add(const Samples& sound, float beat, float gain)
 {
@@ -142,6 +140,10 @@ void LoopMix::Play(const std::vector<ScoreNote>& part, float gain, const Voice& 
 {
     for (const ScoreNote& note : part)
     {
+        if (note.beat >= static_cast<float>(form.Beats()))
+        {
+            throw std::invalid_argument("score: a note starts after the end of the song");
+        }
         for (const int midi : note.notes)
         {
             Add(voice(MidiFrequency(static_cast<float>(midi)), note.beats * BeatSeconds()), note.beat, gain);

@@ -29,12 +29,15 @@ struct ScoreNote
     float beat = 0.0f;
     float beats = 1.0f;
     std::vector<int> notes; // MIDI numbers; several make a chord
+
+    bool operator==(const ScoreNote&) const = default;
 };
 
-// Reads a part written as space-separated notes, each lasting one beat unless a length follows a
-// colon: "D4 F4:0.5 A4:0.5 | D3+F3+A3:2 -:2". "+" joins a chord, "-" is a rest, "|" marks a bar
-// line and must fall on a bar boundary. Throws std::invalid_argument on anything else, so a
-// slip in a score shows up the first time the song is made.
+// Reads a part written as notes separated by spaces or line breaks, each lasting one beat unless a
+// length follows a colon: "D4 F4:0.5 A4:0.5 -:2 | D3+F3+A3:3 -" (two bars of four beats). "+"
+// joins a chord, "-" is a rest, "|" marks a bar line and must fall on a bar boundary. Throws
+// std::invalid_argument on anything else, so a slip in a score shows up the first time the song
+// is made.
 std::vector<ScoreNote> ParsePart(std::string_view text, int beatsPerBar);
 
 // Renders one note of `frequency` held for `held` seconds.
@@ -64,7 +67,8 @@ public:
 
     // Adds a rendered sound starting at `beat` (wrapping past the end).
     void Add(const Samples& sound, float beat, float gain);
-    // Plays every note of a part on `voice`; a chord plays each of its notes.
+    // Plays every note of a part on `voice`; a chord plays each of its notes. A note that starts
+    // after the loop has ended is a slip in the score and throws std::invalid_argument.
     void Play(const std::vector<ScoreNote>& part, float gain, const Voice& voice);
     void Play(std::string_view part, float gain, const Voice& voice);
 

@@ -48,16 +48,18 @@ void Place(Samples& out, const Samples& sound, float at, float gain)
     MixInto(out, sound, SampleCount(at), gain, kOneShot);
 }
 
-// Noise shaped by a resonant filter whose cutoff glides from `from` to `to`, under an
-// exponential decay: the raw material of bursts, whooshes and splashes.
-enum class Band
+// Which output of the state-variable filter to take.
+enum class FilterOutput
 {
     Low,
     Band,
     High,
 };
 
-Samples FilteredNoise(float seconds, float from, float to, float resonance, Band band, float decay, Noise& noise)
+// Noise shaped by a resonant filter whose cutoff glides from `from` to `to`, under an
+// exponential decay: the raw material of bursts, whooshes and splashes.
+Samples FilteredNoise(float seconds, float from, float to, float resonance, FilterOutput take, float decay,
+                      Noise& noise)
 {
     Samples out(SampleCount(seconds));
     StateVariableFilter filter(from, resonance);
@@ -66,7 +68,9 @@ Samples FilteredNoise(float seconds, float from, float to, float resonance, Band
         const float t = TimeOf(i);
         filter.SetCutoff(Sweep(from, to, t, seconds));
         const auto output = filter.Process(noise.Next());
-        const float value = band == Band::Low ? output.low : band == Band::Band ? output.band : output.high;
+        const float value = take == FilterOutput::Low    ? output.low
+                            : take == FilterOutput::Band ? output.band
+                                                         : output.high;
         out[i] = Decay(t, decay) * value;
     }
     return out;
@@ -75,7 +79,8 @@ Samples FilteredNoise(float seconds, float from, float to, float resonance, Band
 // ---- Berries --------------------------------------------------------------------------------
 
 // Harmonic partials that die quickly: a clear, short ring.
-constexpr std::array<Partial, 3> kBerryChime = {{{1.0f, 1.0f, 0.11f}, {2.0f, 0.3f, 0.06f}, {3.0f, 0.14f, 0.035f}}};
+constexpr std::array<Partial, 3> kBerryChime = {
+    {{1.0f, 1.0f, 0.11f}, {2.0f, 0.3f, 0.06f}, {3.0f, 0.14f, 0.035f}}};
 
 // Two quick strokes rising a fifth, A5 then E6: bright and pleased.
 ClipData BerryGood(float length)
@@ -116,8 +121,8 @@ ClipData Crash(float length)
     Noise noise(101);
     Samples out = Silence(length);
     Place(out, synth::Thump(0.6f, 120.0f, 38.0f, 0.12f), 0.0f, 1.0f);
-    Place(out, FilteredNoise(0.3f, 900.0f, 250.0f, 0.7f, Band::Low, 0.06f, noise), 0.0f, 1.4f);
-    Place(out, FilteredNoise(0.25f, 4000.0f, 1500.0f, 0.8f, Band::Band, 0.03f, noise), 0.0f, 0.4f);
+    Place(out, FilteredNoise(0.3f, 900.0f, 250.0f, 0.7f, FilterOutput::Low, 0.06f, noise), 0.0f, 1.4f);
+    Place(out, FilteredNoise(0.25f, 4000.0f, 1500.0f, 0.8f, FilterOutput::Band, 0.03f, noise), 0.0f, 0.4f);
 
     // Crackles: sparse clicks that thin out, rung through a band-pass so they snap, not tick.
     Samples crackle = Silence(0.7f);
@@ -130,7 +135,11 @@ ClipData Crash(float length)
         }
     }
     StateVariableFilter ring(3200.0f, 1.2f);
-    synth::Process(crackle, [&](float x) { return ring.Process(x).band; }, kOneShot);
+    const auto snap = [&](float x)
+    {
+        return ring.Process(x).band;
+    };
+    synth::Process(crackle, snap, kOneShot);
     synth::SoftenHighs(crackle, 7000.0f, kOneShot);
     Place(out, crackle, 0.01f, 3.0f);
 
@@ -145,7 +154,7 @@ ClipData WitchDie(float length)
     Noise noise(113);
     Samples out = Silence(length);
 
-    Samples whoosh = FilteredNoise(length, 2600.0f, 260.0f, 1.6f, Band::Band, 10.0f, noise);
+    Samples whoosh = FilteredNoise(length, 2600.0f, 260.0f, 1.6f, FilterOutput::Band, 10.0f, noise);
     for (std::size_t i = 0; i < whoosh.size(); ++i)
     {
         const float t = TimeOf(i);
@@ -162,7 +171,8 @@ ClipData WitchDie(float length)
         const float t = TimeOf(i);
         const float wobble = 1.0f + (0.01f + 0.04f * t) * Sine(7.0f * t);
         const float fade = 1.0f - t / length;
-        tone[i] = std::min(t / 0.02f, 1.0f) * fade * fade * soften.Process(wave.Next(Sweep(700.0f, 175.0f, t, length) * wobble));
+        tone[i] = std::min(t / 0.02f, 1.0f) * fade * fade *
+                  soften.Process(wave.Next(Sweep(700.0f, 175.0f, t, length) * wobble));
     }
     Place(out, tone, 0.0f, 0.5f);
 
@@ -177,7 +187,7 @@ ClipData Explosion(float length)
     Noise noise(127);
     Samples out = Silence(length);
     Place(out, synth::Thump(0.4f, 190.0f, 50.0f, 0.06f), 0.0f, 1.0f);
-    Place(out, FilteredNoise(0.5f, 5000.0f, 350.0f, 0.9f, Band::Low, 0.1f, noise), 0.0f, 0.8f);
+    Place(out, FilteredNoise(0.5f, 5000.0f, 350.0f, 0.9f, FilterOutput::Low, 0.1f, noise), 0.0f, 0.8f);
 
     constexpr std::array<Partial, 2> spark = {{{1.0f, 1.0f, 0.07f}, {2.76f, 0.3f, 0.03f}}};
     constexpr std::array<std::string_view, 6> sparkNotes = {"E6", "G6", "A6", "B6", "D7", "E7"};
@@ -185,8 +195,8 @@ ClipData Explosion(float length)
     {
         const float u = noise.Uniform(0.0f, 1.0f);
         const float at = 0.05f + 0.6f * u * u;
-        const auto pick = static_cast<std::size_t>(noise.Uniform(0.0f, 5.999f));
-        Place(out, Bell(NoteFrequency(sparkNotes[pick]), 0.25f, spark), at, 0.22f * (1.0f - u));
+        const std::string_view note = sparkNotes[noise.Index(sparkNotes.size())];
+        Place(out, Bell(NoteFrequency(note), 0.25f, spark), at, 0.22f * (1.0f - u));
     }
     synth::AddReverb(out, Reverb(0.55f, 0.7f), 0.25f, kOneShot);
     return synth::FinishOneShot(std::move(out));
@@ -212,11 +222,38 @@ struct PotionColour
     std::uint32_t seed = 1;
 };
 
-constexpr PotionColour kBluePotion{{"C6", "E6", "G6", "B6", "C7", "E7"}, 0.07f, SparkleVoice::Chime, 201};
-constexpr PotionColour kRedPotion{{"A5", "C6", "E6", "A6", "C7", "E7"}, 0.045f, SparkleVoice::Flame, 202};
-constexpr PotionColour kGreenPotion{{"D6", "E6", "G6", "A6", "B6", "D7"}, 0.06f, SparkleVoice::Leaf, 203};
-constexpr PotionColour kYellowPotion{{"F6", "A6", "C7", "F6", "A6", "C7"}, 0.05f, SparkleVoice::Sun, 204};
-constexpr PotionColour kVioletPotion{{"C6", "D6", "E6", "F#6", "G#6", "A#6"}, 0.08f, SparkleVoice::Night, 205};
+constexpr PotionColour kBluePotion{.notes = {"C6", "E6", "G6", "B6", "C7", "E7"},
+                                   .spacing = 0.07f,
+                                   .voice = SparkleVoice::Chime,
+                                   .seed = 201};
+constexpr PotionColour kRedPotion{.notes = {"A5", "C6", "E6", "A6", "C7", "E7"},
+                                  .spacing = 0.045f,
+                                  .voice = SparkleVoice::Flame,
+                                  .seed = 202};
+constexpr PotionColour kGreenPotion{.notes = {"D6", "E6", "G6", "A6", "B6", "D7"},
+                                    .spacing = 0.06f,
+                                    .voice = SparkleVoice::Leaf,
+                                    .seed = 203};
+constexpr PotionColour kYellowPotion{
+    .notes = {"F6", "A6", "C7", "F6", "A6", "C7"}, .spacing = 0.05f, .voice = SparkleVoice::Sun, .seed = 204};
+// A whole-tone run: no key to settle in, so it sounds uncanny.
+constexpr PotionColour kVioletPotion{.notes = {"C6", "D6", "E6", "F#6", "G#6", "A#6"},
+                                     .spacing = 0.08f,
+                                     .voice = SparkleVoice::Night,
+                                     .seed = 205};
+
+constexpr std::array<Partial, 3> kChimeSparkle = {
+    {{1.0f, 1.0f, 0.35f}, {2.0f, 0.2f, 0.15f}, {3.0f, 0.08f, 0.08f}}};
+constexpr FmTone kFlameSparkle{
+    .ratio = 1.41f, .index = 2.0f, .indexDecay = 0.08f, .decay = 0.25f, .attack = 0.003f};
+constexpr synth::PluckTone kLeafSparkle{.ring = 0.6f, .damping = 0.2f, .brightness = 6000.0f};
+constexpr FmTone kNightSparkle{.ratio = 3.5f,
+                               .index = 1.0f,
+                               .indexDecay = 0.2f,
+                               .decay = 0.4f,
+                               .attack = 0.004f,
+                               .vibratoRate = 6.0f,
+                               .vibratoDepth = 0.006f};
 
 Samples SunTone(float frequency, float seconds)
 {
@@ -233,19 +270,18 @@ Samples SunTone(float frequency, float seconds)
 
 Samples SparkleNote(SparkleVoice voice, float frequency, float seconds, Noise& noise)
 {
-    constexpr std::array<Partial, 3> chime = {{{1.0f, 1.0f, 0.35f}, {2.0f, 0.2f, 0.15f}, {3.0f, 0.08f, 0.08f}}};
     switch (voice)
     {
     case SparkleVoice::Chime:
-        return Bell(frequency, seconds, chime);
+        return Bell(frequency, seconds, kChimeSparkle);
     case SparkleVoice::Flame:
-        return FmBell(frequency, seconds, FmTone{1.41f, 2.0f, 0.08f, 0.25f, 0.003f});
+        return FmBell(frequency, seconds, kFlameSparkle);
     case SparkleVoice::Leaf:
-        return synth::Pluck(frequency, seconds, {0.6f, 0.2f, 6000.0f}, noise);
+        return synth::Pluck(frequency, seconds, kLeafSparkle, noise);
     case SparkleVoice::Sun:
         return SunTone(frequency, seconds);
     case SparkleVoice::Night:
-        return FmBell(frequency, seconds, FmTone{3.5f, 1.0f, 0.2f, 0.4f, 0.004f, 6.0f, 0.006f});
+        return FmBell(frequency, seconds, kNightSparkle);
     }
     return {};
 }
@@ -255,11 +291,15 @@ Samples Gulp(Noise& noise)
 {
     Samples out = Silence(0.36f);
     Place(out, synth::Bubble(150.0f, 0.13f, 1.9f), 0.0f, 1.0f);
-    Place(out, FilteredNoise(0.08f, 600.0f, 400.0f, 1.5f, Band::Band, 0.025f, noise), 0.0f, 0.5f);
+    Place(out, FilteredNoise(0.08f, 600.0f, 400.0f, 1.5f, FilterOutput::Band, 0.025f, noise), 0.0f, 0.5f);
     Place(out, synth::Bubble(135.0f, 0.14f, 2.0f), 0.18f, 0.9f);
-    Place(out, FilteredNoise(0.08f, 550.0f, 350.0f, 1.5f, Band::Band, 0.025f, noise), 0.18f, 0.45f);
-    LowPass muffle(1200.0f);
-    synth::Process(out, [&](float x) { return muffle.Process(x); }, kOneShot);
+    Place(out, FilteredNoise(0.08f, 550.0f, 350.0f, 1.5f, FilterOutput::Band, 0.025f, noise), 0.18f, 0.45f);
+    LowPass throat(1200.0f);
+    const auto muffled = [&](float x)
+    {
+        return throat.Process(x);
+    };
+    synth::Process(out, muffled, kOneShot);
     return out;
 }
 
@@ -294,7 +334,7 @@ ClipData CauldronDrop(float length)
     Noise noise(301);
     Samples out = Silence(length);
     Place(out, synth::Thump(0.15f, 240.0f, 130.0f, 0.025f), 0.0f, 0.35f);
-    Place(out, FilteredNoise(0.06f, 1800.0f, 900.0f, 1.0f, Band::Band, 0.015f, noise), 0.0f, 0.25f);
+    Place(out, FilteredNoise(0.06f, 1800.0f, 900.0f, 1.0f, FilterOutput::Band, 0.015f, noise), 0.0f, 0.25f);
     Place(out, synth::Bubble(480.0f, 0.1f, 2.4f), 0.012f, 1.0f);
     Place(out, synth::Bubble(820.0f, 0.05f, 1.6f), 0.15f, 0.35f);
     Place(out, synth::Bubble(650.0f, 0.06f, 1.7f), 0.23f, 0.25f);
@@ -313,7 +353,8 @@ ClipData CauldronBoil(float length)
     {
         const float at = noise.Uniform(0.0f, length);
         const float frequency = noise.Uniform(170.0f, 650.0f);
-        const Samples bubble = synth::Bubble(frequency, noise.Uniform(0.04f, 0.12f), noise.Uniform(1.3f, 2.1f));
+        const Samples bubble =
+            synth::Bubble(frequency, noise.Uniform(0.04f, 0.12f), noise.Uniform(1.3f, 2.1f));
         MixInto(out, bubble, SampleCount(at) % out.size(), noise.Uniform(0.25f, 0.7f), kLoop);
     }
 
@@ -322,9 +363,7 @@ ClipData CauldronBoil(float length)
     {
         sample = noise.Next();
     }
-    LowPass first(160.0f);
-    LowPass second(160.0f);
-    synth::Process(rumble, [&](float x) { return second.Process(first.Process(x)); }, kLoop);
+    synth::SoftenHighs(rumble, 160.0f, kLoop);
     MixInto(out, rumble, 0, 2.0f, kLoop);
 
     synth::AddReverb(out, Reverb(0.3f, 0.4f), 0.15f, kLoop);
@@ -354,12 +393,14 @@ ClipData Click(float length)
 // Rising C major arpeggio, then a ringing chord with a high sparkle: a small "well done".
 ClipData Reward(float length)
 {
+    constexpr synth::PluckTone harp{.ring = 0.9f, .damping = 0.25f, .brightness = 4000.0f};
     Noise noise(501);
     Samples out = Silence(length);
+    // Each note on a harp doubled by a music box.
     const auto note = [&](std::string_view name, float at, float gain)
     {
         const float frequency = NoteFrequency(name);
-        Place(out, synth::Pluck(frequency, 0.9f, {0.9f, 0.25f, 4000.0f}, noise), at, gain);
+        Place(out, synth::Pluck(frequency, 0.9f, harp, noise), at, gain);
         Place(out, Bell(frequency, 0.9f, synth::kMusicBox), at, 0.6f * gain);
     };
     note("E5", 0.0f, 0.5f);
@@ -382,7 +423,8 @@ ClipData Purchase(float length)
     Place(out, SunTone(NoteFrequency("B5"), 0.08f), 0.0f, 0.35f);
     Place(out, SunTone(NoteFrequency("E6"), 0.5f), 0.08f, 0.4f);
 
-    constexpr std::array<Partial, 3> coin = {{{1.0f, 1.0f, 0.09f}, {2.32f, 0.5f, 0.06f}, {4.25f, 0.2f, 0.03f}}};
+    constexpr std::array<Partial, 3> coin = {
+        {{1.0f, 1.0f, 0.09f}, {2.32f, 0.5f, 0.06f}, {4.25f, 0.2f, 0.03f}}};
     constexpr std::array<float, 5> clinks = {0.16f, 0.26f, 0.33f, 0.45f, 0.58f};
     for (std::size_t i = 0; i < clinks.size(); ++i)
     {
@@ -398,8 +440,11 @@ ClipData Purchase(float length)
 // sweet rather than clangy.
 ClipData Medal(float length)
 {
-    constexpr std::array<Partial, 5> ding = {{{1.0f, 1.0f, 0.22f}, {2.0f, 0.5f, 0.12f}, {3.0f, 0.25f, 0.07f},
-                                              {4.2f, 0.15f, 0.04f}, {5.4f, 0.08f, 0.03f}}};
+    constexpr std::array<Partial, 5> ding = {{{1.0f, 1.0f, 0.22f},
+                                              {2.0f, 0.5f, 0.12f},
+                                              {3.0f, 0.25f, 0.07f},
+                                              {4.2f, 0.15f, 0.04f},
+                                              {5.4f, 0.08f, 0.03f}}};
     Samples out = Silence(length);
     Place(out, Bell(NoteFrequency("G6"), length, ding), 0.0f, 0.8f);
     Place(out, Bell(NoteFrequency("C6"), length, ding), 0.0f, 0.35f);
@@ -408,6 +453,63 @@ ClipData Medal(float length)
 }
 
 // ---- The table of every clip ----------------------------------------------------------------
+
+// Adapters giving every clip the table's shape: made from its length.
+ClipData BluePotion(float length)
+{
+    return Potion(length, kBluePotion);
+}
+
+ClipData RedPotion(float length)
+{
+    return Potion(length, kRedPotion);
+}
+
+ClipData GreenPotion(float length)
+{
+    return Potion(length, kGreenPotion);
+}
+
+ClipData YellowPotion(float length)
+{
+    return Potion(length, kYellowPotion);
+}
+
+ClipData VioletPotion(float length)
+{
+    return Potion(length, kVioletPotion);
+}
+
+// A song's length comes from its form (tempo, metre, bars), which the table reads directly.
+ClipData AdvertSong(float)
+{
+    return music::AdvertMusic();
+}
+
+ClipData MenuSong(float)
+{
+    return music::MenuMusic();
+}
+
+ClipData RunSong(float)
+{
+    return music::RunMusic();
+}
+
+ClipData LabSong(float)
+{
+    return music::LabMusic();
+}
+
+ClipData ShopSong(float)
+{
+    return music::ShopMusic();
+}
+
+ClipData AchievementsSong(float)
+{
+    return music::AchievementsMusic();
+}
 
 struct Recipe
 {
@@ -422,23 +524,23 @@ constexpr std::array kRecipes = {
     Recipe{"crash", 0.8f, Crash},
     Recipe{"witch_die", 1.2f, WitchDie},
     Recipe{"explosion", 0.9f, Explosion},
-    Recipe{"potion_blue", 1.5f, [](float length) { return Potion(length, kBluePotion); }},
-    Recipe{"potion_red", 1.5f, [](float length) { return Potion(length, kRedPotion); }},
-    Recipe{"potion_green", 1.5f, [](float length) { return Potion(length, kGreenPotion); }},
-    Recipe{"potion_yellow", 1.5f, [](float length) { return Potion(length, kYellowPotion); }},
-    Recipe{"potion_violet", 1.5f, [](float length) { return Potion(length, kVioletPotion); }},
+    Recipe{"potion_blue", 1.5f, BluePotion},
+    Recipe{"potion_red", 1.5f, RedPotion},
+    Recipe{"potion_green", 1.5f, GreenPotion},
+    Recipe{"potion_yellow", 1.5f, YellowPotion},
+    Recipe{"potion_violet", 1.5f, VioletPotion},
     Recipe{"cauldron_drop", 0.4f, CauldronDrop},
     Recipe{"cauldron_boil", 2.0f, CauldronBoil},
     Recipe{"click", 0.06f, Click},
     Recipe{"reward", 1.2f, Reward},
     Recipe{"purchase", 0.9f, Purchase},
     Recipe{"medal", 0.5f, Medal},
-    Recipe{"ad_music", music::kAdvertForm.Seconds(), [](float) { return music::AdvertMusic(); }},
-    Recipe{"music_menu", music::kMenuForm.Seconds(), [](float) { return music::MenuMusic(); }},
-    Recipe{"music_run", music::kRunForm.Seconds(), [](float) { return music::RunMusic(); }},
-    Recipe{"music_lab", music::kLabForm.Seconds(), [](float) { return music::LabMusic(); }},
-    Recipe{"music_shop", music::kShopForm.Seconds(), [](float) { return music::ShopMusic(); }},
-    Recipe{"music_achievements", music::kAchievementsForm.Seconds(), [](float) { return music::AchievementsMusic(); }},
+    Recipe{"ad_music", music::kAdvertForm.Seconds(), AdvertSong},
+    Recipe{"music_menu", music::kMenuForm.Seconds(), MenuSong},
+    Recipe{"music_run", music::kRunForm.Seconds(), RunSong},
+    Recipe{"music_lab", music::kLabForm.Seconds(), LabSong},
+    Recipe{"music_shop", music::kShopForm.Seconds(), ShopSong},
+    Recipe{"music_achievements", music::kAchievementsForm.Seconds(), AchievementsSong},
 };
 
 } // namespace
@@ -447,7 +549,8 @@ void RegisterSounds(AudioLibrary& library)
 {
     for (const Recipe& recipe : kRecipes)
     {
-        library.Register(std::string(recipe.name), recipe.length, [recipe] { return recipe.make(recipe.length); });
+        library.Register(std::string(recipe.name), recipe.length,
+                         [recipe] { return recipe.make(recipe.length); });
     }
 }
 

@@ -75,6 +75,12 @@ bool Noise::Chance(float probability)
     return Uniform(0.0f, 1.0f) < probability;
 }
 
+std::size_t Noise::Index(std::size_t count)
+{
+    const auto index = static_cast<std::size_t>(Uniform(0.0f, 1.0f) * static_cast<float>(count));
+    return std::min(index, count - 1);
+}
+
 // ---- Envelopes and sweeps -------------------------------------------------------------------
 
 namespace
@@ -139,9 +145,7 @@ void LowPass::SetCutoff(float cutoff)
     coefficient = 1.0f - std::exp(-kTwoPi * std::clamp(cutoff, 1.0f, 0.49f * kSampleRate) / kSampleRate);
 }
 
-HighPass::HighPass(float cutoff) : lowPass(cutoff)
-{
-}
+HighPass::HighPass(float cutoff) : lowPass(cutoff) {}
 
 void HighPass::SetCutoff(float cutoff)
 {
@@ -150,7 +154,8 @@ void HighPass::SetCutoff(float cutoff)
 
 // The topology-preserving form (trapezoidal integrators) stays stable while the cutoff moves
 // every sample.
-StateVariableFilter::StateVariableFilter(float cutoff, float resonance) : damping(1.0f / std::max(resonance, 0.1f))
+StateVariableFilter::StateVariableFilter(float cutoff, float resonance)
+    : damping(1.0f / std::max(resonance, 0.1f))
 {
     SetCutoff(cutoff);
 }
@@ -191,8 +196,8 @@ float FeedbackDelay::Process(float input)
 namespace
 {
 
-// Delay lengths in samples at 44.1 kHz, chosen mutually prime so the echoes do not pile up
-// into a metallic ring.
+// Delay lengths in samples at 44.1 kHz, spread unevenly so that the combs' echoes seldom
+// coincide (echoes in step pile up into a metallic ring).
 constexpr std::array<std::size_t, 6> kCombLengths = {1116, 1188, 1277, 1356, 1422, 1491};
 constexpr std::array<std::size_t, 3> kAllpassLengths = {556, 441, 341};
 constexpr float kAllpassFeedback = 0.5f;
@@ -274,19 +279,31 @@ void MixInto(Samples& target, const Samples& source, std::size_t offset, float g
 
 void AddReverb(Samples& samples, Reverb reverb, float wet, Playback playback)
 {
-    Process(samples, [&](float x) { return x + wet * reverb.Process(x); }, playback);
+    const auto withReverb = [&](float x)
+    {
+        return x + wet * reverb.Process(x);
+    };
+    Process(samples, withReverb, playback);
 }
 
 void AddEcho(Samples& samples, FeedbackDelay delay, float wet, Playback playback)
 {
-    Process(samples, [&](float x) { return x + wet * delay.Process(x); }, playback);
+    const auto withEcho = [&](float x)
+    {
+        return x + wet * delay.Process(x);
+    };
+    Process(samples, withEcho, playback);
 }
 
 void SoftenHighs(Samples& samples, float cutoff, Playback playback)
 {
     LowPass first(cutoff);
     LowPass second(cutoff);
-    Process(samples, [&](float x) { return second.Process(first.Process(x)); }, playback);
+    const auto softened = [&](float x)
+    {
+        return second.Process(first.Process(x));
+    };
+    Process(samples, softened, playback);
 }
 
 float Peak(const Samples& samples)
@@ -361,7 +378,11 @@ void ScaleToPeak(Samples& samples, float peak)
 ClipData FinishOneShot(Samples samples, float peak)
 {
     HighPass dcBlocker(kDcCutoff);
-    Process(samples, [&](float x) { return dcBlocker.Process(x); }, Playback::OneShot);
+    const auto centred = [&](float x)
+    {
+        return dcBlocker.Process(x);
+    };
+    Process(samples, centred, Playback::OneShot);
     FadeIn(samples, kEdgeFadeIn);
     FadeOut(samples, kEdgeFadeOut);
     ScaleToPeak(samples, peak);

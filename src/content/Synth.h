@@ -109,9 +109,10 @@ class Noise
 {
 public:
     explicit Noise(std::uint32_t seed);
-    float Next();                           // -1..1
-    float Uniform(float low, float high);   // low..high
+    float Next();                         // -1..1
+    float Uniform(float low, float high); // low..high
     bool Chance(float probability);
+    std::size_t Index(std::size_t count); // 0..count-1, for picking from a list
 
 private:
     std::uint32_t state;
@@ -188,7 +189,8 @@ public:
         float high = 0.0f;
     };
 
-    // resonance: 0.5 is smooth, 2 to 8 rings ever more at the cutoff.
+    // resonance: 0.5 is smooth, 2 to 8 rings ever more at the cutoff. The band output passes
+    // `resonance` times the input at the cutoff; low and high pass their bands at about one.
     StateVariableFilter(float cutoff, float resonance);
     void SetCutoff(float cutoff);
     Output Process(float input);
@@ -254,18 +256,18 @@ enum class Playback
 };
 
 // How much of a loop's end an effect hears before it processes the loop's start. The echoes and
-// reverbs here fade by more than 65 dB in that time, so older sound makes no audible difference.
+// reverbs here fade by 80 dB or more in that time, so older sound makes no audible difference.
 inline constexpr float kLoopWarmUp = 5.0f;
 
 // Runs a stateful effect (a callable float(float)) over a buffer in place. For a loop the
 // effect first hears the loop's end (its output thrown away), so its state at the start is what
 // the end leaves behind: reverb tails carry over the join, and the loop joins without a seam.
-template <typename Effect>
-void Process(Samples& samples, Effect&& effect, Playback playback)
+template <typename Effect> void Process(Samples& samples, Effect&& effect, Playback playback)
 {
     if (playback == Playback::Loop)
     {
-        const std::size_t warmUp = std::min(samples.size(), static_cast<std::size_t>(kLoopWarmUp * kSampleRate));
+        const std::size_t warmUp =
+            std::min(samples.size(), static_cast<std::size_t>(kLoopWarmUp * kSampleRate));
         for (std::size_t i = samples.size() - warmUp; i < samples.size(); ++i)
         {
             effect(samples[i]);

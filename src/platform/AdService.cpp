@@ -99,9 +99,11 @@ SceneObject& AddElement(Scene& scene, SceneObject& parent, std::string name, Vec
     return o;
 }
 
-Image& AddPicture(Scene& scene, SceneObject& parent, std::string name, std::string sprite, Vec2 centre, Vec2 size)
+Image& AddPicture(Scene& scene, SceneObject& parent, std::string name, std::string sprite, Vec2 centre,
+                  Vec2 size)
 {
-    Image& image = AddElement(scene, parent, std::move(name), centre).Add<Image>(Sprite{std::move(sprite)}, size);
+    Image& image =
+        AddElement(scene, parent, std::move(name), centre).Add<Image>(Sprite{std::move(sprite)}, size);
     image.raycastTarget = false;
     return image;
 }
@@ -136,8 +138,12 @@ std::string UtcNow()
 
 json ToJson(const AdRecord& record)
 {
-    return json{{"gameId", record.gameId},     {"testMode", record.testMode}, {"started", record.started},
-                {"finished", record.finished}, {"skipped", record.skipped},   {"failed", record.failed},
+    return json{{"gameId", record.gameId},
+                {"testMode", record.testMode},
+                {"started", record.started},
+                {"finished", record.finished},
+                {"skipped", record.skipped},
+                {"failed", record.failed},
                 {"lastImpression", record.lastImpression}};
 }
 
@@ -196,8 +202,8 @@ AdRecord ParseRecord(const fs::path& file)
         // nlohmann's messages start with "[json.exception.parse_error.101] "; the rest is the useful part.
         const std::string message = failure.what();
         const std::size_t tagEnd = message.find("] ");
-        throw Damage{"not valid JSON (" + (tagEnd == std::string::npos ? message : message.substr(tagEnd + 2)) +
-                     ")"};
+        throw Damage{"not valid JSON (" +
+                     (tagEnd == std::string::npos ? message : message.substr(tagEnd + 2)) + ")"};
     }
 }
 

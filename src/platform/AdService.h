@@ -57,8 +57,8 @@ public:
     using ActiveScene = std::function<Scene*()>;
 
     static constexpr const char* kRewardedVideo = "rewardedVideo";
-    static constexpr double kReadyDelay = 1.5;      // seconds of game time to fetch a video
-    static constexpr double kVideoLength = 5.0;     // seconds until the reward is earned
+    static constexpr double kReadyDelay = 1.5;       // seconds of game time to fetch a video
+    static constexpr double kVideoLength = 5.0;      // seconds until the reward is earned
     static constexpr double kFailedShowLength = 1.0; // how long a failed video shows its message
     static constexpr int kOverlaySortOrder = 10000;  // above every canvas a scene has, loading screens too
 

@@ -59,7 +59,7 @@ private:
     };
 
     std::map<std::string, Entry, std::less<>> entries;
-    const ClipData empty;
+    ClipData empty; // what Samples() hands out for an unknown name
 };
 
 } // namespace moonbrew

@@ -99,25 +99,31 @@ void HeadlessDriver::Pointer(int kind, float x, float y)
 
 bool HeadlessDriver::PointAt(std::istringstream& args, float& x, float& y)
 {
-    std::string first;
-    if (!(args >> first))
+    // Two coordinates, or a name that runs to the end of the line as for
+    // press; either way nothing may be left over.
+    const std::string text = Rest(args);
+    if (text.empty())
         return false;
+    std::istringstream words(text);
+    std::string first;
+    words >> first;
     std::istringstream number(first);
     if (number >> x && number.eof())
     {
-        if (!(args >> y) || !AtEnd(args))
+        if (!(words >> y) || !AtEnd(words))
             throw Failure{"expected two coordinates"};
         return true;
     }
+    const std::string& name = text;
     Scene* scene = runtime.ActiveScene();
-    SceneObject* target = scene ? scene->FindByName(first) : nullptr;
+    SceneObject* target = scene ? scene->FindByName(name) : nullptr;
     if (!target)
-        throw Failure{"no object named '" + first + "'"};
+        throw Failure{"no object named '" + name + "'"};
     Vec3 p = target->WorldPosition();
     if (!scene->IsOnCanvas(*target))
     {
         if (!scene->MainCamera())
-            throw Failure{"'" + first + "' is a world object and the scene has no camera"};
+            throw Failure{"'" + name + "' is a world object and the scene has no camera"};
         p = scene->MainCamera()->WorldToScreen(p);
     }
     x = p.x;

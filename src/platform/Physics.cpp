@@ -1,6 +1,7 @@
 #include "platform/Physics.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <box2d/box2d.h>
 
@@ -34,6 +35,15 @@ bool IsProxy(b2Body* body)
     return body->GetUserData().pointer == 0;
 }
 
+// A child's place relative to its body is a difference of world positions,
+// which rounds a little differently wherever the body is. Rebuilding the shape
+// for that would end and begin its contacts again.
+bool SameOffset(Vec3 a, Vec3 b)
+{
+    constexpr float kTolerance = 1e-4f;
+    return std::abs(a.x - b.x) <= kTolerance && std::abs(a.y - b.y) <= kTolerance;
+}
+
 } // namespace
 
 struct PhysicsWorld::Impl : public b2ContactListener
@@ -43,7 +53,15 @@ struct PhysicsWorld::Impl : public b2ContactListener
     std::vector<Collider*> colliders;
     std::vector<TriggerEvent> events;
 
-    Impl() { world.SetContactListener(this); }
+    Impl()
+    {
+        world.SetContactListener(this);
+        // Box2D skips contact updates between two sleeping bodies, and neither
+        // moving a body by code nor a sensor overlap wakes one; a stand-alone
+        // chunk moved towards a stand-alone zone would never report touching
+        // it. Our scenes hold a few dozen bodies, so nothing sleeps.
+        world.SetAllowSleeping(false);
+    }
 
     void BeginContact(b2Contact* contact) override { Queue(contact, true); }
     void EndContact(b2Contact* contact) override { Queue(contact, false); }
@@ -183,8 +201,8 @@ struct PhysicsWorld::Impl : public b2ContactListener
         Vec3 offset{};
         if (holder)
             offset = here - holder->Object().WorldPosition();
-        const bool rebuild = !c.fixture.value || c.holder.value != holder || c.builtOffset.value != offset ||
-                             c.builtScale.value != scale;
+        const bool rebuild = !c.fixture.value || c.holder.value != holder ||
+                             !SameOffset(c.builtOffset.value, offset) || c.builtScale.value != scale;
         if (rebuild)
         {
             DestroyFixture(c);
@@ -368,12 +386,9 @@ void Body::SetMass(float m)
 
 void Body::AddImpulse(Vec2 impulse)
 {
-    if (body.value && body.value->IsEnabled())
-    {
-        body.value->ApplyLinearImpulseToCenter(ToB2(impulse), true);
-        return;
-    }
-    velocity = velocity + impulse * (1.0f / std::max(mass, 0.0001f));
+    // By our own mass, not Box2D's: a mass set since the last step reaches
+    // the Box2D body only at the next one.
+    SetVelocity(Velocity() + impulse * (1.0f / std::max(mass, 0.0001f)));
 }
 
 void Body::Attached()

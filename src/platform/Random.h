@@ -18,11 +18,13 @@ public:
     // range yields lower.
     int Range(int lower, int upper)
     {
-        if (upper <= lower + 1)
+        // The width in 64 bits: lower + 1 would overflow at the top of int.
+        const std::int64_t width = static_cast<std::int64_t>(upper) - lower;
+        if (width <= 1)
             return lower;
         // Rejection sampling on the raw engine keeps the draws identical on
         // every standard library, unlike std::uniform_int_distribution.
-        const std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(upper) - lower);
+        const std::uint64_t span = static_cast<std::uint64_t>(width);
         const std::uint64_t limit = engine.max() - (engine.max() % span);
         std::uint64_t draw;
         do

@@ -47,12 +47,43 @@ SDL_FRect RectOf(Vec2 centre, Vec2 size)
     return {centre.x - size.x / 2, centre.y - size.y / 2, size.x, size.y};
 }
 
+// What a horizontal or vertical fill shows: the same share of the picture
+// (from its left, or its bottom) and of the rectangle it is drawn in. A
+// mirrored picture fills from the mirrored side.
+struct FillCut
+{
+    SDL_FRect dest;
+    float u = 1.0f; // share of the picture's width
+    float v = 1.0f; // and of its height
+};
+
+FillCut CutForFill(FillMethod method, float amount, SDL_FRect dest, bool flipX, bool flipY)
+{
+    FillCut cut{dest};
+    if (method == FillMethod::Horizontal)
+    {
+        cut.u = amount;
+        if (flipX)
+            cut.dest.x += dest.w * (1.0f - amount);
+        cut.dest.w *= amount;
+    }
+    else if (method == FillMethod::Vertical)
+    {
+        cut.v = amount;
+        if (!flipY)
+            cut.dest.y += dest.h * (1.0f - amount);
+        cut.dest.h *= amount;
+    }
+    return cut;
+}
+
 // The outline of a radial fill in the picture's own 0..1 square (y down):
 // from the top centre clockwise to `amount` of the full turn, passing
 // through the corners it goes round, so the filled share is exact.
 std::vector<SDL_FPoint> RadialOutline(float amount)
 {
-    const auto onEdge = [](float angle) {
+    const auto onEdge = [](float angle)
+    {
         const float dx = std::sin(angle);
         const float dy = -std::cos(angle);
         const float t = 0.5f / std::max(std::abs(dx), std::abs(dy));
@@ -87,7 +118,7 @@ Letterbox FitCanvas(Vec2 targetSize)
 }
 
 Renderer::Renderer(SDL_Renderer& t, Log& l, const std::filesystem::path& assets)
-    : target(t), log(l), sprites(t, l, assets / "art"), texts(t, l, assets / "fonts" / "Quicksand-Bold.ttf")
+    : target(t), sprites(t, l, assets / "art"), texts(t, l, assets / "fonts" / "Quicksand-Bold.ttf")
 {
 }
 
@@ -152,10 +183,11 @@ void Renderer::DrawWorld(const Scene& scene, const Camera& camera)
         const Vec3 scale = object->WorldScale();
         const Vec3 screen = camera.WorldToScreen({p.centre.x, p.centre.y, object->WorldPosition().z});
         const Vec2 size{image->size.x * scale.x, image->size.y * scale.y};
-        const Quad quad{letterbox.CanvasToTarget(screen.XY()),
-                        {std::abs(size.x) * p.scale * pixelsPerUnit, std::abs(size.y) * p.scale * pixelsPerUnit},
-                        size.x < 0,
-                        size.y < 0};
+        const Quad quad{
+            letterbox.CanvasToTarget(screen.XY()),
+            {std::abs(size.x) * p.scale * pixelsPerUnit, std::abs(size.y) * p.scale * pixelsPerUnit},
+            size.x < 0,
+            size.y < 0};
         DrawImage(*object, *image, quad, p.scale, p.alpha);
     }
 }
@@ -177,12 +209,14 @@ void Renderer::DrawScreen(const Scene& scene)
         if (drawImage)
         {
             const Vec2 size{image->size.x * scale.x, image->size.y * scale.y};
-            DrawImage(*object, *image, {centre, {std::abs(size.x) * unit, std::abs(size.y) * unit}, size.x < 0, size.y < 0},
+            DrawImage(*object, *image,
+                      {centre, {std::abs(size.x) * unit, std::abs(size.y) * unit}, size.x < 0, size.y < 0},
                       p.scale, p.alpha);
         }
         if (drawLabel)
         {
-            const Vec2 box{std::abs(label->size.x * scale.x) * unit, std::abs(label->size.y * scale.y) * unit};
+            const Vec2 box{std::abs(label->size.x * scale.x) * unit,
+                           std::abs(label->size.y * scale.y) * unit};
             DrawLabel(*label, {centre, box}, letterbox.scale * std::abs(scale.y), p.scale, p.alpha);
         }
     }
@@ -196,7 +230,8 @@ void Renderer::DrawImage(const SceneObject& object, const Image& image, const Qu
     if (const Button* button = object.Get<Button>())
     {
         const float shade = !button->CanReact() ? kDimmedShade : (button->pressed ? kPressedShade : 1.0f);
-        color = {color.r * shade, color.g * shade, color.b * shade, color.a * (button->CanReact() ? 1.0f : kDimmedAlpha)};
+        color = {color.r * shade, color.g * shade, color.b * shade,
+                 color.a * (button->CanReact() ? 1.0f : kDimmedAlpha)};
     }
     if (color.a <= 0.0f || quad.size.x < 0.5f || quad.size.y < 0.5f)
         return;
@@ -219,25 +254,9 @@ void Renderer::DrawPicture(const std::string& sprite, const Image& image, const 
     if (image.fillMethod == FillMethod::Radial && amount < 1.0f)
         return DrawRadial(texture, quad, amount, color);
 
-    // Horizontal and vertical fills cut the same share from the picture and
-    // from the rectangle it is drawn in.
-    SDL_FRect dest = RectOf(quad.centre, quad.size);
-    float u = 1.0f;
-    float v = 1.0f;
-    if (image.fillMethod == FillMethod::Horizontal)
-    {
-        u = amount;
-        if (quad.flipX)
-            dest.x += dest.w * (1.0f - amount);
-        dest.w *= amount;
-    }
-    else if (image.fillMethod == FillMethod::Vertical)
-    {
-        v = amount;
-        if (!quad.flipY)
-            dest.y += dest.h * (1.0f - amount);
-        dest.h *= amount;
-    }
+    const FillCut cut =
+        CutForFill(image.fillMethod, amount, RectOf(quad.centre, quad.size), quad.flipX, quad.flipY);
+    const SDL_FRect& dest = cut.dest;
     if (!texture)
     {
         const SDL_Color c = ToSdl(color);
@@ -249,8 +268,8 @@ void Renderer::DrawPicture(const std::string& sprite, const Image& image, const 
     int tw = 0;
     int th = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
-    const int sw = std::max(1, static_cast<int>(std::lround(tw * u)));
-    const int sh = std::max(1, static_cast<int>(std::lround(th * v)));
+    const int sw = std::max(1, static_cast<int>(std::lround(tw * cut.u)));
+    const int sh = std::max(1, static_cast<int>(std::lround(th * cut.v)));
     const SDL_Rect source{0, th - sh, sw, sh};
     const SDL_Color c = ToSdl(color);
     SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
@@ -259,14 +278,16 @@ void Renderer::DrawPicture(const std::string& sprite, const Image& image, const 
     if (flip == SDL_FLIP_NONE)
         SDL_RenderCopyF(&target, texture, &source, &dest);
     else
-        SDL_RenderCopyExF(&target, texture, &source, &dest, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        SDL_RenderCopyExF(&target, texture, &source, &dest, 0.0, nullptr,
+                          static_cast<SDL_RendererFlip>(flip));
 }
 
 void Renderer::DrawRadial(SDL_Texture* texture, const Quad& quad, float amount, Color color)
 {
     const SDL_FRect rect = RectOf(quad.centre, quad.size);
     const SDL_Color c = ToSdl(color);
-    const auto vertex = [&](SDL_FPoint uv) {
+    const auto vertex = [&](SDL_FPoint uv)
+    {
         const float x = quad.flipX ? 1.0f - uv.x : uv.x;
         const float y = quad.flipY ? 1.0f - uv.y : uv.y;
         return SDL_Vertex{{rect.x + x * rect.w, rect.y + y * rect.h}, c, uv};
@@ -290,7 +311,8 @@ void Renderer::DrawRadial(SDL_Texture* texture, const Quad& quad, float amount, 
                        static_cast<int>(indices.size()));
 }
 
-void Renderer::DrawLabel(const Label& label, const Quad& box, float fontScale, float animatedScale, float alpha)
+void Renderer::DrawLabel(const Label& label, const Quad& box, float fontScale, float animatedScale,
+                         float alpha)
 {
     Color color = label.color;
     color.a *= alpha;
@@ -299,7 +321,7 @@ void Renderer::DrawLabel(const Label& label, const Quad& box, float fontScale, f
     // Rendered at the unanimated size so that an opening panel does not
     // render its texts again at every step of its animation.
     const float scale = std::max(animatedScale, 1e-3f);
-    const int pixels = static_cast<int>(std::lround(label.fontSize * fontScale));
+    const float pixels = label.fontSize * fontScale;
     const int wrap = static_cast<int>(std::floor(box.size.x / scale));
     const TextCache::Text text = texts.Get(label.text, pixels, wrap, label.alignment);
     if (!text.texture)
@@ -328,17 +350,19 @@ void Renderer::DrawLabel(const Label& label, const Quad& box, float fontScale, f
 
 void Renderer::DrawOverlay(const std::string& text)
 {
-    const int pixels = static_cast<int>(std::lround(kOverlayFontPixels * letterbox.scale));
+    const float pixels = kOverlayFontPixels * letterbox.scale;
     const TextCache::Text rendered = texts.Get(text, pixels, 0, TextAlign::Left);
     if (!rendered.texture)
         return;
     const Vec2 corner = letterbox.CanvasToTarget({kOverlayMargin, kOverlayMargin});
     const float pad = kOverlayMargin * letterbox.scale / 2;
-    const SDL_FRect backing{corner.x - pad, corner.y - pad, rendered.width + 2 * pad, rendered.height + 2 * pad};
+    const SDL_FRect backing{corner.x - pad, corner.y - pad, rendered.width + 2 * pad,
+                            rendered.height + 2 * pad};
     SDL_SetRenderDrawBlendMode(&target, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(&target, 0, 0, 0, 160);
     SDL_RenderFillRectF(&target, &backing);
-    const SDL_FRect dest{corner.x, corner.y, static_cast<float>(rendered.width), static_cast<float>(rendered.height)};
+    const SDL_FRect dest{corner.x, corner.y, static_cast<float>(rendered.width),
+                         static_cast<float>(rendered.height)};
     SDL_SetTextureColorMod(rendered.texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(rendered.texture, 255);
     SDL_RenderCopyF(&target, rendered.texture, nullptr, &dest);

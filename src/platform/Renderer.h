@@ -60,7 +60,6 @@ public:
     void DrawOverlay(const std::string& text);
 
     const Letterbox& CurrentLetterbox() const { return letterbox; }
-    Log& GetLog() const { return log; }
     SpriteCache& Sprites() { return sprites; }
     TextCache& Texts() { return texts; }
 
@@ -93,7 +92,6 @@ private:
     void DrawLabel(const Label& label, const Quad& box, float fontScale, float animatedScale, float alpha);
 
     SDL_Renderer& target;
-    Log& log;
     SpriteCache sprites;
     TextCache texts;
     Letterbox letterbox;

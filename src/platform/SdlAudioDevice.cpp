@@ -29,8 +29,8 @@ std::vector<unsigned char> Convert(const ClipData& clip)
     int channels = 0;
     if (Mix_QuerySpec(&rate, &format, &channels) == 0)
         return {};
-    SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_F32SYS, 1, clip.sampleRate, format,
-                                                 static_cast<Uint8>(channels), rate);
+    SDL_AudioStream* stream =
+        SDL_NewAudioStream(AUDIO_F32SYS, 1, clip.sampleRate, format, static_cast<Uint8>(channels), rate);
     if (!stream)
         return {};
     std::vector<unsigned char> bytes;

@@ -96,6 +96,17 @@ Vec2 DeclaredSize(std::string_view svg)
     return {};
 }
 
+// SDL_image leaves the source open; it is closed here.
+SDL_Surface* RasteriseSvg(const std::string& bytes, int width, int height)
+{
+    SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!source)
+        return nullptr;
+    SDL_Surface* surface = IMG_LoadSizedSVG_RW(source, width, height);
+    SDL_RWclose(source);
+    return surface;
+}
+
 std::optional<std::string> ReadFile(const std::filesystem::path& file)
 {
     std::ifstream in(file, std::ios::binary);
@@ -114,7 +125,8 @@ SpriteCache::SpriteCache(SDL_Renderer& t, Log& l, std::filesystem::path art)
     IMG_Init(IMG_INIT_PNG);
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(&target, &info) == 0 && info.max_texture_width > 0 && info.max_texture_height > 0)
-        maxSide = std::min(maxSide, static_cast<float>(std::min(info.max_texture_width, info.max_texture_height)));
+        maxSide =
+            std::min(maxSide, static_cast<float>(std::min(info.max_texture_width, info.max_texture_height)));
     MakeStandIn();
 }
 
@@ -166,12 +178,14 @@ SDL_Texture* SpriteCache::Get(const std::string& name, Vec2 pixels)
         return standIn;
     // A smaller raster within half of the new one would only ever be picked
     // for sizes the new one serves nearly as well.
-    std::erase_if(source.rasters, [&](const Raster& r) {
-        const bool redundant = r.longSide < side && r.longSide * kLargestDownscale > side;
-        if (redundant)
-            SDL_DestroyTexture(r.texture);
-        return redundant;
-    });
+    std::erase_if(source.rasters,
+                  [&](const Raster& r)
+                  {
+                      const bool redundant = r.longSide < side && r.longSide * kLargestDownscale > side;
+                      if (redundant)
+                          SDL_DestroyTexture(r.texture);
+                      return redundant;
+                  });
     source.rasters.push_back({texture, side, frame});
     return texture;
 }
@@ -203,8 +217,10 @@ void SpriteCache::Load(const std::string& name, Source& source)
         source.natural = DeclaredSize(source.bytes);
         if (source.natural.x > 0 && source.natural.y > 0)
             return;
+        if (source.bytes.find("<svg") == std::string::npos)
+            return Broken(name, source, svg.string() + " is not an SVG picture");
         // No declared size: rasterise once at its own size to learn it.
-        SDL_Surface* surface = IMG_LoadSizedSVG_RW(SDL_RWFromConstMem(source.bytes.data(), static_cast<int>(source.bytes.size())), 0, 0);
+        SDL_Surface* surface = RasteriseSvg(source.bytes, 0, 0);
         if (!surface)
             return Broken(name, source, svg.string() + " could not be read (" + IMG_GetError() + ")");
         source.natural = {static_cast<float>(surface->w), static_cast<float>(surface->h)};
@@ -234,11 +250,11 @@ SDL_Texture* SpriteCache::FromSvg(const std::string& name, Source& source, float
     const float scale = longSide / std::max(source.natural.x, source.natural.y);
     const int width = std::max(1, static_cast<int>(std::ceil(source.natural.x * scale - 1e-3f)));
     const int height = std::max(1, static_cast<int>(std::ceil(source.natural.y * scale - 1e-3f)));
-    SDL_RWops* bytes = SDL_RWFromConstMem(source.bytes.data(), static_cast<int>(source.bytes.size()));
-    SDL_Surface* surface = IMG_LoadSizedSVG_RW(bytes, width, height);
+    SDL_Surface* surface = RasteriseSvg(source.bytes, width, height);
     if (!surface)
     {
-        Broken(name, source, (artFolder / (name + ".svg")).string() + " could not be read (" + IMG_GetError() + ")");
+        Broken(name, source,
+               (artFolder / (name + ".svg")).string() + " could not be read (" + IMG_GetError() + ")");
         return nullptr;
     }
     SDL_Texture* texture = Upload(surface);
@@ -261,7 +277,8 @@ SDL_Texture* SpriteCache::Upload(SDL_Surface* surface)
 
 void SpriteCache::MakeStandIn()
 {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kStandInCells, kStandInCells, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, kStandInCells, kStandInCells, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface)
         return;
     auto* pixels = static_cast<Uint32*>(surface->pixels);
@@ -281,12 +298,14 @@ void SpriteCache::EndFrame()
     if (frame % kSweepEveryFrames != 0)
         return;
     for (auto& [name, source] : sources)
-        std::erase_if(source.rasters, [&](const Raster& r) {
-            const bool stale = frame - r.lastUsed > kForgetAfterFrames;
-            if (stale)
-                SDL_DestroyTexture(r.texture);
-            return stale;
-        });
+        std::erase_if(source.rasters,
+                      [&](const Raster& r)
+                      {
+                          const bool stale = frame - r.lastUsed > kForgetAfterFrames;
+                          if (stale)
+                              SDL_DestroyTexture(r.texture);
+                          return stale;
+                      });
 }
 
 } // namespace moonbrew

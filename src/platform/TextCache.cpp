@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/Log.h"
 
@@ -18,6 +19,8 @@ namespace
 constexpr long long kForgetAfterFrames = 120;
 constexpr long long kSweepEveryFrames = 60;
 constexpr int kLargestFontPixels = 512;
+// Opened at this many dots per inch, a font's point size counts quarter pixels.
+constexpr unsigned kQuarterPixelDpi = 72 / 4;
 
 int WrapAlign(TextAlign align)
 {
@@ -43,7 +46,8 @@ TextCache::TextCache(SDL_Renderer& t, Log& l, std::filesystem::path font)
     if (!started)
     {
         fontMissing = true;
-        log.Error(std::string("text: SDL_ttf could not start (") + TTF_GetError() + "); labels are drawn as checkers");
+        log.Error(std::string("text: SDL_ttf could not start (") + TTF_GetError() +
+                  "); labels are drawn as checkers");
     }
 }
 
@@ -57,13 +61,13 @@ TextCache::~TextCache()
         TTF_Quit();
 }
 
-TTF_Font* TextCache::Font(int pixelSize)
+TTF_Font* TextCache::Font(int quarterPixels)
 {
     if (fontMissing)
         return nullptr;
-    if (auto found = fonts.find(pixelSize); found != fonts.end())
+    if (auto found = fonts.find(quarterPixels); found != fonts.end())
         return found->second;
-    TTF_Font* font = TTF_OpenFont(fontFile.string().c_str(), pixelSize);
+    TTF_Font* font = TTF_OpenFontDPI(fontFile.string().c_str(), quarterPixels, kQuarterPixelDpi, kQuarterPixelDpi);
     if (!font)
     {
         fontMissing = true;
@@ -71,15 +75,16 @@ TTF_Font* TextCache::Font(int pixelSize)
                   "); labels are drawn as checkers");
         return nullptr;
     }
-    fonts[pixelSize] = font;
+    TTF_SetFontHinting(font, TTF_HINTING_LIGHT_SUBPIXEL);
+    fonts[quarterPixels] = font;
     return font;
 }
 
-TextCache::Text TextCache::Get(const std::string& text, int pixelSize, int wrapWidth, TextAlign align)
+TextCache::Text TextCache::Get(const std::string& text, float pixelSize, int wrapWidth, TextAlign align)
 {
     if (text.empty())
         return {};
-    const int size = std::clamp(pixelSize, 1, kLargestFontPixels);
+    const int size = static_cast<int>(std::lround(std::clamp(pixelSize, 1.0f, 1.0f * kLargestFontPixels) * 4.0f));
     const int wrap = std::max(0, wrapWidth);
     Key key{text, size, wrap, align};
     if (auto found = entries.find(key); found != entries.end())
@@ -111,12 +116,14 @@ void TextCache::EndFrame()
     ++frame;
     if (frame % kSweepEveryFrames != 0)
         return;
-    std::erase_if(entries, [&](const auto& item) {
-        const bool stale = frame - item.second.lastUsed > kForgetAfterFrames;
-        if (stale)
-            SDL_DestroyTexture(item.second.text.texture);
-        return stale;
-    });
+    std::erase_if(entries,
+                  [&](const auto& item)
+                  {
+                      const bool stale = frame - item.second.lastUsed > kForgetAfterFrames;
+                      if (stale)
+                          SDL_DestroyTexture(item.second.text.texture);
+                      return stale;
+                  });
 }
 
 } // namespace moonbrew

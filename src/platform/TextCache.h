@@ -19,7 +19,9 @@ class Log;
 // Rendered texts in the bundled font. A text is rendered once, in white, for
 // its pixel size, wrap width and alignment, and tinted when it is drawn, so a
 // label is rendered again only when one of those changes, never for a new
-// colour. The font is opened once per pixel size.
+// colour. The font is opened once per size, in quarter pixels and without
+// snapping glyphs to whole pixels, so that a text breaks into the same lines
+// in a window of any size.
 class TextCache
 {
 public:
@@ -35,10 +37,11 @@ public:
         int height = 0;
     };
 
-    // `text` at `pixelSize`, broken into lines no wider than `wrapWidth`
-    // pixels (0: only at line breaks), the lines aligned as asked. No texture
-    // when the text is empty or the font cannot be opened (logged once).
-    Text Get(const std::string& text, int pixelSize, int wrapWidth, TextAlign align);
+    // `text` at `pixelSize` (an em, to a quarter pixel), broken into lines no
+    // wider than `wrapWidth` pixels (0: only at line breaks), the lines
+    // aligned as asked. No texture when the text is empty or the font cannot
+    // be opened (logged once).
+    Text Get(const std::string& text, float pixelSize, int wrapWidth, TextAlign align);
     bool FontMissing() const { return fontMissing; }
     // How many texts have been rendered so far.
     int Renders() const { return renders; }
@@ -53,7 +56,7 @@ private:
         long long lastUsed = 0;
     };
 
-    TTF_Font* Font(int pixelSize);
+    TTF_Font* Font(int quarterPixels);
 
     SDL_Renderer& target;
     Log& log;

@@ -77,8 +77,8 @@ struct SdlWindow
 
     bool Open(Log& log, bool fullscreen)
     {
-        const Uint32 flags =
-            SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                             (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         window = SDL_CreateWindow("Moonbrew", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kStartWidth,
                                   kStartHeight, flags);
         if (!window)
@@ -231,13 +231,15 @@ void WindowEvents::Handle(const SDL_Event& event, Vec2 windowSize, Input& input)
             break;
         held = event.type == SDL_MOUSEBUTTONDOWN;
         Pointer(held ? InputEvent::Kind::PointerDown : InputEvent::Kind::PointerUp,
-                box.TargetToCanvas({static_cast<float>(event.button.x), static_cast<float>(event.button.y)}), input);
+                box.TargetToCanvas({static_cast<float>(event.button.x), static_cast<float>(event.button.y)}),
+                input);
         break;
     case SDL_MOUSEMOTION:
         if (event.motion.which == SDL_TOUCH_MOUSEID)
             break;
         Pointer(InputEvent::Kind::PointerMove,
-                box.TargetToCanvas({static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)}), input);
+                box.TargetToCanvas({static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)}),
+                input);
         break;
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+
+namespace moonbrew
+{
+
+class Runtime;
+
+// Plays the journey like a player: it looks at what is on the screen (the
+// witch, the trees and berries, the energy bar) and answers only with taps,
+// queued as a press and, on the next frame, its release. It taps the
+// tap-to-start control first, then keeps the witch clear of the trees, the
+// brambles and the poisonous berries, and steers her into the good berries
+// when the energy needs them. In every other scene it does nothing.
+//
+// How it decides: before each frame it tries "tap now" and "wait" against a
+// short look ahead (1.4 s of flight, then a family of simple "tap whenever she
+// is below height h" habits) and keeps whichever choice leads to the best
+// flight: no crash first, then berries, then room to manoeuvre.
+class Autopilot
+{
+public:
+    explicit Autopilot(Runtime& runtime);
+    ~Autopilot();
+    Autopilot(const Autopilot&) = delete;
+    Autopilot& operator=(const Autopilot&) = delete;
+
+    // Call before every frame (the headless driver's frame hook, the window's).
+    void BeforeFrame();
+
+private:
+    struct Memory;
+
+    void Meet();
+    void Look();
+    bool ShouldTap() const;
+    void Press(float x, float y);
+    void Release();
+
+    Runtime& runtime;
+    std::unique_ptr<Memory> memory;
+};
+
+} // namespace moonbrew

@@ -1,0 +1,93 @@
+#include "content/JourneyParts.h"
+#include "content/Kit.h"
+#include "journey/GameController.h"
+#include "platform/Animator.h"
+#include "platform/Scene.h"
+#include "platform/Ui.h"
+
+namespace moonbrew
+{
+
+namespace
+{
+
+// A slow breathing glow behind the reward.
+void AddGlowPulse(SceneObject& o)
+{
+    Animator& animator = o.Add<Animator>();
+    AnimationState glow;
+    glow.name = "glow";
+    glow.keys = {{0.0f, {}, 0.95f, 0.85f}, {1.2f, {}, 1.06f, 1.0f}, {2.4f, {}, 0.95f, 0.85f}};
+    animator.states.push_back(glow);
+}
+
+// The offer after a crash: a rewarded video for a rare berry, or the results.
+void AddCrashedScreen(Scene& scene, SceneObject& canvas, GameController& gc)
+{
+    SceneObject& screen = kit::AddShade(scene, canvas, "CrashedScreen", kit::kDim);
+    SceneObject& content = scene.Create("CrashedContent", &screen);
+    kit::AddOpenAnimation(content);
+    SceneObject& banner = kit::AddImage(scene, content, "CrashedBanner", "crashed_banner", {0, -150}, {700, 180});
+    kit::AddLabel(scene, banner, "CrashedTitle", "Crashed!", {0, -18}, {420, 80}, 60, kWhite);
+    kit::AddLabel(scene, content, "CrashedOffer", "Watch a short video to earn a rare berry?", {0, 10}, {900, 60}, 38,
+                  kit::kMoonlight);
+    SceneObject& watch = kit::AddPillButton(scene, content, "WatchAdButton", "button_pill_gold", "Watch", {-180, 150},
+                                            {320, 100}, [&gc] { gc.WatchAd(); });
+    kit::AddImage(scene, watch, "VideoIcon", "icon_video", {-112, -4}, {70, 70});
+    watch.FindInChildren("Caption")->localPosition = {26, -3, 0};
+    kit::AddPillButton(scene, content, "SkipAdButton", "button_pill_violet", "No thanks", {180, 150}, {320, 100},
+                       [&gc] { gc.SkipAd(); });
+    screen.SetActive(false);
+    gc.crashedScreen = &screen;
+}
+
+SceneObject& AddGameOverPanel(Scene& scene, SceneObject& canvas, GameController& gc)
+{
+    SceneObject& panel = kit::AddImage(scene, canvas, "GameOverPanel", "panel_large", {640, 360}, {900, 560});
+    panel.Get<Image>()->raycastTarget = true;
+    kit::AddOpenAnimation(panel);
+    kit::AddLabel(scene, panel, "GameOverTitle", "Game Over", {0, -195}, {700, 90}, 70, kit::kGold);
+    SceneObject& yours =
+        kit::AddLabel(scene, panel, "YourScoreText", "Your Score : 0", {0, -85}, {760, 70}, 52, kit::kMoonlight);
+    SceneObject& best =
+        kit::AddLabel(scene, panel, "BestScoreText", "Best Score : 0", {0, -15}, {760, 60}, 40, kit::kGold);
+    SceneObject& home =
+        kit::AddRoundButton(scene, panel, "HomeButton", "icon_home", {-130, 125}, 130, [&gc] { gc.GoHome(); });
+    kit::AddLabel(scene, panel, "HomeCaption", "Home", {-130, 212}, {220, 44}, 32, kit::kMoonlight);
+    kit::AddRoundButton(scene, panel, "RestartButton", "icon_restart", {130, 125}, 130, [&gc] { gc.RestartGame(); });
+    kit::AddLabel(scene, panel, "RestartCaption", "Fly again", {130, 212}, {220, 44}, 32, kit::kMoonlight);
+    panel.SetActive(false);
+    gc.gameOver = panel.Get<Image>();
+    gc.yourScoreText = yours.Get<Label>();
+    gc.bestScoreText = best.Get<Label>();
+    return home;
+}
+
+void AddRewardPanel(Scene& scene, SceneObject& canvas, GameController& gc)
+{
+    SceneObject& panel = kit::AddShade(scene, canvas, "RewardPanel", kit::kDim);
+    SceneObject& content = scene.Create("RewardContent", &panel);
+    kit::AddOpenAnimation(content);
+    SceneObject& burst = kit::AddImage(scene, content, "RewardBurst", "reward_burst", {0, -70}, {400, 400});
+    AddGlowPulse(burst);
+    SceneObject& berry = kit::AddImage(scene, content, "RewardImage", "berry_4", {0, -70}, {180, 180});
+    kit::AddLabel(scene, content, "RewardText", "You earned a rare berry!", {0, 160}, {900, 70}, 50, kit::kGold);
+    kit::AddPillButton(scene, content, "CloseRewardButton", "button_pill_green", "Great!", {0, 260}, {320, 100},
+                       [&gc] { gc.CloseRewardBox(); });
+    panel.SetActive(false);
+    gc.rewardPanel = &panel;
+    gc.rewardImage = berry.Get<Image>();
+}
+
+} // namespace
+
+SceneObject& AddEndOfRunScreens(Scene& scene, GameController& gc)
+{
+    SceneObject& canvas = kit::AddCanvas(scene, "EndOfRun", 10);
+    AddCrashedScreen(scene, canvas, gc);
+    SceneObject& home = AddGameOverPanel(scene, canvas, gc);
+    AddRewardPanel(scene, canvas, gc);
+    return home;
+}
+
+} // namespace moonbrew

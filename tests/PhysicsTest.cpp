@@ -1,0 +1,449 @@
+#include "EngineTestKit.h"
+#include "TestRuntime.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/Clock.h"
+#include "platform/Physics.h"
+#include "platform/Scene.h"
+
+namespace moonbrew
+{
+namespace
+{
+
+using test::Journal;
+using test::Near;
+using test::Probe;
+using test::TestRuntime;
+using Lines = std::vector<std::string>;
+
+constexpr float kStep = Clock::kPhysicsStep;
+
+// Frames of exactly one physics step each.
+void Steps(TestRuntime& rt, int count)
+{
+    rt.Frames(count, kStep);
+}
+
+SceneObject& MakeTrigger(Scene& s, const std::string& name, Vec3 at, Vec2 size)
+{
+    SceneObject& o = s.Create(name);
+    o.localPosition = at;
+    o.Add<Collider>(Collider::Box(size)).isTrigger = true;
+    return o;
+}
+
+// Falling
+
+class GravityTest : public ::testing::TestWithParam<float>
+{
+};
+
+TEST_P(GravityTest, BodyFallsUnderGravityTimesItsScale)
+{
+    const float scale = GetParam();
+    TestRuntime rt;
+    SceneObject* stone = nullptr;
+    rt.Boot(
+        [&](Scene& s)
+        {
+            stone = &s.Create("Stone");
+            stone->localPosition = {0, 100, 0};
+            stone->Add<Body>().SetGravityScale(scale);
+        });
+
+    Steps(rt, 50); // one second
+
+    EXPECT_NEAR(stone->Get<Body>()->Velocity().y, -9.81f * scale, 1e-3f);
+    EXPECT_NEAR(stone->Get<Body>()->Velocity().x, 0.0f, 1e-6f);
+    // Half g t squared, give or take the step.
+    EXPECT_NEAR(stone->localPosition.y, 100 - 0.5f * 9.81f * scale, 0.02f * 9.81f * std::abs(scale) + 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, GravityTest, ::testing::Values(0.0f, 1.0f, 2.0f, -0.5f),
+                         [](const auto& info)
+                         {
+                             const int tenths = static_cast<int>(std::lround(info.param * 10));
+                             return (tenths < 0 ? "Minus" : "") + std::to_string(std::abs(tenths)) + "Tenths";
+                         });
+
+TEST(PhysicsTest, WorldGravityIsNinePointEightOneDown)
+{
+    TestRuntime rt;
+    Scene& s = rt.Boot([](Scene&) {});
+    EXPECT_EQ(s.Physics().Gravity(), (Vec2{0.0f, -9.81f}));
+}
+
+// Impulses
+
+enum class When
+{
+    BeforeTheFirstStep,
+    WhileRunning,
+    RightAfterAMassChange
+};
+
+struct ImpulseCase
+{
+    const char* name;
+    When when;
+    float mass;
+};
+
+void PrintTo(const ImpulseCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ImpulseTest : public ::testing::TestWithParam<ImpulseCase>
+{
+};
+
+TEST_P(ImpulseTest, ImpulseChangesVelocityByImpulseOverMassAtOnce)
+{
+    const ImpulseCase& c = GetParam();
+    TestRuntime rt;
+    Body* body = nullptr;
+    rt.Boot(
+        [&](Scene& s)
+        {
+            body = &s.Create("Witch").Add<Body>();
+            body->SetGravityScale(0.0f);
+            body->SetVelocity({1, 0});
+            if (c.when != When::RightAfterAMassChange)
+                body->SetMass(c.mass);
+        });
+    if (c.when != When::BeforeTheFirstStep)
+        Steps(rt, 3);
+    if (c.when == When::RightAfterAMassChange)
+        body->SetMass(c.mass);
+
+    body->AddImpulse({3, 4});
+
+    const Vec2 expected{1 + 3 / c.mass, 4 / c.mass};
+    EXPECT_NEAR(body->Velocity().x, expected.x, 1e-4f);
+    EXPECT_NEAR(body->Velocity().y, expected.y, 1e-4f);
+    Steps(rt, 2);
+    EXPECT_NEAR(body->Velocity().x, expected.x, 1e-4f);
+    EXPECT_NEAR(body->Velocity().y, expected.y, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ImpulseTest,
+    ::testing::Values(ImpulseCase{"BeforeTheFirstStepUnitMass", When::BeforeTheFirstStep, 1.0f},
+                      ImpulseCase{"BeforeTheFirstStepHeavy", When::BeforeTheFirstStep, 2.0f},
+                      ImpulseCase{"WhileRunningLight", When::WhileRunning, 0.5f},
+                      ImpulseCase{"WhileRunningHeavy", When::WhileRunning, 4.0f},
+                      ImpulseCase{"RightAfterAMassChange", When::RightAfterAMassChange, 2.0f}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Drag
+
+TEST(PhysicsTest, LinearDragSlowsABodyAboutExponentially)
+{
+    const float drags[] = {0.0f, 0.5f, 1.0f, 2.0f};
+    for (const float drag : drags)
+    {
+        TestRuntime rt;
+        Body* body = nullptr;
+        rt.Boot(
+            [&](Scene& s)
+            {
+                body = &s.Create("Leaf").Add<Body>();
+                body->SetGravityScale(0.0f);
+                body->SetLinearDrag(drag);
+                body->SetVelocity({10, 0});
+            });
+        Steps(rt, 50);
+        EXPECT_NEAR(body->Velocity().x, 10.0f * std::exp(-drag), 0.05f * 10.0f * std::exp(-drag))
+            << "drag " << drag;
+    }
+}
+
+// Trigger contacts
+
+class TriggerTest : public ::testing::Test
+{
+protected:
+    TestRuntime rt;
+    std::shared_ptr<Journal> journal = std::make_shared<Journal>();
+};
+
+Lines ContactsOf(const Journal& journal, const std::string& who)
+{
+    Lines found;
+    for (const std::string& line : journal.Of(who))
+        if (line.rfind("trigger-", 0) == 0)
+            found.push_back(line);
+    return found;
+}
+
+TEST_F(TriggerTest, FallingBodyReportsTheZoneOnceInAndOnceOutBothWays)
+{
+    rt.Boot(
+        [&](Scene& s)
+        {
+            SceneObject& berry = s.Create("Berry");
+            berry.localPosition = {0, 3, 0};
+            berry.Add<Body>();
+            berry.Add<Collider>(Collider::Circle(0.25f));
+            berry.Add<Probe>(journal);
+            MakeTrigger(s, "Zone", {0, 0, 0}, {4, 1}).Add<Probe>(journal);
+        });
+    rt.RunFor(1.5f);
+
+    EXPECT_EQ(ContactsOf(*journal, "Berry"), (Lines{"trigger-begin Zone", "trigger-end Zone"}));
+    EXPECT_EQ(ContactsOf(*journal, "Zone"), (Lines{"trigger-begin Berry", "trigger-end Berry"}));
+}
+
+// A child's collider is part of the parent's body: it moves with it, and the
+// parent's behaviours hear of its contacts too.
+TEST_F(TriggerTest, ChildColliderBelongsToTheParentBody)
+{
+    SceneObject* witch = nullptr;
+    rt.Boot(
+        [&](Scene& s)
+        {
+            witch = &s.Create("Witch");
+            witch->localPosition = {0.37f, 5.13f, 0};
+            witch->Add<Body>();
+            witch->Add<Probe>(journal);
+            SceneObject& hat = s.Create("Hat", witch);
+            hat.localPosition = {0.31f, 0.73f, 0};
+            hat.Add<Collider>(Collider::Circle(0.2f)).isTrigger = true;
+            hat.Add<Probe>(journal);
+            MakeTrigger(s, "Star", {0, 2, 0}, {3, 0.5f}).Add<Probe>(journal);
+        });
+    rt.RunFor(1.5f);
+
+    EXPECT_LT(witch->localPosition.y, 0.0f);
+    EXPECT_EQ(ContactsOf(*journal, "Witch"), (Lines{"trigger-begin Star", "trigger-end Star"}));
+    EXPECT_EQ(ContactsOf(*journal, "Hat"), (Lines{"trigger-begin Star", "trigger-end Star"}));
+    EXPECT_EQ(ContactsOf(*journal, "Star"), (Lines{"trigger-begin Hat", "trigger-end Hat"}));
+}
+
+// A slow body stays inside the zone for hundreds of steps while its position
+// takes every kind of float value; the child's shape must not be rebuilt
+// (which would end and begin the contact again) just because the sum of
+// positions rounds differently.
+TEST_F(TriggerTest, SlowBodyWithAChildColliderStaysInContactWithoutRepeats)
+{
+    rt.Boot(
+        [&](Scene& s)
+        {
+            SceneObject& moth = s.Create("Moth");
+            moth.localPosition = {-6.123f, 1.377f, 0};
+            Body& body = moth.Add<Body>();
+            body.SetGravityScale(0.0f);
+            body.SetVelocity({0.7f, -0.11f});
+            moth.Add<Probe>(journal);
+            SceneObject& wing = s.Create("Wing", &moth);
+            wing.localPosition = {0.333f, -0.271f, 0};
+            wing.localScale = {0.7f, 0.7f, 1};
+            wing.Add<Collider>(Collider::Box({0.5f, 0.3f})).isTrigger = true;
+            MakeTrigger(s, "Lamp", {0, 0, 0}, {10, 6}).Add<Probe>(journal);
+        });
+    rt.RunFor(20.0f);
+
+    EXPECT_EQ(ContactsOf(*journal, "Moth"), (Lines{"trigger-begin Lamp", "trigger-end Lamp"}));
+}
+
+// A scrolling chunk has no body; code moves it every frame towards the
+// limiter, which has none either. They meet after several seconds.
+struct StandAloneCase
+{
+    const char* name;
+    bool chunkIsTrigger;
+    bool moveTheLimiter; // instead of the chunk
+};
+
+void PrintTo(const StandAloneCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class StandAloneContactTest : public ::testing::TestWithParam<StandAloneCase>
+{
+};
+
+TEST_P(StandAloneContactTest, CodeMovedStandAloneCollidersReportTheirContact)
+{
+    const StandAloneCase& c = GetParam();
+    TestRuntime rt;
+    auto journal = std::make_shared<Journal>();
+    rt.Boot(
+        [&](Scene& s)
+        {
+            SceneObject& chunk = s.Create("Chunk");
+            chunk.localPosition = {12, 0, 0};
+            chunk.Add<Collider>(Collider::Box({2, 2})).isTrigger = c.chunkIsTrigger;
+            Probe& chunkProbe = chunk.Add<Probe>(journal);
+            SceneObject& limiter = MakeTrigger(s, "Limiter", {-2, 0, 0}, {1, 10});
+            Probe& limiterProbe = limiter.Add<Probe>(journal);
+            // Three units a second: they touch after about 4.2 s and part at 5.2 s.
+            Probe& mover = c.moveTheLimiter ? limiterProbe : chunkProbe;
+            const float direction = c.moveTheLimiter ? 1.0f : -1.0f;
+            mover.On("frame", [&mover, direction]
+                     { mover.Object().localPosition.x += direction * 3.0f * mover.Time().DeltaTime(); });
+        });
+
+    rt.RunFor(4.6f);
+    EXPECT_EQ(ContactsOf(*journal, "Limiter"), (Lines{"trigger-begin Chunk"}));
+    rt.RunFor(3.0f);
+    EXPECT_EQ(ContactsOf(*journal, "Limiter"), (Lines{"trigger-begin Chunk", "trigger-end Chunk"}));
+    EXPECT_EQ(ContactsOf(*journal, "Chunk"), (Lines{"trigger-begin Limiter", "trigger-end Limiter"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StandAloneContactTest,
+                         ::testing::Values(StandAloneCase{"SolidChunkMoves", false, false},
+                                           StandAloneCase{"TriggerChunkMoves", true, false},
+                                           StandAloneCase{"LimiterMoves", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TriggerTest, InactiveObjectColliderTakesNoPart)
+{
+    rt.Boot(
+        [&](Scene& s)
+        {
+            SceneObject& sleeper = s.Create("Sleeper");
+            sleeper.Add<Body>().SetGravityScale(0.0f);
+            sleeper.Add<Collider>(Collider::Box({1, 1}));
+            sleeper.SetActive(false);
+            SceneObject& parent = s.Create("Parent");
+            parent.SetActive(false);
+            s.Create("Ornament", &parent).Add<Collider>(Collider::Box({1, 1}));
+            MakeTrigger(s, "Zone", {0, 0, 0}, {3, 3}).Add<Probe>(journal);
+        });
+    rt.RunFor(1.0f);
+
+    EXPECT_TRUE(ContactsOf(*journal, "Zone").empty());
+}
+
+TEST_F(TriggerTest, DeactivatingMidContactGivesNoFurtherBeginUntilItIsBack)
+{
+    SceneObject* berry = nullptr;
+    rt.Boot(
+        [&](Scene& s)
+        {
+            berry = &s.Create("Berry");
+            berry->Add<Body>().SetGravityScale(0.0f);
+            berry->Add<Collider>(Collider::Circle(0.3f));
+            MakeTrigger(s, "Zone", {0, 0, 0}, {3, 3}).Add<Probe>(journal);
+        });
+    rt.RunFor(0.2f);
+    ASSERT_EQ(journal->Count("Zone trigger-begin Berry"), 1);
+
+    berry->SetActive(false);
+    rt.RunFor(1.0f);
+    EXPECT_EQ(journal->Count("Zone trigger-begin Berry"), 1);
+
+    berry->SetActive(true);
+    rt.RunFor(0.2f);
+    EXPECT_EQ(journal->Count("Zone trigger-begin Berry"), 2);
+}
+
+struct FilterCase
+{
+    const char* name;
+    std::uint16_t categoryA, maskA, categoryB, maskB;
+    bool contact;
+};
+
+void PrintTo(const FilterCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CollisionFilterTest : public ::testing::TestWithParam<FilterCase>
+{
+};
+
+TEST_P(CollisionFilterTest, ContactNeedsEachCategoryInTheOtherMask)
+{
+    const FilterCase& c = GetParam();
+    TestRuntime rt;
+    auto journal = std::make_shared<Journal>();
+    rt.Boot(
+        [&](Scene& s)
+        {
+            SceneObject& a = s.Create("A");
+            a.Add<Body>().SetGravityScale(0.0f);
+            Collider& ca = a.Add<Collider>(Collider::Box({1, 1}));
+            ca.category = c.categoryA;
+            ca.mask = c.maskA;
+            SceneObject& b = MakeTrigger(s, "B", {0.5f, 0, 0}, {1, 1});
+            b.Add<Probe>(journal);
+            Collider& cb = *b.Get<Collider>();
+            cb.category = c.categoryB;
+            cb.mask = c.maskB;
+        });
+    rt.RunFor(0.2f);
+
+    EXPECT_EQ(journal->Count("B trigger-begin A"), c.contact ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Masks, CollisionFilterTest,
+                         ::testing::Values(FilterCase{"Defaults", 1, 0xFFFF, 1, 0xFFFF, true},
+                                           FilterCase{"EachWantsTheOther", 2, 4, 4, 2, true},
+                                           FilterCase{"SecondDoesNotWantFirst", 2, 4, 4, 1, false},
+                                           FilterCase{"FirstDoesNotWantSecond", 2, 8, 4, 2, false},
+                                           FilterCase{"EmptyMask", 1, 0, 1, 0xFFFF, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Solid shapes
+
+TEST(PhysicsTest, TwoStandAloneCollidersDoNotPushEachOther)
+{
+    TestRuntime rt;
+    Collider* left = nullptr;
+    Collider* right = nullptr;
+    rt.Boot(
+        [&](Scene& s)
+        {
+            left = &s.Create("Left").Add<Collider>(Collider::Box({1, 1}));
+            SceneObject& r = s.Create("Right");
+            r.localPosition = {0.5f, 0, 0};
+            right = &r.Add<Collider>(Collider::Box({1, 1}));
+        });
+    rt.RunFor(2.0f);
+
+    EXPECT_TRUE(left->Contains({-0.45f, 0.45f}));
+    EXPECT_TRUE(right->Contains({0.95f, -0.45f}));
+    EXPECT_TRUE(Near(left->Object().localPosition, {0, 0, 0}));
+    EXPECT_TRUE(Near(right->Object().localPosition, {0.5f, 0, 0}));
+}
+
+TEST(PhysicsTest, BodyLandsOnAStandAloneFloorThatStaysPut)
+{
+    TestRuntime rt;
+    SceneObject* box = nullptr;
+    Collider* floor = nullptr;
+    rt.Boot(
+        [&](Scene& s)
+        {
+            SceneObject& ground = s.Create("Ground");
+            ground.localPosition = {0, -1, 0};
+            floor = &ground.Add<Collider>(Collider::Box({20, 2}));
+            box = &s.Create("Box");
+            box->localPosition = {0, 3, 0};
+            box->Add<Body>();
+            box->Add<Collider>(Collider::Box({1, 1}));
+        });
+    rt.RunFor(3.0f);
+
+    EXPECT_NEAR(box->localPosition.y, 0.5f, 0.05f);
+    EXPECT_NEAR(box->Get<Body>()->Velocity().y, 0.0f, 0.05f);
+    EXPECT_TRUE(floor->Contains({9.9f, -1.95f}));
+    EXPECT_TRUE(floor->Contains({-9.9f, -0.05f}));
+}
+
+} // namespace
+} // namespace moonbrew
