@@ -68,6 +68,18 @@ TEST_F(AudioLibraryTest, CachedSamplesSurviveLaterRegistrations)
     EXPECT_EQ(whoosh.samples.size(), 22050u);
 }
 
+TEST_F(AudioLibraryTest, BackgroundPreparationSynthesisesEachClipOnceAlongsideReads)
+{
+    library.PrepareInBackground();
+    // Reads while the thread works wait for their clip and never make it twice.
+    EXPECT_EQ(library.Samples("ding").samples.size(), 11025u);
+    EXPECT_EQ(library.Samples("whoosh").samples.size(), 22050u);
+    library.PrepareInBackground();
+    EXPECT_EQ(library.Samples("whoosh").samples.size(), 22050u);
+    EXPECT_EQ(whooshCalls, 1);
+    EXPECT_EQ(dingCalls, 1);
+}
+
 TEST_F(AudioLibraryTest, UnknownNamesGiveEmptyResults)
 {
     EXPECT_FALSE(library.Has("missing"));

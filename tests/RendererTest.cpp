@@ -423,15 +423,19 @@ TEST_F(RendererTest, TextIsDrawnInsideItsBoxWhereItsAlignmentPutsIt)
 
 TEST_F(RendererTest, TextBreaksIntoTheSameLinesInAnyWindowSize)
 {
-    Build([](Scene& scene, SceneObject& root) {
-        SceneObject& o = scene.Create("Tip", &root);
-        o.localPosition = {640, 360, 0};
-        o.Add<Label>("Drop three berries into the cauldron and watch what bubbles up. Rare berries make rare potions.",
-                     26.0f, Vec2{460, 200})
-            .alignment = TextAlign::Left;
-    });
+    Build(
+        [](Scene& scene, SceneObject& root)
+        {
+            SceneObject& o = scene.Create("Tip", &root);
+            o.localPosition = {640, 360, 0};
+            o.Add<Label>("Drop three berries into the cauldron and watch what bubbles up. Rare berries make "
+                         "rare potions.",
+                         26.0f, Vec2{460, 200})
+                .alignment = TextAlign::Left;
+        });
     // Where the first line ends and how tall the text is, in canvas pixels.
-    const auto extent = [&](int width, int height) {
+    const auto extent = [&](int width, int height)
+    {
         const OffscreenCanvas& drawn = Draw(width, height);
         const Letterbox box = FitCanvas({static_cast<float>(width), static_cast<float>(height)});
         int top = height;

@@ -273,7 +273,7 @@ TEST_F(SceneObjectTest, DestroyedObjectStaysUsableUntilTheEndOfTheFrame)
 
     EXPECT_TRUE(foundAfterDestroy);
     EXPECT_EQ(rt.ActiveScene().FindByName("Victim"), nullptr);
-    EXPECT_TRUE(rt.ActiveScene().Roots() == std::vector<SceneObject*>{&killer->Object()});
+    EXPECT_EQ(rt.ActiveScene().Roots(), std::vector<SceneObject*>{&killer->Object()});
 }
 
 TEST_F(SceneObjectTest, DestroyRemovesChildrenAndTellsEachLiveBehaviourOnce)
@@ -314,7 +314,8 @@ TEST_F(SceneObjectTest, DestroyRemovesChildrenAndTellsEachLiveBehaviourOnce)
 }
 
 // A behaviour that cleans up after itself when it goes away, by destroying
-// its own object or a child, must not upset the destruction in progress.
+// its own object or a child, must not upset the destruction in progress (a
+// fault here is a use after free, which the sanitizer build shows).
 TEST_F(SceneObjectTest, DestroyCalledFromOnDeactivatedDuringDestructionIsHarmless)
 {
     SceneObject* cauldron = nullptr;
@@ -460,7 +461,7 @@ TEST_F(TemplateTest, TemplateGetsNoEventsNoPhysicsAndIsNotARoot)
 
     EXPECT_TRUE(journal->Of("Berry").empty());
     EXPECT_TRUE(journal->Of("Leaf").empty());
-    EXPECT_TRUE(journal->EventsOf("Zone") == (std::vector<std::string>{"created", "activated", "start"}));
+    EXPECT_EQ(journal->EventsOf("Zone"), (std::vector<std::string>{"created", "activated", "start"}));
     EXPECT_TRUE(Near(berry->localPosition, {1, 2, 0})); // it did not fall
     EXPECT_FALSE(IsRoot(rt.ActiveScene(), berry));
     EXPECT_TRUE(berry->IsTemplate());

@@ -10,24 +10,24 @@ namespace moonbrew::synth
 namespace
 {
 
-TEST(Score, PartReadsNotesChordsRestsAndLengths)
+TEST(Score, LineReadsNotesChordsRestsAndLengths)
 {
-    const std::vector<ScoreNote> part = ParsePart("D4 F4:0.5 A4:0.5 -:2 | D3+F3+A3:3 -", 4);
+    const std::vector<ScoreNote> line = ParseNotes("D4 F4:0.5 A4:0.5 -:2 | D3+F3+A3:3 -", 4);
     const std::vector<ScoreNote> expected = {
         {0.0f, 1.0f, {62}},
         {1.0f, 0.5f, {65}},
         {1.5f, 0.5f, {69}},
         {4.0f, 3.0f, {50, 53, 57}},
     };
-    EXPECT_EQ(part, expected);
+    EXPECT_EQ(line, expected);
 }
 
-TEST(Score, SlipsInAPartAreRejected)
+TEST(Score, SlipsInALineAreRejected)
 {
     for (const std::string_view text :
          {"C4 | D4", "C4:x", "C4:0", "C4:-1", "C4:1:2", "H4", "C4+", "+E4", "C4++E4", ":2", "C4:", "c4"})
     {
-        EXPECT_THROW(ParsePart(text, 4), std::invalid_argument) << "'" << text << "'";
+        EXPECT_THROW(ParseNotes(text, 4), std::invalid_argument) << "'" << text << "'";
     }
 }
 
@@ -78,9 +78,9 @@ TEST(Score, LoopMixPlaysEachNoteOnItsBeatForItsLength)
     EXPECT_FLOAT_EQ(samples[SampleCount(1.0f)], 2.0f);
 }
 
-TEST(Score, PartsAreReadAcrossLineBreaks)
+TEST(Score, NotesAreReadAcrossLineBreaks)
 {
-    EXPECT_EQ(ParsePart("C4:4 |\n  E4:2\tG4:2", 4).size(), 3u);
+    EXPECT_EQ(ParseNotes("C4:4 |\n  E4:2\tG4:2", 4).size(), 3u);
 }
 
 TEST(Score, NoteAfterTheEndOfTheSongIsRejected)

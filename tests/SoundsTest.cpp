@@ -40,13 +40,13 @@ constexpr std::array kExpectedClips = {
 // it, then kept.
 AudioLibrary& SynthesisedLibrary()
 {
-    static AudioLibrary library = []
+    static AudioLibrary* library = []
     {
-        AudioLibrary made;
-        RegisterSounds(made);
+        auto* made = new AudioLibrary;
+        RegisterSounds(*made);
         return made;
     }();
-    return library;
+    return *library;
 }
 
 const std::vector<float>& SamplesOf(std::string_view name)

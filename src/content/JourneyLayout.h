@@ -26,7 +26,7 @@ inline constexpr float kTreeX = 7.0f;
 // The forest floor: chunk_ground's bottom edge, and the line the trees stand
 // on (a little into the moss, the brambles hide their roots).
 inline constexpr float kFloorStripBottom = -4.7f;
-inline constexpr float kTreeFloorY = -4.0f;
+inline constexpr float kTreeFloorY = -4.3f;
 // The bramble hazard reaches up to here; the sky limit zone starts here.
 inline constexpr float kGroundTop = -4.4f;
 inline constexpr float kSkyLimitBottom = 4.3f;

@@ -67,7 +67,7 @@ std::vector<ScoreNote> Figure(std::string_view chords, int beatsPerBar, std::spa
 {
     constexpr float kEpsilon = 1e-4f;
     std::vector<ScoreNote> notes;
-    for (const ScoreNote& chord : synth::ParsePart(chords, beatsPerBar))
+    for (const ScoreNote& chord : synth::ParseNotes(chords, beatsPerBar))
     {
         for (float start = 0.0f; start < chord.beats - kEpsilon; start += figureBeats)
         {
@@ -159,10 +159,10 @@ std::function<Samples()> HandClap(Noise& noise)
 
 // ---- Finishing ------------------------------------------------------------------------------
 
-// Gives a part its own echo and adds it to the song.
-void AddWithEcho(LoopMix& song, LoopMix part, float echoBeats, float feedback, float wet)
+// Gives one line of the song (mixed on its own) an echo, and adds it to the song.
+void AddWithEcho(LoopMix& song, LoopMix line, float echoBeats, float feedback, float wet)
 {
-    Samples& samples = part.Mix();
+    Samples& samples = line.Mix();
     synth::AddEcho(samples, synth::FeedbackDelay(echoBeats * song.BeatSeconds(), feedback, 2500.0f), wet,
                    Playback::Loop);
     synth::MixInto(song.Mix(), samples, 0, 1.0f, Playback::Loop);

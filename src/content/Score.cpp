@@ -79,9 +79,9 @@ bool OnBarLine(float beat, int beatsPerBar)
 
 } // namespace
 
-std::vector<ScoreNote> ParsePart(std::string_view text, int beatsPerBar)
+std::vector<ScoreNote> ParseNotes(std::string_view text, int beatsPerBar)
 {
-    std::vector<ScoreNote> part;
+    std::vector<ScoreNote> line;
     float beat = 0.0f;
     for (const std::string_view token : SplitWords(text))
     {
@@ -100,11 +100,11 @@ std::vector<ScoreNote> ParsePart(std::string_view text, int beatsPerBar)
         std::vector<int> notes = ReadNotes(token, pitches);
         if (!notes.empty())
         {
-            part.push_back(ScoreNote{beat, beats, std::move(notes)});
+            line.push_back(ScoreNote{beat, beats, std::move(notes)});
         }
         beat += beats;
     }
-    return part;
+    return line;
 }
 
 Voice Cached(Voice voice, HoldMatters holdMatters)
@@ -136,9 +136,9 @@ void LoopMix::Add(const Samples& sound, float beat, float gain)
     MixInto(mix, sound, SampleCount(wrapped * BeatSeconds()) % mix.size(), gain, Playback::Loop);
 }
 
-void LoopMix::Play(const std::vector<ScoreNote>& part, float gain, const Voice& voice)
+void LoopMix::Play(const std::vector<ScoreNote>& line, float gain, const Voice& voice)
 {
-    for (const ScoreNote& note : part)
+    for (const ScoreNote& note : line)
     {
         if (note.beat >= static_cast<float>(form.Beats()))
         {
@@ -151,9 +151,9 @@ void LoopMix::Play(const std::vector<ScoreNote>& part, float gain, const Voice& 
     }
 }
 
-void LoopMix::Play(std::string_view part, float gain, const Voice& voice)
+void LoopMix::Play(std::string_view line, float gain, const Voice& voice)
 {
-    Play(ParsePart(part, form.beatsPerBar), gain, voice);
+    Play(ParseNotes(line, form.beatsPerBar), gain, voice);
 }
 
 } // namespace moonbrew::synth

@@ -1,6 +1,6 @@
 #pragma once
 
-// Writing music down: a song's form (tempo, metre, bars), parts written as short note texts, and
+// Writing music down: a song's form (tempo, metre, bars), its lines written as short note texts, and
 // the mix that plays them into one seamless loop.
 
 #include "content/Synth.h"
@@ -33,12 +33,12 @@ struct ScoreNote
     bool operator==(const ScoreNote&) const = default;
 };
 
-// Reads a part written as notes separated by spaces or line breaks, each lasting one beat unless a
+// Reads a line of music written as notes separated by spaces or line breaks, each lasting one beat unless a
 // length follows a colon: "D4 F4:0.5 A4:0.5 -:2 | D3+F3+A3:3 -" (two bars of four beats). "+"
 // joins a chord, "-" is a rest, "|" marks a bar line and must fall on a bar boundary. Throws
 // std::invalid_argument on anything else, so a slip in a score shows up the first time the song
 // is made.
-std::vector<ScoreNote> ParsePart(std::string_view text, int beatsPerBar);
+std::vector<ScoreNote> ParseNotes(std::string_view text, int beatsPerBar);
 
 // Renders one note of `frequency` held for `held` seconds.
 using Voice = std::function<Samples(float frequency, float held)>;
@@ -67,10 +67,10 @@ public:
 
     // Adds a rendered sound starting at `beat` (wrapping past the end).
     void Add(const Samples& sound, float beat, float gain);
-    // Plays every note of a part on `voice`; a chord plays each of its notes. A note that starts
+    // Plays every note of a line on `voice`; a chord plays each of its notes. A note that starts
     // after the loop has ended is a slip in the score and throws std::invalid_argument.
-    void Play(const std::vector<ScoreNote>& part, float gain, const Voice& voice);
-    void Play(std::string_view part, float gain, const Voice& voice);
+    void Play(const std::vector<ScoreNote>& line, float gain, const Voice& voice);
+    void Play(std::string_view line, float gain, const Voice& voice);
 
     Samples& Mix() { return mix; }
 

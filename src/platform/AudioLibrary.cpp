@@ -7,7 +7,8 @@ namespace moonbrew
 
 void AudioLibrary::Register(std::string name, float lengthSeconds, Synthesiser synthesise)
 {
-    entries.insert_or_assign(std::move(name), Entry{lengthSeconds, std::move(synthesise), std::nullopt});
+    entries.insert_or_assign(std::move(name), Entry{lengthSeconds, std::move(synthesise), std::nullopt,
+                                                    std::make_shared<std::once_flag>()});
 }
 
 bool AudioLibrary::Has(std::string_view name) const
@@ -33,11 +34,24 @@ const ClipData& AudioLibrary::Samples(std::string_view name)
         return empty;
     }
     Entry& entry = found->second;
-    if (!entry.samples)
-    {
-        entry.samples = entry.synthesise ? entry.synthesise() : ClipData{};
-    }
+    std::call_once(*entry.made, [&entry] { entry.samples = entry.synthesise ? entry.synthesise() : ClipData{}; });
     return *entry.samples;
+}
+
+AudioLibrary::~AudioLibrary()
+{
+    if (preparer.joinable())
+        preparer.join();
+}
+
+void AudioLibrary::PrepareInBackground()
+{
+    if (preparer.joinable())
+        return;
+    preparer = std::thread([this] {
+        for (auto& [name, entry] : entries)
+            Samples(name);
+    });
 }
 
 std::vector<std::string> AudioLibrary::Names() const

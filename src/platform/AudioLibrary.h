@@ -2,7 +2,10 @@
 
 #include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,16 +53,28 @@ public:
     // Sorted.
     std::vector<std::string> Names() const;
 
+    // Synthesises every clip on a thread of its own, so that the first play
+    // of a long song does not stall a frame. Call it after the last Register;
+    // Samples may be called meanwhile and waits only for the clip it asks for.
+    void PrepareInBackground();
+
+    AudioLibrary() = default;
+    AudioLibrary(const AudioLibrary&) = delete;
+    AudioLibrary& operator=(const AudioLibrary&) = delete;
+    ~AudioLibrary();
+
 private:
     struct Entry
     {
         float length = 0.0f;
         Synthesiser synthesise;
         std::optional<ClipData> samples;
+        std::shared_ptr<std::once_flag> made = std::make_shared<std::once_flag>();
     };
 
     std::map<std::string, Entry, std::less<>> entries;
     ClipData empty; // what Samples() hands out for an unknown name
+    std::thread preparer;
 };
 
 } // namespace moonbrew

@@ -178,17 +178,27 @@ void Renderer::DrawWorld(const Scene& scene, const Camera& camera)
     const float pixelsPerUnit = camera.PixelsPerUnit() * letterbox.scale;
     for (const SceneObject* object : scene.WorldDrawOrder())
     {
-        const Image* image = object->Get<Image>();
         const Placement p = Place(*object);
         const Vec3 scale = object->WorldScale();
         const Vec3 screen = camera.WorldToScreen({p.centre.x, p.centre.y, object->WorldPosition().z});
-        const Vec2 size{image->size.x * scale.x, image->size.y * scale.y};
-        const Quad quad{
-            letterbox.CanvasToTarget(screen.XY()),
-            {std::abs(size.x) * p.scale * pixelsPerUnit, std::abs(size.y) * p.scale * pixelsPerUnit},
-            size.x < 0,
-            size.y < 0};
-        DrawImage(*object, *image, quad, p.scale, p.alpha);
+        const Vec2 centre = letterbox.CanvasToTarget(screen.XY());
+        if (const Image* image = object->Get<Image>(); image && image->Enabled())
+        {
+            const Vec2 size{image->size.x * scale.x, image->size.y * scale.y};
+            const Quad quad{centre,
+                            {std::abs(size.x) * p.scale * pixelsPerUnit, std::abs(size.y) * p.scale * pixelsPerUnit},
+                            size.x < 0,
+                            size.y < 0};
+            DrawImage(*object, *image, quad, p.scale, p.alpha);
+        }
+        // A label in the world (a berry's pop-up text) stands at its object's
+        // place on screen; its font and box are in canvas pixels.
+        if (const Label* label = object->Get<Label>(); label && label->Enabled())
+        {
+            const float unit = letterbox.scale * p.scale;
+            const Vec2 box{std::abs(label->size.x) * unit, std::abs(label->size.y) * unit};
+            DrawLabel(*label, {centre, box}, letterbox.scale, p.scale, p.alpha);
+        }
     }
 }
 

@@ -286,6 +286,8 @@ std::vector<SceneObject*> Scene::ScreenDrawOrder() const
 
 std::vector<SceneObject*> Scene::WorldDrawOrder() const
 {
+    // Texts in the world are drawn over the pictures at their depth.
+    constexpr int kLabelOrder = 1000;
     struct Item
     {
         SceneObject* object;
@@ -298,8 +300,12 @@ std::vector<SceneObject*> Scene::WorldDrawOrder() const
             Traverse(root, all, true);
     std::vector<Item> items;
     for (SceneObject* o : all)
-        if (Image* image = o->Get<Image>(); image && image->Enabled())
-            items.push_back({o, o->WorldPosition().z, image->order});
+    {
+        const Image* image = o->Get<Image>();
+        const Label* label = o->Get<Label>();
+        if ((image && image->Enabled()) || (label && label->Enabled()))
+            items.push_back({o, o->WorldPosition().z, image ? image->order : kLabelOrder});
+    }
     std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
         if (a.z != b.z)
             return a.z > b.z;

@@ -101,7 +101,8 @@ public:
 
     // Drawing and hit-testing order. Screen elements: the objects under each
     // canvas, parents before children, later siblings on top. World: objects
-    // with an image outside any canvas, far (high z) to near, then by order.
+    // with an image or a label outside any canvas, far (high z) to near, then
+    // by order (labels over images).
     std::vector<SceneObject*> ScreenDrawOrder() const;
     std::vector<SceneObject*> WorldDrawOrder() const;
     bool IsOnCanvas(const SceneObject& object) const;

@@ -67,7 +67,8 @@ TTF_Font* TextCache::Font(int quarterPixels)
         return nullptr;
     if (auto found = fonts.find(quarterPixels); found != fonts.end())
         return found->second;
-    TTF_Font* font = TTF_OpenFontDPI(fontFile.string().c_str(), quarterPixels, kQuarterPixelDpi, kQuarterPixelDpi);
+    TTF_Font* font =
+        TTF_OpenFontDPI(fontFile.string().c_str(), quarterPixels, kQuarterPixelDpi, kQuarterPixelDpi);
     if (!font)
     {
         fontMissing = true;
@@ -84,7 +85,8 @@ TextCache::Text TextCache::Get(const std::string& text, float pixelSize, int wra
 {
     if (text.empty())
         return {};
-    const int size = static_cast<int>(std::lround(std::clamp(pixelSize, 1.0f, 1.0f * kLargestFontPixels) * 4.0f));
+    const int size =
+        static_cast<int>(std::lround(std::clamp(pixelSize, 1.0f, 1.0f * kLargestFontPixels) * 4.0f));
     const int wrap = std::max(0, wrapWidth);
     Key key{text, size, wrap, align};
     if (auto found = entries.find(key); found != entries.end())
