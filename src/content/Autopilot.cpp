@@ -239,12 +239,11 @@ bool HeldByCeiling(const Outline& witch, float y)
     return false;
 }
 
-static float T(const char* n, float d) { const char* v = getenv(n); return v ? (float)atof(v) : d; }
 float Reward(float worth, float energy)
 {
     const float need = 1.0f - energy;
     if (worth > 0.0f)
-        return worth / 10.0f * (T("RB",0.3f) + T("RN",3.0f) * need);
+        return worth / 10.0f * (1.0f + 12.0f * need);
     return worth / 10.0f * (1.5f + 3.0f * need);
 }
 
@@ -279,8 +278,8 @@ float TryFlight(const Sight& sight, const Outline& witch, Flight f, bool tapNow,
             if (f.y < low || f.y > high)
                 return kCrash + 100.0f * f.t + score;
             const float room = std::min(f.y - low, high - f.y);
-            if (room < T("CF",kComfort))
-                score -= (T("CF",kComfort) - room) * T("CC",kCrowdingCost) * kStep;
+            if (room < kComfort)
+                score -= (kComfort - room) * kCrowdingCost * kStep;
             for (size_t b = 0; b < sight.berries.size() && b < 32; ++b)
             {
                 const BerryZone& zone = sight.berries[b];

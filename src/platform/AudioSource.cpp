@@ -19,8 +19,8 @@ void AudioSource::Play()
     Stop();
     if (!clip || !IsLive())
         return;
-    playing = true;
-    playbackTime = 0.0f;
+    playing.value = true;
+    playbackTime.value = 0.0f;
     voice.value = GetScene().Platform().audioDevice.Play(clip, volume, loop);
 }
 
@@ -29,16 +29,16 @@ void AudioSource::Stop()
     if (voice.value)
         GetScene().Platform().audioDevice.Stop(voice.value);
     voice.value = 0;
-    playing = false;
-    playbackTime = 0.0f;
+    playing.value = false;
+    playbackTime.value = 0.0f;
 }
 
 void AudioSource::Advance(float seconds)
 {
-    if (!playing)
+    if (!playing.value)
         return;
-    playbackTime += seconds;
-    if (!loop && playbackTime >= clip.length)
+    playbackTime.value += seconds;
+    if (!loop && playbackTime.value >= clip.length)
         Stop();
 }
 

@@ -22,9 +22,9 @@ public:
 
     void Play();
     void Stop();
-    bool IsPlaying() const { return playing; }
+    bool IsPlaying() const { return playing.value; }
     // Seconds since the current play started.
-    float PlaybackTime() const { return playbackTime; }
+    float PlaybackTime() const { return playbackTime.value; }
 
     // Moves playback on by a frame; a clip that does not loop ends by itself.
     void Advance(float seconds);
@@ -33,8 +33,9 @@ private:
     void LiveChanged(bool live) override;
 
     float volume = 1.0f;
-    bool playing = false;
-    float playbackTime = 0.0f;
+    // What plays belongs to this source alone: a copy starts silent.
+    RuntimeHandle<bool> playing;
+    RuntimeHandle<float> playbackTime;
     RuntimeHandle<int> voice;
 };
 
