@@ -106,6 +106,7 @@ int main(int argc, char** argv)
                   [&runtime] { return runtime.ActiveScene(); });
     runtime.Platform().ads = &ads;
     RegisterScenes(runtime.Loader());
+    runtime.Loader().loadFrames = line->loadFrames;
     if (!runtime.Boot(line->scene))
     {
         log.Error("there is no scene with build index " + std::to_string(line->scene));

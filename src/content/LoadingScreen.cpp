@@ -57,8 +57,8 @@ SceneObject& AddLoadingScreen(Scene& scene)
     tip.localPosition = {640, 600, 0};
     tip.Add<TipsScript>().tips = kTips;
     kit::AddImage(scene, tip, "TipPanel", "tip_panel", {0, 0}, {900, 150});
-    kit::AddImage(scene, tip, "TipIcon", "icon_hint", {-385, 0}, {70, 70});
-    kit::AddLabel(scene, tip, "TipText", "", {40, 0}, {720, 120}, 28, kit::kMoonlight);
+    kit::AddLabel(scene, tip, "TipHeading", "Did you know?", {40, -40}, {700, 34}, 24, kit::kGold);
+    kit::AddLabel(scene, tip, "TipText", "", {40, 14}, {720, 84}, 28, kit::kMoonlight);
     screen.SetActive(false);
     return screen;
 }

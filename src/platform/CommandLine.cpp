@@ -21,7 +21,8 @@ bool ParseNumber(const std::string& text, T& value)
 const char* UsageText()
 {
     return "usage: moonbrew [--windowed | --fullscreen] [--headless [--script FILE]] [--data-dir DIR]\n"
-           "                [--seed N] [--scene N] [--autopilot] [--ads ready|none|fail] [--ad-game-id ID]\n";
+           "                [--seed N] [--scene N] [--autopilot] [--ads ready|none|fail] [--ad-game-id ID]\n"
+           "                [--slow-loads FRAMES]\n";
 }
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error)
@@ -84,6 +85,18 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                 return std::nullopt;
             }
             line.scene = scene;
+        }
+        else if (a == "--slow-loads")
+        {
+            int frames;
+            if (!value(v))
+                return std::nullopt;
+            if (!ParseNumber(v, frames) || frames < 0 || frames > 600)
+            {
+                error = "--slow-loads needs a number of frames from 0 to 600, got '" + v + "'";
+                return std::nullopt;
+            }
+            line.loadFrames = frames;
         }
         else if (a == "--script")
         {

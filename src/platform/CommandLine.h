@@ -22,6 +22,8 @@ struct CommandLine
     std::optional<std::string> script; // "-" or absent: standard input
     bool fullscreen = false;
     bool autopilot = false;
+    int loadFrames = 0; // --slow-loads: frames each scene load takes
+
     std::optional<AdMode> ads;
     std::optional<std::string> adGameId;
 };
