@@ -101,7 +101,7 @@ void AddHolders(Scene& scene, SceneObject& hud, GameController& gc, PlayerScript
 // goes away with it.
 void AddTapToStart(Scene& scene, SceneObject& hud, GameController& gc)
 {
-    constexpr Vec2 kHandCentre{450.0f, 430.0f};
+    constexpr Vec2 kHandCentre{440.0f, 440.0f};
     SceneObject& picture = kit::AddImage(scene, hud, "TapToStartPicture", "tap_hand", kHandCentre, {160.0f, 160.0f});
     Animator& bob = picture.Add<Animator>();
     AnimationState state;
@@ -110,10 +110,10 @@ void AddTapToStart(Scene& scene, SceneObject& hud, GameController& gc)
     bob.states.push_back(state);
     gc.tapToStart = picture.Get<Image>();
 
-    kit::AddLabel(scene, picture, "TapToFlyLabel", "Tap to fly!", Vec2{640.0f, 250.0f} - kHandCentre, {700.0f, 100.0f},
-                  76.0f, kit::kGold);
+    kit::AddLabel(scene, picture, "TapToFlyLabel", "Tap to fly!", Vec2{760.0f, 300.0f} - kHandCentre, {700.0f, 100.0f},
+                  80.0f, kit::kGold);
     kit::AddLabel(scene, picture, "TapToFlyHint", "Tap again and again to stay in the air",
-                  Vec2{640.0f, 320.0f} - kHandCentre, {800.0f, 50.0f}, 32.0f, kit::kMoonlight);
+                  Vec2{760.0f, 372.0f} - kHandCentre, {800.0f, 50.0f}, 32.0f, kit::kMoonlight);
 
     SceneObject& control = kit::AddButton(scene, picture, "TapToStart", "", Vec2{640.0f, 360.0f} - kHandCentre,
                                           {1280.0f, 720.0f}, [&gc] { gc.StartTheGame(); });

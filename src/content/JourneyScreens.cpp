@@ -66,13 +66,14 @@ SceneObject& AddGameOverPanel(Scene& scene, SceneObject& canvas, GameController&
 void AddRewardPanel(Scene& scene, SceneObject& canvas, GameController& gc)
 {
     SceneObject& panel = kit::AddShade(scene, canvas, "RewardPanel", kit::kDim);
-    SceneObject& content = scene.Create("RewardContent", &panel);
+    // Its own panel, over the game-over panel it opens from.
+    SceneObject& content = kit::AddImage(scene, panel, "RewardContent", "panel_large", {0, 0}, {900, 560});
     kit::AddOpenAnimation(content);
-    SceneObject& burst = kit::AddImage(scene, content, "RewardBurst", "reward_burst", {0, -70}, {400, 400});
+    SceneObject& burst = kit::AddImage(scene, content, "RewardBurst", "reward_burst", {0, -80}, {330, 330});
     AddGlowPulse(burst);
-    SceneObject& berry = kit::AddImage(scene, content, "RewardImage", "berry_4", {0, -70}, {180, 180});
-    kit::AddLabel(scene, content, "RewardText", "You earned a rare berry!", {0, 160}, {900, 70}, 50, kit::kGold);
-    kit::AddPillButton(scene, content, "CloseRewardButton", "button_pill_green", "Great!", {0, 260}, {320, 100},
+    SceneObject& berry = kit::AddImage(scene, content, "RewardImage", "berry_4", {0, -80}, {170, 170});
+    kit::AddLabel(scene, content, "RewardText", "You earned a rare berry!", {0, 118}, {800, 64}, 48, kit::kGold);
+    kit::AddPillButton(scene, content, "CloseRewardButton", "button_pill_green", "Great!", {0, 196}, {290, 90},
                        [&gc] { gc.CloseRewardBox(); });
     panel.SetActive(false);
     gc.rewardPanel = &panel;

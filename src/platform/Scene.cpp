@@ -163,37 +163,33 @@ SceneObject& Scene::CopyTree(const SceneObject& original, SceneObject* parent, O
     return copy;
 }
 
-SceneObject& Scene::Instantiate(const SceneObject& original, Vec3 worldPosition)
+SceneObject& Scene::Copy(const SceneObject& original, SceneObject* parent, const Vec3* worldPosition)
 {
     ObjectMap map;
     ++copyDepth;
-    SceneObject& copy = CopyTree(original, nullptr, map);
-    copy.localPosition = worldPosition;
+    SceneObject& copy = CopyTree(original, parent, map);
+    if (worldPosition)
+        copy.localPosition = *worldPosition;
     RemapVisitor remap(map);
     for (const auto& [from, to] : map)
         for (const auto& c : to->Components())
             c->VisitFields(remap);
     --copyDepth;
+    // Wired as a whole, the copy now comes alive, parents before children.
     for (const auto& [from, to] : map)
         for (const auto& c : to->Components())
             RefreshLive(*c);
     return copy;
 }
 
+SceneObject& Scene::Instantiate(const SceneObject& original, Vec3 worldPosition)
+{
+    return Copy(original, nullptr, &worldPosition);
+}
+
 SceneObject& Scene::Instantiate(const SceneObject& original, SceneObject& parent)
 {
-    ObjectMap map;
-    ++copyDepth;
-    SceneObject& copy = CopyTree(original, &parent, map);
-    RemapVisitor remap(map);
-    for (const auto& [from, to] : map)
-        for (const auto& c : to->Components())
-            c->VisitFields(remap);
-    --copyDepth;
-    for (const auto& [from, to] : map)
-        for (const auto& c : to->Components())
-            RefreshLive(*c);
-    return copy;
+    return Copy(original, &parent, nullptr);
 }
 
 void Scene::Destroy(SceneObject& object)

@@ -123,6 +123,7 @@ public:
 
 private:
     SceneObject& Make(std::string name, SceneObject* parent, bool isTemplate);
+    SceneObject& Copy(const SceneObject& original, SceneObject* parent, const Vec3* worldPosition);
     SceneObject& CopyTree(const SceneObject& original, SceneObject* parent, std::vector<std::pair<const SceneObject*, SceneObject*>>& map);
     void RunStarts();
     void PhysicsStep();
