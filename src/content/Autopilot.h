@@ -14,10 +14,11 @@ class Runtime;
 // brambles and the poisonous berries, and steers her into the good berries
 // when the energy needs them. In every other scene it does nothing.
 //
-// How it decides: before each frame it tries "tap now" and "wait" against a
-// short look ahead (1.4 s of flight, then a family of simple "tap whenever she
-// is below height h" habits) and keeps whichever choice leads to the best
-// flight: no crash first, then berries, then room to manoeuvre.
+// How it decides: before each frame it tries "tap now" and "wait" against the
+// way ahead that the screen shows (up to 2.4 s of flight, each choice followed
+// by simple habits such as "tap whenever she is below height h") and keeps
+// whichever leads to the best flight: no crash first, then berries, then room
+// to manoeuvre (see AutopilotFlight.h).
 class Autopilot
 {
 public:
@@ -34,6 +35,8 @@ private:
 
     void Meet();
     void Look();
+    void LookAtWitch(int steps);
+    void LookAtWorld(long long ran, float dt);
     bool ShouldTap() const;
     void Press(float x, float y);
     void Release();

@@ -20,9 +20,10 @@ namespace
 constexpr Color kWarningRed{1.0f, 0.38f, 0.3f, 1.0f};
 constexpr Color kInvisible{0.0f, 0.0f, 0.0f, 0.0f};
 
-// The energy bar's frame sits in the top-left corner; the fill goes into the
+// The energy bar's frame sits at the top, clear of the witch's column on the
+// left (she flies up to the misty ceiling there); the fill goes into the
 // frame's channel at (34, 10) of its 420 x 56 picture.
-constexpr Vec2 kBarFrameCentre{244.0f, 46.0f};
+constexpr Vec2 kBarFrameCentre{640.0f, 46.0f};
 constexpr Vec2 kBarFrameSize{420.0f, 56.0f};
 constexpr Vec2 kBarFillSize{380.0f, 36.0f};
 
@@ -44,18 +45,18 @@ void AddEnergyBar(Scene& scene, SceneObject& hud, GameController& gc)
     bar.fillMethod = FillMethod::Horizontal;
     gc.energyBar = &bar;
 
-    // Under the bar: the low-energy warning, and the x2 badge of the yellow potion beside it.
+    // Under the bar: the low-energy warning on the left, the x2 badge of the
+    // yellow potion on the right.
     SceneObject& warning = kit::AddLabel(scene, hud, "LowEnergyWarning", "Low energy!",
-                                         {kBarFrameCentre.x + 40.0f, kBarFrameCentre.y + 60.0f}, {300.0f, 48.0f},
+                                         {kBarFrameCentre.x - 40.0f, kBarFrameCentre.y + 60.0f}, {260.0f, 48.0f},
                                          34.0f, kWarningRed, TextAlign::Left);
-    SceneObject& icon = kit::AddImage(scene, warning, "WarningIcon", "warning_icon", {-190.0f, 0.0f}, {54.0f, 54.0f});
+    SceneObject& icon = kit::AddImage(scene, warning, "WarningIcon", "warning_icon", {-165.0f, 0.0f}, {54.0f, 54.0f});
     AddBlink(icon);
     warning.SetActive(false);
     gc.lowEnergyWarning = warning.Get<Label>();
 
     SceneObject& badge = kit::AddImage(scene, hud, "DoubleEnergyImage", "x2_badge",
-                                       {kBarFrameCentre.x + kBarFrameSize.x / 2 + 62.0f, kBarFrameCentre.y + 4.0f},
-                                       {104.0f, 78.0f});
+                                       {kBarFrameCentre.x + 150.0f, kBarFrameCentre.y + 66.0f}, {104.0f, 78.0f});
     badge.Add<Hide2X>();
     kit::AddAttentionPulse(badge);
     badge.SetActive(false);
@@ -110,10 +111,10 @@ void AddTapToStart(Scene& scene, SceneObject& hud, GameController& gc)
     bob.states.push_back(state);
     gc.tapToStart = picture.Get<Image>();
 
-    kit::AddLabel(scene, picture, "TapToFlyLabel", "Tap to fly!", Vec2{760.0f, 300.0f} - kHandCentre, {700.0f, 100.0f},
+    kit::AddLabel(scene, picture, "TapToFlyLabel", "Tap to fly!", Vec2{660.0f, 230.0f} - kHandCentre, {700.0f, 100.0f},
                   80.0f, kit::kGold);
     kit::AddLabel(scene, picture, "TapToFlyHint", "Tap again and again to stay in the air",
-                  Vec2{760.0f, 372.0f} - kHandCentre, {800.0f, 50.0f}, 32.0f, kit::kMoonlight);
+                  Vec2{660.0f, 302.0f} - kHandCentre, {800.0f, 50.0f}, 32.0f, kit::kMoonlight);
 
     SceneObject& control = kit::AddButton(scene, picture, "TapToStart", "", Vec2{640.0f, 360.0f} - kHandCentre,
                                           {1280.0f, 720.0f}, [&gc] { gc.StartTheGame(); });

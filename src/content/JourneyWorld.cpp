@@ -25,7 +25,9 @@ namespace
 // The screen's size in world units, and a backdrop tile (2560 x 720 px at 72 px a unit).
 constexpr Vec2 kScreenSize{17.78f, 10.0f};
 constexpr Vec2 kBackdropTile{35.56f, 10.0f};
-// Tiles overlap by a sliver so that no seam of background shows between them.
+// The chunks' opaque floor strips overlap by a sliver so that no seam of
+// background shows between them; the see-through strips abut exactly, as
+// overlapping them would draw a brighter line where both tiles show.
 constexpr float kTileOverlap = 0.02f;
 
 struct ChunkStart
@@ -39,7 +41,7 @@ struct ChunkStart
 // start with one tree of each kind and a good berry before it.
 constexpr std::array<ChunkStart, kChunkCount> kChunkStarts = {{
     {-1, 1, -3.0f},
-    {ArtTreeDead, 2, 1.0f},
+    {ArtTreeDead, 2, -1.0f},
     {ArtTreeVine, 3, -2.0f},
     {ArtTreePine, 6, 2.0f},
 }};
@@ -75,7 +77,7 @@ SceneObject& AddScrollingStrip(Scene& scene, SceneObject* parent, std::string na
     ParallaxLayer& layer = strip.Add<ParallaxLayer>();
     layer.gc = &gc;
     layer.factor = factor;
-    layer.tileWidth = tile.x - kTileOverlap;
+    layer.tileWidth = tile.x;
     for (int i = 0; i < 2; ++i)
         AddWorldImage(scene, &strip, "Tile", sprite, {i * layer.tileWidth, 0.0f, 0.0f}, tile, 0);
     return strip;
@@ -84,7 +86,7 @@ SceneObject& AddScrollingStrip(Scene& scene, SceneObject* parent, std::string na
 void AddBackdrop(Scene& scene, GameController& gc)
 {
     AddWorldImage(scene, nullptr, "Sky", "sky", {0.0f, 0.0f, kSkyZ}, {kScreenSize.x + 0.1f, kScreenSize.y}, 0);
-    AddWorldImage(scene, nullptr, "Moon", "moon", {3.6f, 2.6f, kMoonZ}, {2.9f, 2.9f}, 0);
+    AddWorldImage(scene, nullptr, "Moon", "moon", {5.4f, 2.5f, kMoonZ}, {2.9f, 2.9f}, 0);
     AddScrollingStrip(scene, nullptr, "FarLayer", "layer_far", kBackdropTile, 0.0f, kFarZ, 0.15f, gc);
     AddScrollingStrip(scene, nullptr, "MidLayer", "layer_mid", kBackdropTile, 0.0f, kMidZ, 0.35f, gc);
 }
@@ -153,8 +155,9 @@ SceneObject& AddChunk(Scene& scene, GameController& gc, int index)
     return chunk;
 }
 
-// The brambles along the bottom (deadly) and the misty ceiling along the top
-// (it pushes the witch back down), both drawn over the chunks.
+// The brambles along the bottom (deadly, scrolling with the chunks) and the
+// misty ceiling along the top (it pushes the witch back down), both drawn
+// over the chunks.
 void AddBounds(Scene& scene, GameController& gc)
 {
     constexpr float kZoneWidth = 24.0f;
@@ -172,9 +175,10 @@ void AddBounds(Scene& scene, GameController& gc)
     sky.tag = "skyLimit";
     sky.localPosition = {0.0f, kSkyLimitBottom + kSkyDepth / 2, 0.0f};
     sky.Add<Collider>(Trigger(Collider::Box({kZoneWidth, kSkyDepth}), kSkyBit, kWitchBit));
+    // One still band wider than the screen: the ceiling does not move.
     constexpr Vec2 mist{18.0f, 0.8f};
-    AddScrollingStrip(scene, &sky, "Mist", "sky_limit", mist, kScreenTop - mist.y / 2 - sky.localPosition.y,
-                      kForegroundZ, 0.5f, gc);
+    AddWorldImage(scene, &sky, "Mist", "sky_limit", {0.0f, kScreenTop - mist.y / 2 - sky.localPosition.y, kForegroundZ},
+                  mist, 0);
 
     SceneObject& limiter = scene.Create("Limiter");
     limiter.localPosition = {-10.5f, 0.0f, 0.0f};

@@ -1,0 +1,494 @@
+#include "content/AutopilotFlight.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "content/JourneyLayout.h"
+#include "platform/Clock.h"
+#include "platform/SceneObject.h"
+#include "platform/Ui.h"
+
+namespace moonbrew::pilot
+{
+
+using namespace layout;
+
+namespace
+{
+
+constexpr float kStep = Clock::kPhysicsStep;
+constexpr float kBig = 1e6f;
+constexpr float kScreenLeft = -8.89f;
+constexpr float kScreenRight = 8.89f;
+// Room kept from what hurts: the outlines and the pilot's clock are close,
+// not exact.
+constexpr float kTreeMargin = 0.12f;
+constexpr float kGroundMargin = 0.15f;
+constexpr float kPoisonMargin = 0.1f;
+constexpr float kBerryReach = 0.05f; // how far into a berry she must fly to be sure to eat it
+// Flying closer than this to a tree or the brambles costs a little, so that
+// she keeps to the middle of the way when she can.
+constexpr float kComfort = 0.35f;
+constexpr float kCrowdingCost = 4.0f; // per unit too close, per second
+constexpr float kCeilingCost = 0.2f;  // each time the ceiling takes hold of her
+constexpr float kCrash = -1000.0f;
+constexpr float kSkyKick = 3.0f; // the misty ceiling's push down, an impulse
+constexpr float kNever = -1000.0f;
+
+// What each berry picture is worth, as a player soon learns (+5 .. +50, -25 .. -45).
+constexpr std::array<float, 10> kBerryValue = {0, 5, 10, 15, 50, 50, 20, 25, 45, 35};
+
+int FloorIndex(float x)
+{
+    return static_cast<int>(std::floor(x / kColumn));
+}
+
+// The heights a convex polygon covers between two vertical lines.
+Span SlabOf(const std::vector<Vec2>& polygon, float xa, float xb)
+{
+    Span s;
+    const size_t n = polygon.size();
+    for (size_t i = 0; i < n; ++i)
+    {
+        const Vec2 p = polygon[i];
+        const Vec2 q = polygon[(i + 1) % n];
+        if (p.x >= xa && p.x <= xb)
+            s.Add(p.y);
+        for (const float x : {xa, xb})
+            if ((p.x - x) * (q.x - x) < 0.0f)
+                s.Add(p.y + (q.y - p.y) * (x - p.x) / (q.x - p.x));
+    }
+    return s;
+}
+
+bool OnScreen(float centreX, float halfWidth)
+{
+    return centreX - halfWidth < kScreenRight && centreX + halfWidth > kScreenLeft;
+}
+
+int BerryOfSprite(std::string_view sprite)
+{
+    constexpr std::string_view prefix = "berry_";
+    if (sprite.size() != prefix.size() + 1 || sprite.substr(0, prefix.size()) != prefix)
+        return 0;
+    const int id = sprite.back() - '0';
+    return id >= 1 && id <= 9 ? id : 0;
+}
+
+// The trees on the screen as the floor and the ceiling of the way, strip by
+// strip of the world from w0.
+void MarkTrees(const Scenery& scenery, float w0, std::vector<float>& floor, std::vector<float>& ceiling)
+{
+    static const std::array<std::vector<std::vector<Vec2>>, 3> shapes = {TreeParts(0), TreeParts(1), TreeParts(2)};
+    const int count = static_cast<int>(floor.size());
+    for (const Image* image : scenery.trees)
+    {
+        const int tree = TreeOfSprite(image->sprite.name);
+        const SceneObject& o = image->Object();
+        const Vec3 at = o.WorldPosition();
+        if (tree < 0 || !o.ActiveInHierarchy() || !OnScreen(at.x, kTreeSlotSize.x / 2))
+            continue;
+        const bool hanging = kTrees[static_cast<size_t>(tree)].hanging;
+        for (const std::vector<Vec2>& local : shapes[static_cast<size_t>(tree)])
+        {
+            std::vector<Vec2> part;
+            float left = kBig, right = -kBig;
+            for (const Vec2 p : local)
+            {
+                part.push_back({p.x + at.x, p.y + at.y});
+                left = std::min(left, part.back().x);
+                right = std::max(right, part.back().x);
+            }
+            const int from = std::max(0, FloorIndex(left - w0));
+            const int to = std::min(count - 1, FloorIndex(right - w0));
+            for (int c = from; c <= to; ++c)
+            {
+                const Span s = SlabOf(part, w0 + c * kColumn, w0 + (c + 1) * kColumn);
+                if (s.Empty())
+                    continue;
+                const size_t i = static_cast<size_t>(c);
+                if (hanging)
+                    ceiling[i] = std::min(ceiling[i], s.lo - kTreeMargin);
+                else
+                    floor[i] = std::max(floor[i], s.hi + kTreeMargin);
+            }
+        }
+    }
+}
+
+BerryZone ZoneOf(const Sight& sight, const Outline& witch, Vec2 body, float worth)
+{
+    BerryZone zone;
+    const float r = kBerryRadius;
+    const float margin = worth > 0.0f ? -kBerryReach : kPoisonMargin;
+    zone.worth = worth;
+    zone.first = sight.Strip(body.x - r - witch.right) - 1;
+    const int last = sight.Strip(body.x + r - witch.left) + 1;
+    for (int c = zone.first; c <= last; ++c)
+    {
+        const float x = sight.x0 + c * kColumn;
+        Span touch;
+        for (size_t j = 0; j < witch.strips.size(); ++j)
+        {
+            const Span s = witch.strips[j];
+            if (s.Empty())
+                continue;
+            const float xa = x + (witch.first + static_cast<int>(j)) * kColumn;
+            const float xb = xa + 2 * kColumn;
+            const float dx = body.x < xa ? xa - body.x : (body.x > xb ? body.x - xb : 0.0f);
+            if (dx >= r)
+                continue;
+            const float h = std::sqrt(r * r - dx * dx);
+            touch.Add(Span{body.y - h - s.hi, body.y + h - s.lo});
+        }
+        if (!touch.Empty())
+            touch = {touch.lo - margin, touch.hi + margin};
+        zone.heights.push_back(touch);
+    }
+    return zone;
+}
+
+float Reward(float worth, float energy)
+{
+    const float need = 1.0f - energy;
+    if (worth > 0.0f)
+        return worth / 10.0f * (1.0f + 12.0f * need);
+    return worth / 10.0f * (1.5f + 3.0f * need);
+}
+
+void StepFlight(Flight& f, const Outline& witch)
+{
+    static const float tapSpeed = std::sqrt(2.0f * kGravity * kTapLift);
+    static const float kick = kSkyKick / WitchMass();
+    if (f.lift)
+    {
+        f.v = tapSpeed;
+        f.lift = false;
+    }
+    f.v -= kGravity * f.gravityScale * kStep;
+    f.y += f.v * kStep;
+    // Far below the ceiling nothing of her touches it: the usual case.
+    if (f.touching == 0 && f.y + witch.top <= kSkyLimitBottom)
+        return;
+    const size_t parts = std::min<size_t>(witch.partTops.size(), kMaxParts);
+    for (size_t k = 0; k < parts; ++k)
+    {
+        if (f.over[k] && !f.inside[k])
+        {
+            f.inside[k] = true;
+            f.gravityScale = 2.0f;
+            f.held = true;
+            f.v -= kick;
+        }
+        else if (!f.over[k] && f.inside[k])
+        {
+            f.inside[k] = false;
+            f.gravityScale = 1.0f;
+            f.held = false;
+        }
+        f.over[k] = f.y + witch.partTops[k] > kSkyLimitBottom;
+    }
+    f.touching = 0;
+    for (size_t k = 0; k < parts; ++k)
+        f.touching += f.over[k] || f.inside[k] ? 1 : 0;
+}
+
+// A way of tapping for the rest of a tried flight: tap whenever she is at or
+// below `height`, and after `switchAt` seconds at or below `later` (to pass
+// through a berry and then go on to the next gap).
+struct Habit
+{
+    float height = 0.0f;
+    float later = 0.0f;
+    float switchAt = 0.0f;
+
+    float Height(float t) const { return t < switchAt ? height : later; }
+};
+
+// Every tried flight runs on the same clock: the same physics steps fall in
+// the same frames at the same places along the way. Worked out once a choice.
+struct Course
+{
+    struct Step
+    {
+        float t;
+        float low;
+        float high;
+    };
+    std::vector<int> stepsInFrame;
+    std::vector<Step> steps;
+    size_t zones = 0;
+    std::vector<Span> berries; // steps.size() x zones: where each berry is met at each step
+    std::vector<float> rewards;
+    float allGood = 0.0f;
+    float endMiddle = 0.0f;
+};
+
+Course CourseOf(const Sight& sight, float accumulator, const Plan& plan)
+{
+    Course course;
+    course.zones = std::min<size_t>(sight.berries.size(), 32);
+    for (size_t b = 0; b < course.zones; ++b)
+    {
+        const float reward = Reward(sight.berries[b].worth, plan.energy);
+        course.rewards.push_back(reward);
+        course.allGood += std::max(reward, 0.0f);
+    }
+    const int frames = static_cast<int>(std::ceil(plan.lookAhead / plan.frame));
+    const int strips = static_cast<int>(sight.low.size());
+    float t = 0.0f;
+    int strip = 0;
+    for (int n = 0; n < frames; ++n)
+    {
+        int steps = 0;
+        accumulator += plan.frame;
+        while (accumulator >= kStep)
+        {
+            accumulator -= kStep;
+            ++steps;
+            t += kStep;
+            strip = std::clamp(sight.Strip(sight.witchX + plan.speed * t), 0, strips - 1);
+            const size_t s = static_cast<size_t>(strip);
+            course.steps.push_back({t, sight.low[s], sight.high[s]});
+            for (size_t b = 0; b < course.zones; ++b)
+            {
+                const BerryZone& zone = sight.berries[b];
+                const int i = strip - zone.first;
+                const bool near = i >= 0 && i < static_cast<int>(zone.heights.size());
+                course.berries.push_back(near ? zone.heights[static_cast<size_t>(i)] : Span{});
+            }
+        }
+        course.stepsInFrame.push_back(steps);
+    }
+    const size_t end = static_cast<size_t>(strip);
+    course.endMiddle = (std::max(sight.low[end], -3.5f) + std::min(sight.high[end], 3.5f)) / 2;
+    return course;
+}
+
+// Flies one choice (tap in the coming frame or not) followed by a habit and
+// scores it: a crash costs most, and less the later it comes; berries count
+// by their worth and the energy's need; crowding a hazard or touching the
+// ceiling costs a little, and so does ending far from the middle of the way.
+// A flight that can no longer beat `toBeat` (even eating every good berry
+// still ahead) is given up early.
+float TryFlight(const Course& course, const Outline& witch, Flight f, bool tapNow, const Habit& habit, float toBeat)
+{
+    float score = 0.0f;
+    float stillToEat = course.allGood;
+    std::uint32_t met = 0;
+    int sincePress = 2; // the coming frame may press
+    float t = 0.0f;
+    size_t k = 0;
+    for (size_t n = 0; n < course.stepsInFrame.size(); ++n)
+    {
+        const bool press = n == 0 ? tapNow : sincePress >= 2 && f.y <= habit.Height(t);
+        sincePress = press ? 0 : sincePress + 1;
+        for (int s = 0; s < course.stepsInFrame[n]; ++s, ++k)
+        {
+            const Course::Step& step = course.steps[k];
+            t = step.t;
+            const bool wasHeld = f.held;
+            StepFlight(f, witch);
+            if (f.held && !wasHeld)
+                score -= kCeilingCost;
+            if (f.y < step.low || f.y > step.high)
+                return kCrash + 100.0f * t + score;
+            const float room = std::min(f.y - step.low, step.high - f.y);
+            if (room < kComfort)
+                score -= (kComfort - room) * kCrowdingCost * kStep;
+            const Span* berries = course.berries.data() + k * course.zones;
+            for (size_t b = 0; b < course.zones; ++b)
+                if (!(met >> b & 1u) && berries[b].Contains(f.y))
+                {
+                    met |= 1u << b;
+                    score += course.rewards[b];
+                    stillToEat -= std::max(course.rewards[b], 0.0f);
+                }
+        }
+        // A tap is read after the frame's physics steps.
+        if (press && !f.held)
+            f.lift = true;
+        if (score + stillToEat <= toBeat)
+            return score + stillToEat;
+    }
+    return score - 0.1f * std::abs(f.y - course.endMiddle);
+}
+
+// The habits tried: steady heights from the brambles to the ceiling, never
+// tapping, and for each good berry ahead a height that passes through it
+// followed by a steady height.
+std::vector<Habit> Habits(const Sight& sight, const Plan& plan)
+{
+    std::vector<Habit> habits;
+    for (int i = 0; i < 16; ++i)
+    {
+        const float h = -3.8f + 0.5f * static_cast<float>(i);
+        habits.push_back({h, h, 0.0f});
+    }
+    habits.push_back({kNever, kNever, 0.0f});
+    if (plan.speed <= 0.0f)
+        return habits;
+    for (const BerryZone& zone : sight.berries)
+    {
+        const size_t middle = zone.heights.size() / 2;
+        if (zone.worth <= 0.0f || zone.heights.empty() || zone.heights[middle].Empty())
+            continue;
+        const float centre = (zone.heights[middle].lo + zone.heights[middle].hi) / 2;
+        const float x = sight.x0 + (static_cast<float>(zone.first) + static_cast<float>(middle)) * kColumn;
+        const float reached = (x - sight.witchX) / plan.speed;
+        if (reached <= 0.0f || reached >= plan.lookAhead)
+            continue;
+        for (const float below : {1.0f, 0.3f})
+            for (const float later : {-2.2f, -0.4f, 1.4f, 2.8f})
+                habits.push_back({centre - below, later, reached + 0.1f});
+    }
+    return habits;
+}
+
+} // namespace
+
+void Span::Add(float y)
+{
+    lo = std::min(lo, y);
+    hi = std::max(hi, y);
+}
+
+void Span::Add(Span s)
+{
+    if (s.Empty())
+        return;
+    Add(s.lo);
+    Add(s.hi);
+}
+
+Outline WitchOutline()
+{
+    Outline o;
+    const auto parts = WitchParts();
+    o.left = kBig;
+    o.right = -kBig;
+    for (const auto& part : parts)
+    {
+        float top = -kBig;
+        for (const Vec2 p : part)
+        {
+            o.left = std::min(o.left, p.x);
+            o.right = std::max(o.right, p.x);
+            top = std::max(top, p.y);
+        }
+        o.partTops.push_back(top);
+        o.top = std::max(o.top, top);
+    }
+    o.first = FloorIndex(o.left);
+    for (int c = o.first; c <= FloorIndex(o.right); ++c)
+    {
+        Span s;
+        for (const auto& part : parts)
+            s.Add(SlabOf(part, c * kColumn, (c + 1) * kColumn));
+        o.strips.push_back(s);
+    }
+    return o;
+}
+
+bool HeldByCeiling(const Outline& witch, float y)
+{
+    return std::any_of(witch.partTops.begin(), witch.partTops.end(),
+                       [y](float top) { return y + top > kSkyLimitBottom; });
+}
+
+int Sight::Strip(float x) const
+{
+    return static_cast<int>(std::floor((x - x0) / kColumn));
+}
+
+Sight Survey(const Scenery& scenery, const Outline& witch, const Plan& plan)
+{
+    Sight sight;
+    sight.witchX = scenery.witchX;
+    sight.x0 = scenery.witchX - kColumn;
+    const int strips = static_cast<int>(std::ceil((plan.speed * plan.lookAhead + 0.5f) / kColumn)) + 2;
+    // World strips start further left, so that every strip of her outline
+    // over every centre strip has one (and the one after it, as her strips
+    // straddle the world's).
+    const int shift = 1 - witch.first;
+    const float w0 = sight.x0 - static_cast<float>(shift) * kColumn;
+    const int worldStrips = strips + shift + witch.first + static_cast<int>(witch.strips.size()) + 2;
+    std::vector<float> floor(static_cast<size_t>(worldStrips), kGroundTop + kGroundMargin);
+    std::vector<float> ceiling(static_cast<size_t>(worldStrips), kBig);
+    MarkTrees(scenery, w0, floor, ceiling);
+
+    sight.low.assign(static_cast<size_t>(strips), -kBig);
+    sight.high.assign(static_cast<size_t>(strips), kBig);
+    for (int c = 0; c < strips; ++c)
+    {
+        float lo = -kBig, hi = kBig;
+        for (size_t j = 0; j < witch.strips.size(); ++j)
+        {
+            const Span s = witch.strips[j];
+            if (s.Empty())
+                continue;
+            const size_t w = static_cast<size_t>(c + shift + witch.first + static_cast<int>(j));
+            lo = std::max(lo, std::max(floor[w], floor[w + 1]) - s.lo);
+            hi = std::min(hi, std::min(ceiling[w], ceiling[w + 1]) - s.hi);
+        }
+        sight.low[static_cast<size_t>(c)] = lo;
+        sight.high[static_cast<size_t>(c)] = hi;
+    }
+
+    for (const Image* image : scenery.berries)
+    {
+        const int id = BerryOfSprite(image->sprite.name);
+        const SceneObject& o = image->Object();
+        const Vec3 at = o.WorldPosition();
+        if (id == 0 || !o.ActiveInHierarchy() || !OnScreen(at.x, kBerrySize / 2) ||
+            at.x + kBerrySize < scenery.witchX + witch.left)
+            continue;
+        const float value = kBerryValue[static_cast<size_t>(id)];
+        sight.berries.push_back(
+            ZoneOf(sight, witch, {at.x + kBerryBodyOffset.x, at.y + kBerryBodyOffset.y}, id <= 6 ? value : -value));
+    }
+    return sight;
+}
+
+Flight FlightAt(const Outline& witch, float y, float v, float accumulator, bool lift)
+{
+    Flight f;
+    f.y = y;
+    f.v = v;
+    f.accumulator = accumulator;
+    f.lift = lift;
+    for (size_t k = 0; k < std::min<size_t>(witch.partTops.size(), kMaxParts); ++k)
+    {
+        f.over[k] = f.inside[k] = y + witch.partTops[k] > kSkyLimitBottom;
+        if (f.inside[k])
+        {
+            f.held = true;
+            f.gravityScale = 2.0f;
+            ++f.touching;
+        }
+    }
+    return f;
+}
+
+Choices TryChoices(const Sight& sight, const Outline& witch, const Flight& start, const Plan& plan)
+{
+    const Course course = CourseOf(sight, start.accumulator, plan);
+    Choices best{-kBig, -kBig};
+    for (const Habit& habit : Habits(sight, plan))
+    {
+        best.tap = std::max(best.tap, TryFlight(course, witch, start, true, habit, best.tap));
+        best.wait = std::max(best.wait, TryFlight(course, witch, start, false, habit, best.wait));
+    }
+    return best;
+}
+
+bool TapIsBetter(const Sight& sight, const Outline& witch, const Flight& start, const Plan& plan)
+{
+    const Choices best = TryChoices(sight, witch, start, plan);
+    return best.tap > best.wait + 1e-4f;
+}
+
+} // namespace moonbrew::pilot

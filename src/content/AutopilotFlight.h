@@ -1,0 +1,121 @@
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "platform/Math.h"
+
+namespace moonbrew
+{
+
+class Image;
+
+// The autopilot's picture of the flight: the way ahead read off the screen,
+// and a small simulation of the witch that tries taps against it. Used by
+// Autopilot.cpp only.
+namespace pilot
+{
+
+inline constexpr float kColumn = 0.05f; // the way ahead is cut into vertical strips this wide
+inline constexpr int kMaxParts = 8;
+
+// A range of heights; empty until something is added.
+struct Span
+{
+    float lo = 1e6f;
+    float hi = -1e6f;
+
+    bool Empty() const { return lo > hi; }
+    bool Contains(float y) const { return y >= lo && y <= hi; }
+    void Add(float y);
+    void Add(Span s);
+};
+
+// The witch's collider outline cut into strips, relative to her centre.
+struct Outline
+{
+    int first = 0; // index of the leftmost strip: it starts at x = first * kColumn
+    std::vector<Span> strips;
+    std::vector<float> partTops; // each part's top: each meets the ceiling on its own
+    float top = -1e6f;           // the highest of them
+    float left = 0.0f;
+    float right = 0.0f;
+};
+Outline WitchOutline();
+// Whether any part of her reaches into the misty ceiling at height y.
+bool HeldByCeiling(const Outline& witch, float y);
+
+// What the pilot looks at on the screen.
+struct Scenery
+{
+    float witchX = 0.0f;
+    std::vector<const Image*> trees;
+    std::vector<const Image*> berries;
+};
+
+// Where a berry can be met: for each strip of the witch's centre from
+// `first`, the centre heights at which she touches it.
+struct BerryZone
+{
+    int first = 0;
+    std::vector<Span> heights;
+    float worth = 0.0f; // its energy: positive for a good berry, negative for a poisonous one
+};
+
+// The way ahead, in strips of the witch's centre x from x0: the lowest and
+// highest safe centre heights, and the berries.
+struct Sight
+{
+    float x0 = 0.0f;
+    float witchX = 0.0f;
+    std::vector<float> low;
+    std::vector<float> high;
+    std::vector<BerryZone> berries;
+
+    int Strip(float x) const;
+};
+
+// How the pilot reckons: the frame length, the world's speed, the energy
+// left, and how far ahead it looks (seconds).
+struct Plan
+{
+    float frame = 1.0f / 60.0f;
+    float speed = 0.0f;
+    float energy = 1.0f;
+    float lookAhead = 1.4f;
+};
+
+// Reads the trees and berries on the screen into the way ahead.
+Sight Survey(const Scenery& scenery, const Outline& witch, const Plan& plan);
+
+// The witch in a tried flight: height, speed, the physics clock, and her
+// contact with the ceiling, which holds taps back while she touches it.
+struct Flight
+{
+    float y = 0.0f;
+    float v = 0.0f;
+    float accumulator = 0.0f;
+    float gravityScale = 1.0f;
+    bool held = false;
+    bool lift = false; // a read tap waiting for the next physics step
+    std::array<bool, kMaxParts> over{};   // part above the ceiling's edge after the last step
+    std::array<bool, kMaxParts> inside{}; // part in contact (the physics reports it one step late)
+    int touching = 0;                     // parts over the edge or in contact
+};
+// Her flight state at height y, touching the ceiling if she reaches it.
+Flight FlightAt(const Outline& witch, float y, float v, float accumulator, bool lift);
+
+// The best flight found when tapping in the coming frame, and when not: a
+// crash scores about -1000 (less the later it comes), a clean flight about
+// zero, plus what the berries on the way are worth.
+struct Choices
+{
+    float tap;
+    float wait;
+};
+Choices TryChoices(const Sight& sight, const Outline& witch, const Flight& start, const Plan& plan);
+// Whether tapping in the coming frame leads to a better flight than not.
+bool TapIsBetter(const Sight& sight, const Outline& witch, const Flight& start, const Plan& plan);
+
+} // namespace pilot
+} // namespace moonbrew
