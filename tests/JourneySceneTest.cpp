@@ -30,7 +30,8 @@ public:
     }
     void Field(const char* name, std::vector<Sprite>& value) override
     {
-        Check(name, !value.empty() && std::none_of(value.begin(), value.end(), [](const Sprite& s) { return s.name.empty(); }));
+        Check(name, !value.empty() && std::none_of(value.begin(), value.end(),
+                                                   [](const Sprite& s) { return s.name.empty(); }));
     }
 
 private:
@@ -87,20 +88,21 @@ TEST_P(JourneyPartTest, PartExistsWithItsStartingState)
 
 INSTANTIATE_TEST_SUITE_P(
     Journey, JourneyPartTest,
-    ::testing::Values(NamedPart{"Main Camera", true}, NamedPart{"GameController", true}, NamedPart{"bg1", true},
-                      NamedPart{"bg4", true}, NamedPart{"Limiter", true}, NamedPart{"Witch", true},
-                      NamedPart{"effect1", false}, NamedPart{"effect5", false}, NamedPart{"Ground", true},
-                      NamedPart{"SkyLimit", true}, NamedPart{"EnergyBar", true}, NamedPart{"DistanceLabel", true},
-                      NamedPart{"LowEnergyWarning", false}, NamedPart{"RedAlert", true},
-                      NamedPart{"TapToStartPicture", true}, NamedPart{"TapToStart", true},
-                      NamedPart{"Holder1Button", true}, NamedPart{"Holder3Button", true},
-                      NamedPart{"DoubleEnergyImage", false}, NamedPart{"JourneyMusic", false},
-                      NamedPart{"CrashedScreen", false}, NamedPart{"WatchAdButton", false},
-                      NamedPart{"SkipAdButton", false}, NamedPart{"GameOverPanel", false},
-                      NamedPart{"YourScoreText", false}, NamedPart{"BestScoreText", false},
-                      NamedPart{"RestartButton", false}, NamedPart{"HomeButton", false},
-                      NamedPart{"RewardPanel", false}, NamedPart{"RewardImage", false},
-                      NamedPart{"CloseRewardButton", false}, NamedPart{"LoadingScreen", false}));
+    ::testing::Values(NamedPart{"Main Camera", true}, NamedPart{"GameController", true},
+                      NamedPart{"bg1", true}, NamedPart{"bg4", true}, NamedPart{"Limiter", true},
+                      NamedPart{"Witch", true}, NamedPart{"effect1", false}, NamedPart{"effect5", false},
+                      NamedPart{"Ground", true}, NamedPart{"SkyLimit", true}, NamedPart{"EnergyBar", true},
+                      NamedPart{"DistanceLabel", true}, NamedPart{"LowEnergyWarning", false},
+                      NamedPart{"RedAlert", true}, NamedPart{"TapToStartPicture", true},
+                      NamedPart{"TapToStart", true}, NamedPart{"Holder1Button", true},
+                      NamedPart{"Holder3Button", true}, NamedPart{"DoubleEnergyImage", false},
+                      NamedPart{"JourneyMusic", false}, NamedPart{"CrashedScreen", false},
+                      NamedPart{"WatchAdButton", false}, NamedPart{"SkipAdButton", false},
+                      NamedPart{"GameOverPanel", false}, NamedPart{"YourScoreText", false},
+                      NamedPart{"BestScoreText", false}, NamedPart{"RestartButton", false},
+                      NamedPart{"HomeButton", false}, NamedPart{"RewardPanel", false},
+                      NamedPart{"RewardImage", false}, NamedPart{"CloseRewardButton", false},
+                      NamedPart{"LoadingScreen", false}));
 
 TEST_F(JourneyTest, HidingTheTapPictureAlsoRemovesTheStartControl)
 {
@@ -118,7 +120,8 @@ TEST_F(JourneyTest, OnlyStartingTreesHaveALiveHazard)
         const int tree = layout::TreeOfSprite(parts.treeImage->sprite.name);
         EXPECT_EQ(tree < 0, i == 0) << "chunk " << i << ": only the first chunk starts without a tree";
         for (int k = 0; k < 3; ++k)
-            EXPECT_EQ(parts.hazards[static_cast<size_t>(k)]->ActiveSelf(), k == tree) << "chunk " << i << " hazard " << k;
+            EXPECT_EQ(parts.hazards[static_cast<size_t>(k)]->ActiveSelf(), k == tree)
+                << "chunk " << i << " hazard " << k;
     }
 }
 
@@ -165,7 +168,8 @@ TEST_F(JourneyTest, TreeSlotPicturesPlaceTheirDrawingWhereTheLayoutSays)
         const std::string svg = text.str();
         EXPECT_NE(svg.find("viewBox=\"0 0 340 1000\""), std::string::npos) << tree.slotSprite;
         std::smatch m;
-        ASSERT_TRUE(std::regex_search(svg, m, std::regex(R"(<g transform="translate\(([0-9.]+) ([0-9.]+)\)\">)")))
+        ASSERT_TRUE(
+            std::regex_search(svg, m, std::regex(R"(<g transform="translate\(([0-9.]+) ([0-9.]+)\)\">)")))
             << tree.slotSprite;
         // viewBox units are hundredths of a world unit, y down from the slot's top.
         const float left = std::stof(m[1]) / 100.0f - layout::kTreeSlotSize.x / 2;

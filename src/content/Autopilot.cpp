@@ -198,8 +198,9 @@ void Autopilot::LookAtWorld(long long ran, float dt)
     if (m.energyBar)
         m.plan.energy = m.energyBar->FillAmount();
     const float screenAhead = kScreenRight + 1.0f - m.scenery.witchX;
-    m.plan.lookAhead =
-        m.plan.speed > 0.1f ? std::clamp(screenAhead / m.plan.speed, kShortestLook, kLongestLook) : kLongestLook;
+    m.plan.lookAhead = m.plan.speed > 0.1f
+                           ? std::clamp(screenAhead / m.plan.speed, kShortestLook, kLongestLook)
+                           : kLongestLook;
 }
 
 bool Autopilot::ShouldTap() const

@@ -82,7 +82,8 @@ int BerryOfSprite(std::string_view sprite)
 // strip of the world from w0.
 void MarkTrees(const Scenery& scenery, float w0, std::vector<float>& floor, std::vector<float>& ceiling)
 {
-    static const std::array<std::vector<std::vector<Vec2>>, 3> shapes = {TreeParts(0), TreeParts(1), TreeParts(2)};
+    static const std::array<std::vector<std::vector<Vec2>>, 3> shapes = {TreeParts(0), TreeParts(1),
+                                                                         TreeParts(2)};
     const int count = static_cast<int>(floor.size());
     for (const Image* image : scenery.trees)
     {
@@ -274,7 +275,8 @@ Course CourseOf(const Sight& sight, float accumulator, const Plan& plan)
 // ceiling costs a little, and so does ending far from the middle of the way.
 // A flight that can no longer beat `toBeat` (even eating every good berry
 // still ahead) is given up early.
-float TryFlight(const Course& course, const Outline& witch, Flight f, bool tapNow, const Habit& habit, float toBeat)
+float TryFlight(const Course& course, const Outline& witch, Flight f, bool tapNow, const Habit& habit,
+                float toBeat)
 {
     float score = 0.0f;
     float stillToEat = course.allGood;
@@ -345,6 +347,18 @@ std::vector<Habit> Habits(const Sight& sight, const Plan& plan)
             for (const float later : {-2.2f, -0.4f, 1.4f, 2.8f})
                 habits.push_back({centre - below, later, reached + 0.1f});
     }
+    return habits;
+}
+
+std::vector<Habit> TwoMoveHabits()
+{
+    std::vector<Habit> habits;
+    constexpr std::array<float, 5> heights = {-3.0f, -1.5f, 0.0f, 1.5f, 3.0f};
+    for (const float switchAt : {0.25f, 0.5f, 0.8f, 1.2f})
+        for (const float first : heights)
+            for (const float later : heights)
+                if (first != later)
+                    habits.push_back({first, later, switchAt});
     return habits;
 }
 
@@ -447,8 +461,8 @@ Sight Survey(const Scenery& scenery, const Outline& witch, const Plan& plan)
             at.x + kBerrySize < scenery.witchX + witch.left)
             continue;
         const float value = kBerryValue[static_cast<size_t>(id)];
-        sight.berries.push_back(
-            ZoneOf(sight, witch, {at.x + kBerryBodyOffset.x, at.y + kBerryBodyOffset.y}, id <= 6 ? value : -value));
+        sight.berries.push_back(ZoneOf(sight, witch, {at.x + kBerryBodyOffset.x, at.y + kBerryBodyOffset.y},
+                                       id <= 6 ? value : -value));
     }
     return sight;
 }
@@ -477,11 +491,19 @@ Choices TryChoices(const Sight& sight, const Outline& witch, const Flight& start
 {
     const Course course = CourseOf(sight, start.accumulator, plan);
     Choices best{-kBig, -kBig};
-    for (const Habit& habit : Habits(sight, plan))
+    const auto tryAll = [&](const std::vector<Habit>& habits)
     {
-        best.tap = std::max(best.tap, TryFlight(course, witch, start, true, habit, best.tap));
-        best.wait = std::max(best.wait, TryFlight(course, witch, start, false, habit, best.wait));
-    }
+        for (const Habit& habit : habits)
+        {
+            best.tap = std::max(best.tap, TryFlight(course, witch, start, true, habit, best.tap));
+            best.wait = std::max(best.wait, TryFlight(course, witch, start, false, habit, best.wait));
+        }
+    };
+    tryAll(Habits(sight, plan));
+    // Every simple habit crashes somewhere ahead: look for a way through in
+    // two moves, such as staying low under a vine and then climbing for a pine.
+    if (std::max(best.tap, best.wait) < kCrash / 2)
+        tryAll(TwoMoveHabits());
     return best;
 }
 

@@ -97,7 +97,7 @@ struct Flight
     float accumulator = 0.0f;
     float gravityScale = 1.0f;
     bool held = false;
-    bool lift = false; // a read tap waiting for the next physics step
+    bool lift = false;                    // a read tap waiting for the next physics step
     std::array<bool, kMaxParts> over{};   // part above the ceiling's edge after the last step
     std::array<bool, kMaxParts> inside{}; // part in contact (the physics reports it one step late)
     int touching = 0;                     // parts over the edge or in contact

@@ -32,14 +32,17 @@ void AddBlink(SceneObject& o)
     Animator& animator = o.Add<Animator>();
     AnimationState blink;
     blink.name = "blink";
-    blink.keys = {{0.0f, {}, 1.0f, 1.0f}, {0.3f, {}, 1.12f, 1.0f}, {0.45f, {}, 1.0f, 0.35f}, {0.8f, {}, 1.0f, 1.0f}};
+    blink.keys = {
+        {0.0f, {}, 1.0f, 1.0f}, {0.3f, {}, 1.12f, 1.0f}, {0.45f, {}, 1.0f, 0.35f}, {0.8f, {}, 1.0f, 1.0f}};
     animator.states.push_back(blink);
 }
 
 void AddEnergyBar(Scene& scene, SceneObject& hud, GameController& gc)
 {
-    SceneObject& frame = kit::AddImage(scene, hud, "EnergyFrame", "hud_bar_frame", kBarFrameCentre, kBarFrameSize);
-    const Vec2 fillCentre{34.0f + kBarFillSize.x / 2 - kBarFrameSize.x / 2, 10.0f + kBarFillSize.y / 2 - kBarFrameSize.y / 2};
+    SceneObject& frame =
+        kit::AddImage(scene, hud, "EnergyFrame", "hud_bar_frame", kBarFrameCentre, kBarFrameSize);
+    const Vec2 fillCentre{34.0f + kBarFillSize.x / 2 - kBarFrameSize.x / 2,
+                          10.0f + kBarFillSize.y / 2 - kBarFrameSize.y / 2};
     SceneObject& fill = kit::AddImage(scene, frame, "EnergyBar", "hud_bar_fill", fillCentre, kBarFillSize);
     Image& bar = *fill.Get<Image>();
     bar.fillMethod = FillMethod::Horizontal;
@@ -48,15 +51,17 @@ void AddEnergyBar(Scene& scene, SceneObject& hud, GameController& gc)
     // Under the bar: the low-energy warning on the left, the x2 badge of the
     // yellow potion on the right.
     SceneObject& warning = kit::AddLabel(scene, hud, "LowEnergyWarning", "Low energy!",
-                                         {kBarFrameCentre.x - 40.0f, kBarFrameCentre.y + 60.0f}, {260.0f, 48.0f},
-                                         34.0f, kWarningRed, TextAlign::Left);
-    SceneObject& icon = kit::AddImage(scene, warning, "WarningIcon", "warning_icon", {-165.0f, 0.0f}, {54.0f, 54.0f});
+                                         {kBarFrameCentre.x - 40.0f, kBarFrameCentre.y + 60.0f},
+                                         {260.0f, 48.0f}, 34.0f, kWarningRed, TextAlign::Left);
+    SceneObject& icon =
+        kit::AddImage(scene, warning, "WarningIcon", "warning_icon", {-165.0f, 0.0f}, {54.0f, 54.0f});
     AddBlink(icon);
     warning.SetActive(false);
     gc.lowEnergyWarning = warning.Get<Label>();
 
-    SceneObject& badge = kit::AddImage(scene, hud, "DoubleEnergyImage", "x2_badge",
-                                       {kBarFrameCentre.x + 150.0f, kBarFrameCentre.y + 66.0f}, {104.0f, 78.0f});
+    SceneObject& badge =
+        kit::AddImage(scene, hud, "DoubleEnergyImage", "x2_badge",
+                      {kBarFrameCentre.x + 150.0f, kBarFrameCentre.y + 66.0f}, {104.0f, 78.0f});
     badge.Add<Hide2X>();
     kit::AddAttentionPulse(badge);
     badge.SetActive(false);
@@ -65,10 +70,10 @@ void AddEnergyBar(Scene& scene, SceneObject& hud, GameController& gc)
 
 void AddDistance(Scene& scene, SceneObject& hud, GameController& gc)
 {
-    SceneObject& plate = kit::AddImage(scene, hud, "DistancePlate", "hud_distance_plate", {1080.0f, 48.0f},
-                                       {360.0f, 77.0f});
-    SceneObject& label =
-        kit::AddLabel(scene, plate, "DistanceLabel", "Distance : 0 m", {0.0f, -1.0f}, {270.0f, 56.0f}, 30.0f, kWhite);
+    SceneObject& plate =
+        kit::AddImage(scene, hud, "DistancePlate", "hud_distance_plate", {1080.0f, 48.0f}, {360.0f, 77.0f});
+    SceneObject& label = kit::AddLabel(scene, plate, "DistanceLabel", "Distance : 0 m", {0.0f, -1.0f},
+                                       {270.0f, 56.0f}, 30.0f, kWhite);
     gc.distanceTravelled = label.Get<Label>();
 }
 
@@ -103,7 +108,8 @@ void AddHolders(Scene& scene, SceneObject& hud, GameController& gc, PlayerScript
 void AddTapToStart(Scene& scene, SceneObject& hud, GameController& gc)
 {
     constexpr Vec2 kHandCentre{440.0f, 440.0f};
-    SceneObject& picture = kit::AddImage(scene, hud, "TapToStartPicture", "tap_hand", kHandCentre, {160.0f, 160.0f});
+    SceneObject& picture =
+        kit::AddImage(scene, hud, "TapToStartPicture", "tap_hand", kHandCentre, {160.0f, 160.0f});
     Animator& bob = picture.Add<Animator>();
     AnimationState state;
     state.name = "bob";
@@ -111,13 +117,14 @@ void AddTapToStart(Scene& scene, SceneObject& hud, GameController& gc)
     bob.states.push_back(state);
     gc.tapToStart = picture.Get<Image>();
 
-    kit::AddLabel(scene, picture, "TapToFlyLabel", "Tap to fly!", Vec2{660.0f, 230.0f} - kHandCentre, {700.0f, 100.0f},
-                  80.0f, kit::kGold);
+    kit::AddLabel(scene, picture, "TapToFlyLabel", "Tap to fly!", Vec2{660.0f, 230.0f} - kHandCentre,
+                  {700.0f, 100.0f}, 80.0f, kit::kGold);
     kit::AddLabel(scene, picture, "TapToFlyHint", "Tap again and again to stay in the air",
                   Vec2{660.0f, 302.0f} - kHandCentre, {800.0f, 50.0f}, 32.0f, kit::kMoonlight);
 
-    SceneObject& control = kit::AddButton(scene, picture, "TapToStart", "", Vec2{640.0f, 360.0f} - kHandCentre,
-                                          {1280.0f, 720.0f}, [&gc] { gc.StartTheGame(); });
+    SceneObject& control =
+        kit::AddButton(scene, picture, "TapToStart", "", Vec2{640.0f, 360.0f} - kHandCentre,
+                       {1280.0f, 720.0f}, [&gc] { gc.StartTheGame(); });
     control.Get<Image>()->color = kInvisible;
 }
 

@@ -29,12 +29,13 @@ inline constexpr float kFloorStripBottom = -4.7f;
 inline constexpr float kTreeFloorY = -4.3f;
 // The bramble hazard reaches up to here; the sky limit zone starts here.
 inline constexpr float kGroundTop = -4.4f;
-inline constexpr float kSkyLimitBottom = 4.3f;
+inline constexpr float kSkyLimitBottom = 4.5f;
 inline constexpr float kScreenTop = 5.0f;
 
 // Every tree picture is drawn in one slot box centred on the tree group: the
 // game swaps only the sprite, so the three "_slot" pictures share this box and
-// carry the original drawing unscaled at the floor line or the top edge.
+// carry the original drawing at the floor line or the top edge (the pine a
+// little smaller than drawn, so that a tap's lift fits above it).
 inline constexpr Vec2 kTreeSlotSize{3.4f, 10.0f};
 
 struct TreePicture
@@ -46,7 +47,7 @@ struct TreePicture
 
 // Indexed like TreeHazardShape: pine, dead tree, vine.
 inline constexpr std::array<TreePicture, 3> kTrees = {{
-    {"tree_pine_slot", {3.0f, 6.2f}, false},
+    {"tree_pine_slot", {2.64f, 5.456f}, false}, // drawn at 0.88: room to pass above it
     {"tree_dead_slot", {3.4f, 4.6f}, false},
     {"tree_vine_slot", {2.6f, 5.2f}, true},
 }};

@@ -27,16 +27,17 @@ void AddCrashedScreen(Scene& scene, SceneObject& canvas, GameController& gc)
     SceneObject& screen = kit::AddShade(scene, canvas, "CrashedScreen", kit::kDim);
     SceneObject& content = scene.Create("CrashedContent", &screen);
     kit::AddOpenAnimation(content);
-    SceneObject& banner = kit::AddImage(scene, content, "CrashedBanner", "crashed_banner", {0, -150}, {700, 180});
+    SceneObject& banner =
+        kit::AddImage(scene, content, "CrashedBanner", "crashed_banner", {0, -150}, {700, 180});
     kit::AddLabel(scene, banner, "CrashedTitle", "Crashed!", {0, -18}, {420, 80}, 60, kWhite);
-    kit::AddLabel(scene, content, "CrashedOffer", "Watch a short video to earn a rare berry?", {0, 10}, {900, 60}, 38,
-                  kit::kMoonlight);
-    SceneObject& watch = kit::AddPillButton(scene, content, "WatchAdButton", "button_pill_gold", "Watch", {-180, 150},
-                                            {320, 100}, [&gc] { gc.WatchAd(); });
+    kit::AddLabel(scene, content, "CrashedOffer", "Watch a short video to earn a rare berry?", {0, 10},
+                  {900, 60}, 38, kit::kMoonlight);
+    SceneObject& watch = kit::AddPillButton(scene, content, "WatchAdButton", "button_pill_gold", "Watch",
+                                            {-180, 150}, {320, 100}, [&gc] { gc.WatchAd(); });
     kit::AddImage(scene, watch, "VideoIcon", "icon_video", {-112, -4}, {70, 70});
     watch.FindInChildren("Caption")->localPosition = {26, -3, 0};
-    kit::AddPillButton(scene, content, "SkipAdButton", "button_pill_violet", "No thanks", {180, 150}, {320, 100},
-                       [&gc] { gc.SkipAd(); });
+    kit::AddPillButton(scene, content, "SkipAdButton", "button_pill_violet", "No thanks", {180, 150},
+                       {320, 100}, [&gc] { gc.SkipAd(); });
     screen.SetActive(false);
     gc.crashedScreen = &screen;
 }
@@ -47,14 +48,15 @@ SceneObject& AddGameOverPanel(Scene& scene, SceneObject& canvas, GameController&
     panel.Get<Image>()->raycastTarget = true;
     kit::AddOpenAnimation(panel);
     kit::AddLabel(scene, panel, "GameOverTitle", "Game Over", {0, -195}, {700, 90}, 70, kit::kGold);
-    SceneObject& yours =
-        kit::AddLabel(scene, panel, "YourScoreText", "Your Score : 0", {0, -85}, {760, 70}, 52, kit::kMoonlight);
+    SceneObject& yours = kit::AddLabel(scene, panel, "YourScoreText", "Your Score : 0", {0, -85}, {760, 70},
+                                       52, kit::kMoonlight);
     SceneObject& best =
         kit::AddLabel(scene, panel, "BestScoreText", "Best Score : 0", {0, -15}, {760, 60}, 40, kit::kGold);
-    SceneObject& home =
-        kit::AddRoundButton(scene, panel, "HomeButton", "icon_home", {-130, 125}, 130, [&gc] { gc.GoHome(); });
+    SceneObject& home = kit::AddRoundButton(scene, panel, "HomeButton", "icon_home", {-130, 125}, 130,
+                                            [&gc] { gc.GoHome(); });
     kit::AddLabel(scene, panel, "HomeCaption", "Home", {-130, 212}, {220, 44}, 32, kit::kMoonlight);
-    kit::AddRoundButton(scene, panel, "RestartButton", "icon_restart", {130, 125}, 130, [&gc] { gc.RestartGame(); });
+    kit::AddRoundButton(scene, panel, "RestartButton", "icon_restart", {130, 125}, 130,
+                        [&gc] { gc.RestartGame(); });
     kit::AddLabel(scene, panel, "RestartCaption", "Fly again", {130, 212}, {220, 44}, 32, kit::kMoonlight);
     panel.SetActive(false);
     gc.gameOver = panel.Get<Image>();
@@ -72,9 +74,10 @@ void AddRewardPanel(Scene& scene, SceneObject& canvas, GameController& gc)
     SceneObject& burst = kit::AddImage(scene, content, "RewardBurst", "reward_burst", {0, -80}, {330, 330});
     AddGlowPulse(burst);
     SceneObject& berry = kit::AddImage(scene, content, "RewardImage", "berry_4", {0, -80}, {170, 170});
-    kit::AddLabel(scene, content, "RewardText", "You earned a rare berry!", {0, 118}, {800, 64}, 48, kit::kGold);
-    kit::AddPillButton(scene, content, "CloseRewardButton", "button_pill_green", "Great!", {0, 196}, {290, 90},
-                       [&gc] { gc.CloseRewardBox(); });
+    kit::AddLabel(scene, content, "RewardText", "You earned a rare berry!", {0, 118}, {800, 64}, 48,
+                  kit::kGold);
+    kit::AddPillButton(scene, content, "CloseRewardButton", "button_pill_green", "Great!", {0, 196},
+                       {290, 90}, [&gc] { gc.CloseRewardBox(); });
     panel.SetActive(false);
     gc.rewardPanel = &panel;
     gc.rewardImage = berry.Get<Image>();

@@ -57,6 +57,40 @@ void AddFlightAnimation(SceneObject& witch)
     animator.states.push_back(die);
 }
 
+// What each potion does, told above the witch as it starts, in its colour.
+struct EffectCaption
+{
+    const char* text;
+    Color color;
+};
+constexpr std::array<EffectCaption, 5> kEffectCaptions = {{
+    {"Energy flows back!", {0.55f, 0.8f, 1.0f, 1.0f}},
+    {"The forest slows down!", {1.0f, 0.55f, 0.5f, 1.0f}},
+    {"Thorns are harmless!", {0.55f, 1.0f, 0.6f, 1.0f}},
+    {"Berries count double!", {1.0f, 0.88f, 0.4f, 1.0f}},
+    {"Rare berries ahead!", {0.85f, 0.65f, 1.0f, 1.0f}},
+}};
+
+// The caption drops into place, stays a moment and fades, every time the
+// potion starts.
+void AddCaption(Scene& scene, SceneObject& effect, int kind)
+{
+    const EffectCaption& caption = kEffectCaptions[static_cast<size_t>(kind)];
+    SceneObject& label = scene.Create("EffectCaption", &effect);
+    label.localPosition = {0.0f, -1.3f, -2.0f}; // below her: she often flies close to the mist
+    Label& text = label.Add<Label>(caption.text, 34.0f, Vec2{460.0f, 48.0f});
+    text.color = caption.color;
+    Animator& animator = label.Add<Animator>();
+    AnimationState show;
+    show.name = "show";
+    show.loop = false;
+    show.keys = {{0.0f, {0.0f, 0.3f}, 0.8f, 0.0f},
+                 {0.3f, {0.0f, 0.0f}, 1.0f, 1.0f},
+                 {2.6f, {0.0f, 0.0f}, 1.0f, 1.0f},
+                 {3.2f, {0.0f, -0.2f}, 1.0f, 0.0f}};
+    animator.states.push_back(show);
+}
+
 // A potion's glowing ring round the witch, breathing while the potion works.
 SceneObject& AddEffect(Scene& scene, SceneObject& witch, int kind, GameController& gc, SceneObject& music)
 {
@@ -74,6 +108,7 @@ SceneObject& AddEffect(Scene& scene, SceneObject& witch, int kind, GameControlle
     AudioSource& sound = effect.Add<AudioSource>();
     sound.clip = kit::Clip(scene, "potion_" + colour);
     sound.playOnActivate = true;
+    AddCaption(scene, effect, kind);
     effect.SetActive(false);
     return effect;
 }
@@ -120,7 +155,8 @@ void AddJourneyTemplates(Scene& scene, GameController& gc)
     state.frames = Frames("explosion_", 5);
     state.frameDuration = 0.1f;
     state.loop = false;
-    state.keys = {{0.0f, {}, 0.9f, 1.0f}, {0.2f, {}, 1.05f, 1.0f}, {0.4f, {}, 1.1f, 1.0f}, {0.5f, {}, 1.15f, 0.0f}};
+    state.keys = {
+        {0.0f, {}, 0.9f, 1.0f}, {0.2f, {}, 1.05f, 1.0f}, {0.4f, {}, 1.1f, 1.0f}, {0.5f, {}, 1.15f, 0.0f}};
     burst.states.push_back(state);
     burst.OnStateEnd("burst", [](SceneObject& self) { self.Get<AdCallingSupport>()->CallAd(); });
     explosion.Add<AdCallingSupport>();

@@ -85,7 +85,8 @@ SceneObject& AddScrollingStrip(Scene& scene, SceneObject* parent, std::string na
 
 void AddBackdrop(Scene& scene, GameController& gc)
 {
-    AddWorldImage(scene, nullptr, "Sky", "sky", {0.0f, 0.0f, kSkyZ}, {kScreenSize.x + 0.1f, kScreenSize.y}, 0);
+    AddWorldImage(scene, nullptr, "Sky", "sky", {0.0f, 0.0f, kSkyZ}, {kScreenSize.x + 0.1f, kScreenSize.y},
+                  0);
     AddWorldImage(scene, nullptr, "Moon", "moon", {5.4f, 2.5f, kMoonZ}, {2.9f, 2.9f}, 0);
     AddScrollingStrip(scene, nullptr, "FarLayer", "layer_far", kBackdropTile, 0.0f, kFarZ, 0.15f, gc);
     AddScrollingStrip(scene, nullptr, "MidLayer", "layer_mid", kBackdropTile, 0.0f, kMidZ, 0.35f, gc);
@@ -96,8 +97,8 @@ void AddDecor(Scene& scene, SceneObject& content)
 {
     SceneObject& decor = scene.Create("Decor", &content);
     constexpr Vec2 floor{kChunkWidth + kTileOverlap, 1.6f};
-    AddWorldImage(scene, &decor, "Floor", "chunk_ground", {kChunkWidth / 2, kFloorStripBottom + floor.y / 2, 0.0f},
-                  floor, kFloorOrder);
+    AddWorldImage(scene, &decor, "Floor", "chunk_ground",
+                  {kChunkWidth / 2, kFloorStripBottom + floor.y / 2, 0.0f}, floor, kFloorOrder);
 }
 
 // Chunk child 0, child 1: the berry slot with its picture and pop-up label.
@@ -131,7 +132,8 @@ void AddTreeGroup(Scene& scene, SceneObject& content, int tree)
             hazard.Add<Collider>(Trigger(Collider::Polygon(part), kHazardBit, kWitchBit));
         hazard.SetActive(k == tree);
     }
-    const std::string sprite = tree >= 0 ? std::string(kTrees[static_cast<size_t>(tree)].slotSprite) : "null_tree";
+    const std::string sprite =
+        tree >= 0 ? std::string(kTrees[static_cast<size_t>(tree)].slotSprite) : "null_tree";
     AddWorldImage(scene, &group, "TreeImage", sprite, {}, kTreeSlotSize, kTreeOrder);
 }
 
@@ -143,7 +145,8 @@ SceneObject& AddChunk(Scene& scene, GameController& gc, int index)
     chunk.Add<BGmovementScript>().gc = &gc;
     // A thin box at the right end: it meets the limiter only once the whole
     // chunk has scrolled out of sight on the left.
-    chunk.Add<Collider>(Trigger(Collider::Box({0.2f, 10.0f}, {kChunkWidth - 0.1f, 0.0f}), kChunkBit, kLimiterBit));
+    chunk.Add<Collider>(
+        Trigger(Collider::Box({0.2f, 10.0f}, {kChunkWidth - 0.1f, 0.0f}), kChunkBit, kLimiterBit));
 
     SceneObject& content = scene.Create("Content", &chunk);
     AddDecor(scene, content);
@@ -177,8 +180,8 @@ void AddBounds(Scene& scene, GameController& gc)
     sky.Add<Collider>(Trigger(Collider::Box({kZoneWidth, kSkyDepth}), kSkyBit, kWitchBit));
     // One still band wider than the screen: the ceiling does not move.
     constexpr Vec2 mist{18.0f, 0.8f};
-    AddWorldImage(scene, &sky, "Mist", "sky_limit", {0.0f, kScreenTop - mist.y / 2 - sky.localPosition.y, kForegroundZ},
-                  mist, 0);
+    AddWorldImage(scene, &sky, "Mist", "sky_limit",
+                  {0.0f, kScreenTop - mist.y / 2 - sky.localPosition.y, kForegroundZ}, mist, 0);
 
     SceneObject& limiter = scene.Create("Limiter");
     limiter.localPosition = {-10.5f, 0.0f, 0.0f};
