@@ -52,6 +52,8 @@ void BuildJourneyScene(Scene& scene)
 
     // The controller switches the music on when the flight starts.
     SceneObject& music = kit::AddMusic(scene, "JourneyMusic", "music_run");
+    // Full volume: a potion dips the music to half and brings it back to full.
+    music.Get<AudioSource>()->SetVolume(1.0f);
     music.SetActive(false);
     gc.bgMusic = &music;
 
