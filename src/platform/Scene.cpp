@@ -117,6 +117,7 @@ Scene::~Scene()
         for (const auto& c : o->Components())
             c->Detaching();
     behaviours.clear();
+    advancing.clear();
 }
 
 SceneObject& Scene::Make(std::string name, SceneObject* parent, bool isTemplate)
@@ -244,6 +245,9 @@ void Scene::ComponentAttached(Component& component)
         return;
     if (auto* b = dynamic_cast<Behaviour*>(&component))
         behaviours.push_back(b);
+    if (dynamic_cast<Animator*>(&component) || dynamic_cast<AudioSource*>(&component) ||
+        dynamic_cast<GridLayout*>(&component))
+        advancing.push_back(&component);
     if (copyDepth == 0)
         RefreshLive(component);
 }
@@ -532,22 +536,18 @@ void Scene::HandlePointer(const std::vector<InputEvent>& events)
 
 void Scene::AdvanceParts(float seconds)
 {
-    std::vector<SceneObject*> all = AllObjects();
-    for (SceneObject* o : all)
+    // By index: an animation's end may make new objects.
+    for (size_t i = 0; i < advancing.size(); ++i)
     {
-        if (!o->ActiveInHierarchy())
+        Component* c = advancing[i];
+        if (!c->IsLive())
             continue;
-        for (const auto& c : o->Components())
-        {
-            if (!c->IsLive())
-                continue;
-            if (auto* a = dynamic_cast<Animator*>(c.get()))
-                a->Advance(seconds);
-            else if (auto* s = dynamic_cast<AudioSource*>(c.get()))
-                s->Advance(seconds);
-            else if (auto* g = dynamic_cast<GridLayout*>(c.get()))
-                g->Arrange();
-        }
+        if (auto* a = dynamic_cast<Animator*>(c))
+            a->Advance(seconds);
+        else if (auto* s = dynamic_cast<AudioSource*>(c))
+            s->Advance(seconds);
+        else if (auto* g = dynamic_cast<GridLayout*>(c))
+            g->Arrange();
     }
 }
 
@@ -578,6 +578,7 @@ void Scene::FlushDestroyed()
             for (const auto& c : o->Components())
             {
                 c->Detaching();
+                std::erase(advancing, c.get());
                 if (auto* b = dynamic_cast<Behaviour*>(c.get()))
                 {
                     scheduler.Forget(*b);

@@ -149,6 +149,8 @@ private:
     std::vector<SceneObject*> hovered;
 
     std::vector<Behaviour*> behaviours;
+    // Components moved on every frame: animators, audio sources, layouts.
+    std::vector<Component*> advancing;
     std::vector<SceneObject*> roots;
     std::vector<SceneObject*> pendingDestroy;
     // Declared last: objects go first when the scene ends.
