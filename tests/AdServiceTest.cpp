@@ -1,6 +1,7 @@
 #include "platform/AdService.h"
 
 #include "TempFolder.h"
+#include "TestFiles.h"
 #include "TestRuntime.h"
 #include "platform/AudioSource.h"
 #include "platform/Ui.h"
@@ -24,20 +25,8 @@ namespace fs = std::filesystem;
 constexpr const char* kGameId = "3581240";
 constexpr const char* kVideo = AdService::kRewardedVideo;
 
-std::string ReadText(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::vector<std::string> Errors(const Log& log)
-{
-    std::vector<std::string> errors;
-    for (const LogLine& line : log.Lines())
-        if (line.level == LogLevel::Error)
-            errors.push_back(line.text);
-    return errors;
-}
+using testsupport::Errors;
+using testsupport::ReadText;
 
 // "2024-05-01T18:30:00Z": digits where the pattern has 9, the rest as written.
 bool IsUtcTimestamp(const std::string& text)

@@ -2,6 +2,7 @@
 #include "platform/Log.h"
 
 #include "TempFolder.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -19,24 +20,8 @@ namespace
 
 namespace fs = std::filesystem;
 
-std::string ReadText(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::vector<std::string> Errors(const Log& log)
-{
-    std::vector<std::string> errors;
-    for (const LogLine& line : log.Lines())
-    {
-        if (line.level == LogLevel::Error)
-        {
-            errors.push_back(line.text);
-        }
-    }
-    return errors;
-}
+using testsupport::Errors;
+using testsupport::ReadText;
 
 class SettingsTest : public ::testing::Test
 {
