@@ -63,10 +63,7 @@ protected:
     // The canvas point at the centre of an object, as a player would tap it.
     Vec2 ScreenPoint(SceneObject& o)
     {
-        Vec3 p = o.WorldPosition();
-        if (!Active().IsOnCanvas(o))
-            p = Active().MainCamera()->WorldToScreen(p);
-        return {p.x, p.y};
+        return Active().ScreenPointOf(o).value();
     }
     // Taps the centre of the named object through normal hit-testing.
     void Press(std::string_view name) { game.Tap(ScreenPoint(Find(name))); }

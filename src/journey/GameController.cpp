@@ -133,6 +133,11 @@ void GameController::VisitFields(FieldVisitor& v)
     Visit(v, "inventoryJourneyScene", inventoryJourneyScene);
 }
 
+bool& GameController::HolderActive(size_t n)
+{
+    return n == 0 ? h1active : (n == 1 ? h2active : h3active);
+}
+
 float GameController::Energy() const
 {
     return energyBar->FillAmount();
@@ -447,7 +452,6 @@ Routine GameController::LoadYourAsyncSceneHome()
 void GameController::SetUpHolders()
 {
     const std::array<Button*, 3> buttons = {holder1Button, holder2Button, holder3Button};
-    const std::array<bool*, 3> active = {&h1active, &h2active, &h3active};
     const std::array<const Sprite*, 5> pictures = {&potion1, &potion2, &potion3, &potion4, &potion5};
     for (size_t n = 0; n < 3; ++n)
     {
@@ -459,7 +463,7 @@ void GameController::SetUpHolders()
         else if (!present || v == 0)
         {
             buttons[n]->interactable = false;
-            *active[n] = false;
+            HolderActive(n) = false;
         }
         // Any other value: the holder counts as full, with the scene's picture.
     }

@@ -113,6 +113,8 @@ public:
     void CloseRewardBox();
 
     float Energy() const;
+    // The active flag of holder n (0, 1, 2 for holders 1, 2, 3).
+    bool& HolderActive(size_t n);
 
 private:
     void GameOver();

@@ -134,8 +134,7 @@ void PlayerScript::UsePotion(Button* button)
         }
         fill->consume = true;
         prefs.SetInt(keys::kHolder[n], 0);
-        const std::array<bool*, 3> active = {&gc->h1active, &gc->h2active, &gc->h3active};
-        *active[n] = false;
+        gc->HolderActive(n) = false;
     }
     // The pressed holder is spent for the rest of the scene, whatever it held.
     button->SetEnabled(false);

@@ -119,16 +119,18 @@ bool HeadlessDriver::PointAt(std::istringstream& args, float& x, float& y)
     SceneObject* target = scene ? scene->FindByName(name) : nullptr;
     if (!target)
         throw Failure{"no object named '" + name + "'"};
-    Vec3 p = target->WorldPosition();
-    if (!scene->IsOnCanvas(*target))
-    {
-        if (!scene->MainCamera())
-            throw Failure{"'" + name + "' is a world object and the scene has no camera"};
-        p = scene->MainCamera()->WorldToScreen(p);
-    }
+    const Vec2 p = ScreenPointOf(*scene, *target);
     x = p.x;
     y = p.y;
     return true;
+}
+
+Vec2 HeadlessDriver::ScreenPointOf(const Scene& scene, const SceneObject& target)
+{
+    const auto point = scene.ScreenPointOf(target);
+    if (!point)
+        throw Failure{"'" + target.name + "' is a world object and the scene has no camera"};
+    return *point;
 }
 
 void HeadlessDriver::Press(const std::string& name)
@@ -158,9 +160,7 @@ void HeadlessDriver::Press(const std::string& name)
         RunFrames(2);
         return;
     }
-    Vec3 p = target->WorldPosition();
-    if (!scene->IsOnCanvas(*target) && scene->MainCamera())
-        p = scene->MainCamera()->WorldToScreen(p);
+    const Vec2 p = ScreenPointOf(*scene, *target);
     SceneObject* hit = scene->HitTest({p.x, p.y});
     if (!hit || !hit->IsDescendantOf(*target))
         Note("press " + name + ": covered by " + (hit ? "'" + hit->name + "'" : std::string("nothing that takes a press")) +

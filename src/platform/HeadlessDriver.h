@@ -5,10 +5,14 @@
 #include <iosfwd>
 #include <string>
 
+#include "platform/Math.h"
+
 namespace moonbrew
 {
 
 class Runtime;
+class Scene;
+class SceneObject;
 
 // Runs the game with no window and no sound from a script of commands, one a
 // line, at a fixed frame of 1/60 s. Standard output carries only the dump
@@ -42,6 +46,7 @@ private:
     void RunFrames(long long count);
     void Press(const std::string& name);
     bool PointAt(std::istringstream& args, float& x, float& y);
+    static Vec2 ScreenPointOf(const Scene& scene, const SceneObject& target);
     void Pointer(int kind, float x, float y);
     void Load(int index);
     void SetPref(std::istringstream& args);

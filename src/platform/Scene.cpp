@@ -269,6 +269,16 @@ bool Scene::IsOnCanvas(const SceneObject& object) const
     return root->Get<Canvas>() != nullptr;
 }
 
+std::optional<Vec2> Scene::ScreenPointOf(const SceneObject& object) const
+{
+    const Vec3 p = object.WorldPosition();
+    if (IsOnCanvas(object))
+        return p.XY();
+    if (!mainCamera)
+        return std::nullopt;
+    return mainCamera->WorldToScreen(p).XY();
+}
+
 std::vector<SceneObject*> Scene::ScreenDrawOrder() const
 {
     std::vector<SceneObject*> canvases;

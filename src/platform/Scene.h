@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -106,6 +107,9 @@ public:
     std::vector<SceneObject*> ScreenDrawOrder() const;
     std::vector<SceneObject*> WorldDrawOrder() const;
     bool IsOnCanvas(const SceneObject& object) const;
+    // The canvas point of an object's centre: its own position on the canvas,
+    // or its world position through the main camera (none without a camera).
+    std::optional<Vec2> ScreenPointOf(const SceneObject& object) const;
     // The topmost object under a canvas point that takes pointer hits: screen
     // elements first, then world colliders. `ignore` and its children are
     // passed over (an item being dragged does not hide what lies beneath it).
