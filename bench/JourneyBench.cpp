@@ -43,7 +43,7 @@ public:
     }
     void Choose() { pilot->BeforeFrame(); }
     void Run() { runtime->Frame(HeadlessDriver::kFrame); }
-    bool Over() const { return !witch->ActiveInHierarchy(); }
+    bool Over() const { return !witch->ActiveInTree(); }
     void Restart()
     {
         runtime->Boot(scenes::kJourney);

@@ -91,7 +91,7 @@ protected:
                                   results.push_back(result);
                                   resultFrame = game.runtime->GetClock().FrameCount();
                                   const SceneObject* o = game.ActiveScene().FindByName("AdVideo");
-                                  overlayVisibleAtResult = o && o->ActiveInHierarchy();
+                                  overlayVisibleAtResult = o && o->ActiveInTree();
                               }});
     }
 
@@ -306,7 +306,7 @@ TEST_F(AdServiceTest, FailModeShowsItsMessageThenClosesItselfAndReportsFailed)
     ASSERT_NE(Find("AdMessage"), nullptr);
     EXPECT_EQ(Find("AdMessage")->Get<Label>()->text, "video could not be played");
     game.RunFor(0.8f);
-    EXPECT_TRUE(Find("AdVideo")->ActiveInHierarchy());
+    EXPECT_TRUE(Find("AdVideo")->ActiveInTree());
     EXPECT_TRUE(results.empty());
 
     game.RunFor(0.4f);
@@ -374,7 +374,7 @@ TEST_F(AdServiceTest, ShowWhileShowingFailsTheSecondCallerOnly)
     game.Frame();
     EXPECT_EQ(second, (std::vector<ShowResult>{ShowResult::Failed}));
     EXPECT_TRUE(results.empty());
-    EXPECT_TRUE(Find("AdVideo")->ActiveInHierarchy());
+    EXPECT_TRUE(Find("AdVideo")->ActiveInTree());
     game.Tap(CentreOf("AdCloseButton"));
     game.Frame();
     EXPECT_EQ(results, (std::vector<ShowResult>{ShowResult::Skipped}));
@@ -403,7 +403,7 @@ TEST_F(AdServiceTest, SceneSwitchDuringAnAdReportsSkippedOnceAndShowsAgainLater)
     ReadyService();
     ShowVideo();
     game.RunFor(1.0f);
-    game.runtime->Loader().LoadSceneAsync(1);
+    game.runtime->Loader().Load(1);
     game.Frame();
     ASSERT_EQ(game.runtime->Loader().ActiveSceneIndex(), 1);
     EXPECT_EQ(Find("AdVideo"), nullptr);
@@ -432,7 +432,7 @@ TEST_F(AdServiceTest, SceneSwitchInTheFrameOfTheCloseKeepsThePlayersResult)
     game.Queue(InputEvent::Kind::PointerDown, CentreOf("AdCloseButton"));
     game.Frame();
     game.Queue(InputEvent::Kind::PointerUp, CentreOf("AdCloseButton"));
-    game.runtime->Loader().LoadSceneAsync(1);
+    game.runtime->Loader().Load(1);
     game.Frame();
     game.Frame();
     EXPECT_EQ(results, (std::vector<ShowResult>{ShowResult::Finished}));

@@ -191,7 +191,7 @@ TEST(AnimatorCopyTest, EndHandlerOfACopyGetsTheCopy)
             AddWitchAnimator(*bat);
             bat->Get<Animator>()->OnStateEnd("idle", [&](SceneObject& o) { heard.push_back(&o); });
         });
-    SceneObject& copy = s.Instantiate(*bat, {0, 0, 0});
+    SceneObject& copy = s.Copy(*bat, {0, 0, 0});
 
     rt.RunFor(0.35f);
 

@@ -29,7 +29,7 @@ protected:
         Autopilot pilot(*game.runtime);
         const GameController& gc = Gc();
         const SceneObject& witch = Witch();
-        for (int frame = 0; frame < kFrameLimit && gc.score < recycles && witch.ActiveInHierarchy(); ++frame)
+        for (int frame = 0; frame < kFrameLimit && gc.score < recycles && witch.ActiveInTree(); ++frame)
         {
             pilot.BeforeFrame();
             game.Frame();
@@ -60,7 +60,7 @@ TEST_F(AutopilotTest, StartsTheRunWithATapOnTheStartControl)
         game.Frame();
     }
     EXPECT_FALSE(Gc().gamePaused);
-    EXPECT_FALSE(Find("TapToStartPicture").ActiveSelf());
+    EXPECT_FALSE(Find("TapToStartPicture").ActiveFlag());
 }
 
 // A player's finger: every press is released in the next frame, so the
@@ -72,7 +72,7 @@ TEST_F(AutopilotTest, EveryPressIsReleasedOnTheNextFrame)
     const Input& input = game.runtime->PlayerInput();
     int presses = 0;
     bool heldBefore = false;
-    for (int frame = 0; frame < 20 * 60 && Witch().ActiveInHierarchy(); ++frame)
+    for (int frame = 0; frame < 20 * 60 && Witch().ActiveInTree(); ++frame)
     {
         pilot.BeforeFrame();
         game.Frame();
@@ -101,7 +101,7 @@ TEST_F(AutopilotTest, StaysOffTheEndOfRunScreens)
     TapToStart();
     Witch().SetWorldPosition({-4.5f, -4.8f, 0.0f}); // into the brambles
     game.RunFor(2.0f);
-    ASSERT_FALSE(Witch().ActiveInHierarchy());
+    ASSERT_FALSE(Witch().ActiveInTree());
     Autopilot pilot(*game.runtime);
     for (int frame = 0; frame < 60; ++frame)
     {

@@ -33,7 +33,7 @@ TEST_P(BerryEffectTest, BerryChangesTheEnergyAndShowsItsLabelAndSound)
     gc.CollectBerry(c.id, slot);
     EXPECT_NEAR(Energy(), c.after, 1e-5);
     const ChunkParts parts = Chunk(1);
-    EXPECT_TRUE(parts.berryLabelObject->ActiveSelf());
+    EXPECT_TRUE(parts.berryLabelObject->ActiveFlag());
     EXPECT_EQ(parts.berryLabel->text, c.label);
     EXPECT_EQ(parts.berryLabel->color, c.good ? (Color{0, 1, 0, 1}) : (Color{1, 0, 0, 1}));
     const AudioSource& sound = *parts.berryLabelObject->Get<AudioSource>();
@@ -76,7 +76,7 @@ TEST_F(JourneyTest, BerriesAreIgnoredWhilePausedOrOutOfRange)
     for (int id : {0, 10, -1})
         Gc().CollectBerry(id, Chunk(1).berrySlot);
     EXPECT_NEAR(Energy(), 0.5f, 1e-6);
-    EXPECT_FALSE(Chunk(1).berryLabelObject->ActiveSelf());
+    EXPECT_FALSE(Chunk(1).berryLabelObject->ActiveFlag());
     EXPECT_EQ(Gc().inventoryJourneyScene, "");
     EXPECT_EQ(Gc().totalBerriesCollected, 0);
 }

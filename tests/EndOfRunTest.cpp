@@ -69,7 +69,7 @@ TEST_F(EndOfRunTest, TheCrashStoresTheRunsBerriesAndTotalsOnce)
     EXPECT_EQ(Prefs().GetInt(keys::kTotalRareBerries), 3);
     // The run itself counts: it was raised at the tap.
     EXPECT_EQ(Prefs().GetInt(keys::kTotalPlays), 4);
-    EXPECT_FALSE(Witch().ActiveSelf());
+    EXPECT_FALSE(Witch().ActiveFlag());
     EXPECT_TRUE(Gc().gamePaused);
     // Nothing more is stored while the screens follow.
     WaitForScreens();
@@ -88,8 +88,8 @@ TEST_F(EndOfRunTest, TheCrashRemovesOneSparklePerChunk)
     OpenJourney();
     TapToStart();
     for (int c = 0; c < 4; ++c)
-        Active().Instantiate(*Gc().RareBerryEffect, Chunk(c).berryImage->Object());
-    Active().Instantiate(*Gc().RareBerryEffect, Chunk(2).berryImage->Object());
+        Active().Copy(*Gc().RareBerryEffect, Chunk(c).berryImage->Object());
+    Active().Copy(*Gc().RareBerryEffect, Chunk(2).berryImage->Object());
     Gc().PlayerDead();
     game.Frame();
     for (int c = 0; c < 4; ++c)
@@ -101,10 +101,10 @@ TEST_F(EndOfRunTest, WithNoVideoReadyTheGameOverPanelFollowsTheExplosion)
 {
     UseAds(AdMode::None);
     RunAndCrash(3);
-    EXPECT_FALSE(GameOverPanel().ActiveSelf());
+    EXPECT_FALSE(GameOverPanel().ActiveFlag());
     WaitForScreens();
-    EXPECT_TRUE(GameOverPanel().ActiveSelf());
-    EXPECT_FALSE(Gc().crashedScreen->ActiveSelf());
+    EXPECT_TRUE(GameOverPanel().ActiveFlag());
+    EXPECT_FALSE(Gc().crashedScreen->ActiveFlag());
 }
 
 TEST_F(EndOfRunTest, RestartReloadsTheJourneyAndHomeOpensTheMenu)
@@ -149,8 +149,8 @@ protected:
 TEST_F(RewardedAdTest, AReadyVideoIsOfferedAfterTheCrash)
 {
     CrashWithVideoReady();
-    EXPECT_TRUE(Gc().crashedScreen->ActiveSelf());
-    EXPECT_FALSE(GameOverPanel().ActiveSelf());
+    EXPECT_TRUE(Gc().crashedScreen->ActiveFlag());
+    EXPECT_FALSE(GameOverPanel().ActiveFlag());
 }
 
 TEST_F(RewardedAdTest, AFinishedVideoAddsOneRareBerryAtOnceAndCountsTheAd)
@@ -160,8 +160,8 @@ TEST_F(RewardedAdTest, AFinishedVideoAddsOneRareBerryAtOnceAndCountsTheAd)
     const int berries = Prefs().GetInt(keys::kTotalBerries);
     WatchToTheEnd();
     EXPECT_TRUE(GameLog().Contains("The ad was successfully shown."));
-    EXPECT_TRUE(GameOverPanel().ActiveSelf());
-    EXPECT_TRUE(Gc().rewardPanel->ActiveSelf());
+    EXPECT_TRUE(GameOverPanel().ActiveFlag());
+    EXPECT_TRUE(Gc().rewardPanel->ActiveFlag());
     const std::string after = Prefs().GetString(keys::kSavedInventory);
     ASSERT_EQ(after.size(), before.size() + 1);
     EXPECT_EQ(after.substr(0, before.size()), before);
@@ -172,7 +172,7 @@ TEST_F(RewardedAdTest, AFinishedVideoAddsOneRareBerryAtOnceAndCountsTheAd)
     // The totals wait for the reward box to close.
     EXPECT_EQ(Prefs().GetInt(keys::kTotalBerries), berries);
     Press("CloseRewardButton");
-    EXPECT_FALSE(Gc().rewardPanel->ActiveSelf());
+    EXPECT_FALSE(Gc().rewardPanel->ActiveFlag());
     EXPECT_EQ(Prefs().GetInt(keys::kTotalBerries), berries + 1);
 }
 
@@ -206,8 +206,8 @@ TEST_F(RewardedAdTest, ASkippedVideoEarnsNothing)
     Press("AdCloseButton");
     game.Frames(2);
     EXPECT_TRUE(GameLog().Contains("The ad was skipped before reaching the end."));
-    EXPECT_TRUE(GameOverPanel().ActiveSelf());
-    EXPECT_FALSE(Gc().rewardPanel->ActiveSelf());
+    EXPECT_TRUE(GameOverPanel().ActiveFlag());
+    EXPECT_FALSE(Gc().rewardPanel->ActiveFlag());
     EXPECT_EQ(Prefs().GetString(keys::kSavedInventory), before);
     EXPECT_FALSE(Prefs().HasKey(keys::kTotalAdsWatched));
 }
@@ -223,7 +223,7 @@ TEST_F(RewardedAdTest, AFailedVideoLogsAnErrorAndEarnsNothing)
     for (const LogLine& line : GameLog().Lines())
         errorLine |= line.level == LogLevel::Error && line.text == "The ad failed to be shown.";
     EXPECT_TRUE(errorLine);
-    EXPECT_TRUE(GameOverPanel().ActiveSelf());
+    EXPECT_TRUE(GameOverPanel().ActiveFlag());
     EXPECT_EQ(Prefs().GetString(keys::kSavedInventory), before);
     EXPECT_FALSE(Prefs().HasKey(keys::kTotalAdsWatched));
 }
@@ -232,8 +232,8 @@ TEST_F(RewardedAdTest, SkippingTheOfferShowsTheGameOverPanel)
 {
     CrashWithVideoReady();
     Press("SkipAdButton");
-    EXPECT_FALSE(Gc().crashedScreen->ActiveSelf());
-    EXPECT_TRUE(GameOverPanel().ActiveSelf());
+    EXPECT_FALSE(Gc().crashedScreen->ActiveFlag());
+    EXPECT_TRUE(GameOverPanel().ActiveFlag());
 }
 
 TEST_F(RewardedAdTest, AVideoThatIsNoLongerReadyIsLoggedAndSkipped)
@@ -242,7 +242,7 @@ TEST_F(RewardedAdTest, AVideoThatIsNoLongerReadyIsLoggedAndSkipped)
     UseAds(AdMode::None);
     Press("WatchAdButton");
     EXPECT_TRUE(GameLog().Contains("Ads not ready for zone 'rewardedVideo'"));
-    EXPECT_TRUE(GameOverPanel().ActiveSelf());
+    EXPECT_TRUE(GameOverPanel().ActiveFlag());
 }
 
 TEST_F(RewardedAdTest, EveryStartOfTheJourneyInitialisesTheService)

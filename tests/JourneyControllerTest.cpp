@@ -28,10 +28,10 @@ TEST_F(JourneyTest, SceneOpensPausedWithTheStripLaidEndToEnd)
     EXPECT_EQ(gc.totalRareBerriesCollected, 3);
     EXPECT_EQ(gc.totalPlays, 12);
     EXPECT_EQ(gc.totalAdsWatched, 0);
-    EXPECT_TRUE(gc.tapToStart->Object().ActiveSelf());
-    EXPECT_FALSE(gc.lowEnergyWarning->Object().ActiveSelf());
-    EXPECT_FALSE(gc.gameOver->Object().ActiveSelf());
-    EXPECT_FALSE(gc.loadingScreen->ActiveSelf());
+    EXPECT_TRUE(gc.tapToStart->Object().ActiveFlag());
+    EXPECT_FALSE(gc.lowEnergyWarning->Object().ActiveFlag());
+    EXPECT_FALSE(gc.gameOver->Object().ActiveFlag());
+    EXPECT_FALSE(gc.loadingScreen->ActiveFlag());
     EXPECT_EQ(gc.redAlertBG->color, (Color{1, 0, 0, 0}));
     for (int i = 1; i < 4; ++i)
     {
@@ -66,7 +66,7 @@ TEST_F(JourneyTest, BeforeTheTapNothingMoves)
     EXPECT_EQ(WitchBody().GravityScale(), 0.0f);
     EXPECT_EQ(Energy(), 1.0f);
     EXPECT_EQ(DistanceText(), "Distance : 0 m");
-    EXPECT_FALSE(Gc().bgMusic->ActiveSelf());
+    EXPECT_FALSE(Gc().bgMusic->ActiveFlag());
 }
 
 TEST_F(JourneyTest, TheTapStartsTheFlight)
@@ -76,12 +76,12 @@ TEST_F(JourneyTest, TheTapStartsTheFlight)
     TapToStart();
     GameController& gc = Gc();
     EXPECT_FALSE(gc.gamePaused);
-    EXPECT_FALSE(gc.tapToStart->Object().ActiveSelf());
+    EXPECT_FALSE(gc.tapToStart->Object().ActiveFlag());
     EXPECT_EQ(gc.totalPlays, 5);
     EXPECT_EQ(Prefs().GetInt(keys::kTotalPlays), 4); // saved when the run ends
     EXPECT_EQ(WitchBody().GravityScale(), 1.0f);
     game.Frame();
-    EXPECT_TRUE(gc.bgMusic->ActiveSelf());
+    EXPECT_TRUE(gc.bgMusic->ActiveFlag());
     const float x = ChunkObject(1).WorldPosition().x;
     game.RunFor(1.0f);
     EXPECT_LT(ChunkObject(1).WorldPosition().x, x - 1.7f);
@@ -96,13 +96,13 @@ TEST_F(JourneyTest, AFullBarEmptiesAboutFortyThreeSecondsAfterTheTap)
     EXPECT_EQ(Gc().energyBar->color, kWhite);
     game.RunFor(1.5f);
     EXPECT_EQ(Gc().energyBar->color, (Color{1, 0, 0, 1}));
-    EXPECT_TRUE(Gc().lowEnergyWarning->Object().ActiveSelf());
+    EXPECT_TRUE(Gc().lowEnergyWarning->Object().ActiveFlag());
     game.RunFor(2.9f);
     EXPECT_FALSE(Gc().gamePaused) << "energy " << Energy();
     game.RunFor(1.0f);
     EXPECT_TRUE(Gc().gamePaused);
     EXPECT_EQ(Energy(), 0.0f);
-    EXPECT_FALSE(Gc().lowEnergyWarning->Object().ActiveSelf());
+    EXPECT_FALSE(Gc().lowEnergyWarning->Object().ActiveFlag());
     EXPECT_NEAR(Gc().movementSpeed, 6.1f, 0.1f);
 }
 
@@ -144,7 +144,7 @@ TEST_P(JourneyEnergyStateTest, BarTurnsRedAtOneTenth)
     game.Frame();
     EXPECT_NEAR(Energy(), GetParam().energy, 1e-5);
     EXPECT_EQ(Gc().energyBar->color == (Color{1, 0, 0, 1}), GetParam().red) << GetParam().energy;
-    EXPECT_EQ(Gc().lowEnergyWarning->Object().ActiveSelf(), GetParam().red);
+    EXPECT_EQ(Gc().lowEnergyWarning->Object().ActiveFlag(), GetParam().red);
 }
 
 INSTANTIATE_TEST_SUITE_P(Journey, JourneyEnergyStateTest,
@@ -212,7 +212,7 @@ TEST_F(JourneyTest, GreenSweepDisarmsAllTwelveHazardsOnce)
     std::vector<bool> activeBefore;
     for (int c = 0; c < 4; ++c)
         for (SceneObject* h : Chunk(c).hazards)
-            activeBefore.push_back(h->ActiveSelf());
+            activeBefore.push_back(h->ActiveFlag());
     Gc().greenAction = true;
     game.Frame();
     EXPECT_EQ(Gc().greenActionCount, 1);
@@ -223,7 +223,7 @@ TEST_F(JourneyTest, GreenSweepDisarmsAllTwelveHazardsOnce)
         for (SceneObject* h : Chunk(c).hazards)
         {
             EXPECT_EQ(h->tag, "notdanger");
-            EXPECT_EQ(h->ActiveSelf(), activeBefore[i++]);
+            EXPECT_EQ(h->ActiveFlag(), activeBefore[i++]);
         }
     }
     Chunk(2).hazards[0]->tag = "danger";
@@ -237,13 +237,13 @@ TEST_F(JourneyTest, YellowEffectShowsTheIndicatorUntilItHidesItself)
     OpenJourney();
     TapToStart();
     SceneObject& indicator = *Gc().doubleEnergyImage;
-    EXPECT_FALSE(indicator.ActiveSelf());
+    EXPECT_FALSE(indicator.ActiveFlag());
     Gc().yellowAction = true;
     game.Frame();
-    EXPECT_TRUE(indicator.ActiveSelf());
+    EXPECT_TRUE(indicator.ActiveFlag());
     EXPECT_TRUE(indicator.Get<Hide2X>()->activated);
     game.RunFor(5.1f);
-    EXPECT_FALSE(indicator.ActiveSelf());
+    EXPECT_FALSE(indicator.ActiveFlag());
     EXPECT_TRUE(Gc().yellowAction);
 }
 

@@ -83,7 +83,7 @@ class JourneyPartTest : public JourneyTest, public ::testing::WithParamInterface
 TEST_P(JourneyPartTest, PartExistsWithItsStartingState)
 {
     OpenJourney();
-    EXPECT_EQ(Find(GetParam().name).ActiveInHierarchy(), GetParam().activeAtStart);
+    EXPECT_EQ(Find(GetParam().name).ActiveInTree(), GetParam().activeAtStart);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -120,7 +120,7 @@ TEST_F(JourneyTest, OnlyStartingTreesHaveALiveHazard)
         const int tree = layout::TreeOfSprite(parts.treeImage->sprite.name);
         EXPECT_EQ(tree < 0, i == 0) << "chunk " << i << ": only the first chunk starts without a tree";
         for (int k = 0; k < 3; ++k)
-            EXPECT_EQ(parts.hazards[static_cast<size_t>(k)]->ActiveSelf(), k == tree)
+            EXPECT_EQ(parts.hazards[static_cast<size_t>(k)]->ActiveFlag(), k == tree)
                 << "chunk " << i << " hazard " << k;
     }
 }

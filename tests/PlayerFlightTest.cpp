@@ -114,13 +114,13 @@ TEST_F(PlayerTest, TouchingABerryCreditsItAndEmptiesTheSlot)
     TapToStart();
     SceneObject& slot = *Chunk(1).berrySlot;
     const int id = slot.Get<BerryScript>()->berryID;
-    Active().Instantiate(*Gc().RareBerryEffect, Chunk(1).berryImage->Object());
+    Active().Copy(*Gc().RareBerryEffect, Chunk(1).berryImage->Object());
     Gc().energyBar->SetFillAmount(0.5f);
     TouchObject(slot);
     EXPECT_EQ(Chunk(1).berryImage->sprite, Gc().nullBerry);
     EXPECT_EQ(Chunk(1).berryImage->Object().ChildCount(), 0);
     EXPECT_NE(Energy(), 0.5f);
-    EXPECT_TRUE(Chunk(1).berryLabelObject->ActiveSelf());
+    EXPECT_TRUE(Chunk(1).berryLabelObject->ActiveFlag());
     if (id <= 6)
     {
         EXPECT_EQ(Gc().inventoryJourneyScene, std::to_string(id));
@@ -136,7 +136,7 @@ TEST_F(PlayerTest, ABerryTouchedWhilePausedIsClearedButNotCredited)
     TouchObject(slot);
     EXPECT_EQ(Chunk(1).berryImage->sprite, Gc().nullBerry);
     EXPECT_EQ(Gc().inventoryJourneyScene, "");
-    EXPECT_FALSE(Chunk(1).berryLabelObject->ActiveSelf());
+    EXPECT_FALSE(Chunk(1).berryLabelObject->ActiveFlag());
 }
 
 TEST_F(PlayerTest, AHazardEndsTheRunOnce)
@@ -145,12 +145,12 @@ TEST_F(PlayerTest, AHazardEndsTheRunOnce)
     TapToStart();
     SceneObject* hazard = nullptr;
     for (SceneObject* h : Chunk(1).hazards)
-        if (h->ActiveSelf())
+        if (h->ActiveFlag())
             hazard = h;
     ASSERT_NE(hazard, nullptr);
     const int plays = Gc().totalPlays;
     TouchObject(*hazard);
-    EXPECT_FALSE(Witch().ActiveSelf());
+    EXPECT_FALSE(Witch().ActiveFlag());
     EXPECT_TRUE(Gc().gamePaused);
     EXPECT_EQ(Prefs().GetInt(keys::kTotalPlays), plays);
     EXPECT_NE(Active().FindByName("Explosion"), nullptr);
@@ -164,12 +164,12 @@ TEST_F(PlayerTest, ADisarmedHazardIsPassedThrough)
     for (SceneObject* h : Chunk(1).hazards)
     {
         h->tag = "notdanger";
-        if (h->ActiveSelf())
+        if (h->ActiveFlag())
             hazard = h;
     }
     ASSERT_NE(hazard, nullptr);
     TouchObject(*hazard);
-    EXPECT_TRUE(Witch().ActiveSelf());
+    EXPECT_TRUE(Witch().ActiveFlag());
     EXPECT_FALSE(Gc().gamePaused);
 }
 
@@ -179,7 +179,7 @@ TEST_F(PlayerTest, FallingOutOfEnergyEndsOnTheGround)
     TapToStart();
     Gc().energyBar->SetFillAmount(0.0f);
     game.RunFor(4.0f);
-    EXPECT_FALSE(Witch().ActiveSelf());
+    EXPECT_FALSE(Witch().ActiveFlag());
     EXPECT_TRUE(Prefs().HasKey(keys::kTotalPlays));
 }
 

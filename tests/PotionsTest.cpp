@@ -49,7 +49,7 @@ TEST_P(PotionKindTest, DrinkingSetsItsFlagForItsDurationAndSpendsTheHolder)
     Fly();
     Drink(2);
     const std::string effect = "effect" + std::to_string(potion - 9);
-    EXPECT_TRUE(Find(effect).ActiveSelf());
+    EXPECT_TRUE(Find(effect).ActiveFlag());
     EXPECT_TRUE(Flag(potion));
     EXPECT_EQ(Get<effect1>(effect).duration, 3.0f);
     EXPECT_EQ(Prefs().GetInt(keys::kTotalDrinks), 5);
@@ -64,7 +64,7 @@ TEST_P(PotionKindTest, DrinkingSetsItsFlagForItsDurationAndSpendsTheHolder)
     EXPECT_TRUE(Flag(potion));
     game.RunFor(1.6f);
     EXPECT_FALSE(Flag(potion));
-    EXPECT_FALSE(Find(effect).ActiveSelf());
+    EXPECT_FALSE(Find(effect).ActiveFlag());
     EXPECT_EQ(Picture(2), 0.0f);
 }
 
@@ -154,14 +154,14 @@ TEST_F(PotionTest, YellowPotionShowsTheIndicatorForFiveSecondsAndDoublesUntilItE
     Drink(1);
     game.Frame();
     SceneObject& indicator = *Gc().doubleEnergyImage;
-    EXPECT_TRUE(indicator.ActiveSelf());
+    EXPECT_TRUE(indicator.ActiveFlag());
     game.RunFor(5.1f);
-    EXPECT_FALSE(indicator.ActiveSelf());
+    EXPECT_FALSE(indicator.ActiveFlag());
     EXPECT_TRUE(Gc().yellowAction);
     game.RunFor(3.0f);
     EXPECT_FALSE(Gc().yellowAction);
     EXPECT_FALSE(indicator.Get<Hide2X>()->activated);
-    EXPECT_FALSE(indicator.ActiveSelf());
+    EXPECT_FALSE(indicator.ActiveFlag());
 }
 
 } // namespace

@@ -26,7 +26,7 @@ using test::TestRuntime;
 // handle done.
 Routine LoadAndWait(SceneLoader* loader, const Clock* clock, int index, long long* doneInFrame)
 {
-    const auto handle = loader->LoadSceneAsync(index);
+    const auto handle = loader->Load(index);
     while (!handle->done)
         co_await WaitFrame{};
     *doneInFrame = clock->FrameCount();
@@ -90,7 +90,7 @@ TEST_F(SceneLoaderTest, SwitchHappensBetweenFramesAndTheNewSceneStartsFresh)
                   [&]
                   {
                       probes[0]->On("frame", nullptr);
-                      Loader().LoadSceneAsync(1);
+                      Loader().Load(1);
                       journal->lines.push_back("load asked");
                   });
     rt.Frame();
@@ -116,7 +116,7 @@ TEST_F(SceneLoaderTest, SwitchHappensBetweenFramesAndTheNewSceneStartsFresh)
 TEST_F(SceneLoaderTest, SlowLoadLetsTheOldSceneRunUntilItIsDone)
 {
     Loader().loadFrames = 3;
-    const auto handle = Loader().LoadSceneAsync(4);
+    const auto handle = Loader().Load(4);
     EXPECT_FALSE(handle->done);
 
     int framesUntilDone = 0;
@@ -153,7 +153,7 @@ TEST_F(SceneLoaderTest, SwitchEndsEveryObjectRoutineAndDelayedCallOfTheOldScene)
     SceneObject& extra = rt.ActiveScene().Create("Extra");
     extra.Add<Probe>(journal);
 
-    Loader().LoadSceneAsync(1);
+    Loader().Load(1);
     rt.Frame();
     rt.Frames(30);
 
@@ -169,7 +169,7 @@ TEST_F(SceneLoaderTest, SwitchEndsEveryObjectRoutineAndDelayedCallOfTheOldScene)
 
 TEST_F(SceneLoaderTest, LoadingTheSameSceneAgainBuildsItAfresh)
 {
-    Loader().LoadSceneAsync(0);
+    Loader().Load(0);
     rt.Frame();
 
     EXPECT_EQ(rt.ActiveScene().BuildIndex(), 0);
@@ -180,7 +180,7 @@ TEST_F(SceneLoaderTest, LoadingTheSameSceneAgainBuildsItAfresh)
 
 TEST_F(SceneLoaderTest, UnknownBuildIndexLogsOneErrorAndIsNeverDone)
 {
-    const auto handle = Loader().LoadSceneAsync(42);
+    const auto handle = Loader().Load(42);
     rt.Frames(60);
 
     EXPECT_FALSE(handle->done);
@@ -208,7 +208,7 @@ TEST(SceneLoaderBootTest, ActiveSceneIndexIsTheBootedSceneThenEachLoadedOne)
     EXPECT_TRUE(rt.runtime->Loader().Has(5));
     EXPECT_FALSE(rt.runtime->Loader().Has(3));
 
-    rt.runtime->Loader().LoadSceneAsync(5);
+    rt.runtime->Loader().Load(5);
     rt.Frame();
     EXPECT_EQ(rt.runtime->Loader().ActiveSceneIndex(), 5);
     EXPECT_EQ(rt.ActiveScene().Roots()[0]->name, "Shop");

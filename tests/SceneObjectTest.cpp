@@ -199,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Activity and lookup
 
-TEST_F(SceneObjectTest, ActiveInHierarchyNeedsEveryParentActive)
+TEST_F(SceneObjectTest, ActiveInTreeNeedsEveryParentActive)
 {
     Scene& s = rt.Boot([](Scene&) {});
     SceneObject& top = s.Create("Top");
@@ -207,23 +207,23 @@ TEST_F(SceneObjectTest, ActiveInHierarchyNeedsEveryParentActive)
     SceneObject& leaf = s.Create("Leaf", &middle);
 
     top.SetActive(false);
-    EXPECT_TRUE(leaf.ActiveSelf());
-    EXPECT_FALSE(leaf.ActiveInHierarchy());
+    EXPECT_TRUE(leaf.ActiveFlag());
+    EXPECT_FALSE(leaf.ActiveInTree());
 
     leaf.SetActive(false);
     top.SetActive(true);
-    EXPECT_TRUE(middle.ActiveInHierarchy());
-    EXPECT_FALSE(leaf.ActiveInHierarchy());
+    EXPECT_TRUE(middle.ActiveInTree());
+    EXPECT_FALSE(leaf.ActiveInTree());
 
     leaf.SetActive(true);
-    EXPECT_TRUE(leaf.ActiveInHierarchy());
+    EXPECT_TRUE(leaf.ActiveInTree());
 
     SceneObject& closed = s.Create("Closed");
     closed.SetActive(false);
     leaf.SetParent(&closed);
-    EXPECT_FALSE(leaf.ActiveInHierarchy());
+    EXPECT_FALSE(leaf.ActiveInTree());
     SceneObject& madeInside = s.Create("MadeInside", &closed);
-    EXPECT_FALSE(madeInside.ActiveInHierarchy());
+    EXPECT_FALSE(madeInside.ActiveInTree());
 }
 
 TEST_F(SceneObjectTest, FindByNameSeesInactiveObjectsFindWithTagOnlyActiveOnes)
@@ -473,7 +473,7 @@ TEST_F(TemplateTest, CopyAtAWorldPositionHasEveryComponentWithItsValues)
 {
     Scene& s = rt.Boot([&](Scene& s) { BuildBerry(s); });
 
-    SceneObject& copy = s.Instantiate(*berry, {3, 4, 0});
+    SceneObject& copy = s.Copy(*berry, {3, 4, 0});
 
     EXPECT_FALSE(copy.IsTemplate());
     EXPECT_TRUE(IsRoot(s, &copy));
@@ -494,7 +494,7 @@ TEST_F(TemplateTest, CopyAtAWorldPositionHasEveryComponentWithItsValues)
     EXPECT_EQ(copy.Child(0)->name, "Leaf");
     EXPECT_TRUE(Near(copy.Child(0)->localPosition, {0, 0.6f, 0}));
     EXPECT_EQ(copy.Child(0)->Get<Label>()->text, "leaf");
-    EXPECT_FALSE(copy.Child(1)->ActiveSelf());
+    EXPECT_FALSE(copy.Child(1)->ActiveFlag());
     EXPECT_EQ(s.FindWithTag("Pickup"), &copy);
 
     // The copy is live at once; its hidden child is not.
@@ -511,7 +511,7 @@ TEST_F(TemplateTest, CopyAsAChildKeepsTheTemplateLocalPosition)
     bush.localScale = {2, 2, 1};
     s.Create("Branch", &bush);
 
-    SceneObject& copy = s.Instantiate(*berry, bush);
+    SceneObject& copy = s.Copy(*berry, bush);
 
     EXPECT_EQ(copy.Parent(), &bush);
     EXPECT_EQ(copy.SiblingIndex(), 1);
@@ -523,7 +523,7 @@ TEST_F(TemplateTest, CopyAsAChildKeepsTheTemplateLocalPosition)
 TEST_F(TemplateTest, ChangingACopyLeavesTheTemplateAlone)
 {
     Scene& s = rt.Boot([&](Scene& s) { BuildBerry(s); });
-    SceneObject& copy = s.Instantiate(*berry, {0, 0, 0});
+    SceneObject& copy = s.Copy(*berry, {0, 0, 0});
 
     copy.name = "Eaten";
     copy.localScale = {3, 3, 3};
@@ -541,7 +541,7 @@ TEST_F(TemplateTest, ChangingACopyLeavesTheTemplateAlone)
     EXPECT_FLOAT_EQ(berry->Get<Image>()->FillAmount(), 0.25f);
     EXPECT_FLOAT_EQ(berry->Get<Collider>()->radius, 0.4f);
     EXPECT_EQ(leafLabel->text, "leaf");
-    EXPECT_TRUE(leaf->ActiveSelf());
+    EXPECT_TRUE(leaf->ActiveFlag());
     EXPECT_EQ(berry->ChildCount(), 2);
     EXPECT_TRUE(Near(berry->localPosition, {1, 2, 0}));
 }
@@ -550,7 +550,7 @@ TEST_F(TemplateTest, ReferencesIntoTheTemplatePointIntoTheCopyAndOthersStay)
 {
     Scene& s = rt.Boot([&](Scene& s) { BuildBerry(s); });
 
-    SceneObject& copy = s.Instantiate(*berry, {0, 0, 0});
+    SceneObject& copy = s.Copy(*berry, {0, 0, 0});
 
     const Wiring& w = *copy.Get<Wiring>();
     SceneObject* copiedLeaf = copy.Child(0);
@@ -570,9 +570,9 @@ TEST_F(TemplateTest, ReferencesIntoTheTemplatePointIntoTheCopyAndOthersStay)
 TEST_F(TemplateTest, CopiesOfACopyAreWiredToThemselves)
 {
     Scene& s = rt.Boot([&](Scene& s) { BuildBerry(s); });
-    SceneObject& first = s.Instantiate(*berry, {0, 0, 0});
+    SceneObject& first = s.Copy(*berry, {0, 0, 0});
 
-    SceneObject& second = s.Instantiate(first, {1, 0, 0});
+    SceneObject& second = s.Copy(first, {1, 0, 0});
 
     EXPECT_EQ(second.Get<Wiring>()->inner, second.Child(0));
     EXPECT_EQ(first.Get<Wiring>()->inner, first.Child(0));
@@ -592,7 +592,7 @@ TEST_F(TemplateTest, CopyOfALiveObjectGetsItsOwnCreatedAndStart)
     rt.Frame();
     journal->Clear();
 
-    SceneObject& copy = rt.ActiveScene().Instantiate(*lantern, {2, 0, 0});
+    SceneObject& copy = rt.ActiveScene().Copy(*lantern, {2, 0, 0});
     EXPECT_EQ(journal->lines, (std::vector<std::string>{"Lantern created", "Lantern activated"}));
     copy.name = "Copy";
     rt.Frame();

@@ -56,11 +56,11 @@ TEST_F(JourneyTest, RecycleRefillsTheChunkWithAMatchingTreeAndABerry)
         ASSERT_GE(tree, 0);
         EXPECT_EQ(parts.treeImage->color.a, 1.0f);
         for (int k = 0; k < 3; ++k)
-            EXPECT_EQ(parts.hazards[static_cast<size_t>(k)]->ActiveSelf(), k == tree);
+            EXPECT_EQ(parts.hazards[static_cast<size_t>(k)]->ActiveFlag(), k == tree);
         EXPECT_EQ(parts.hazards[static_cast<size_t>(tree)]->tag, "danger");
         const int id = parts.berrySlot->Get<BerryScript>()->berryID;
         EXPECT_EQ(parts.berryImage->sprite, gc.berries[static_cast<size_t>(id)]);
-        EXPECT_FALSE(parts.berryLabelObject->ActiveSelf());
+        EXPECT_FALSE(parts.berryLabelObject->ActiveFlag());
         EXPECT_EQ(DistanceText(), "Distance : " + std::to_string((round + 1) * 10) + " m");
     }
 }
@@ -99,7 +99,7 @@ TEST_F(JourneyTest, GreenEffectDisarmsNewChunksUntilItEnds)
     ChunkParts parts = Chunk(0);
     EXPECT_EQ(parts.treeImage->color.a, 0.75f);
     for (SceneObject* h : parts.hazards)
-        if (h->ActiveSelf())
+        if (h->ActiveFlag())
         {
             EXPECT_EQ(h->tag, "notdanger");
         }
@@ -108,7 +108,7 @@ TEST_F(JourneyTest, GreenEffectDisarmsNewChunksUntilItEnds)
     parts = Chunk(0);
     EXPECT_EQ(parts.treeImage->color.a, 1.0f);
     for (SceneObject* h : parts.hazards)
-        if (h->ActiveSelf())
+        if (h->ActiveFlag())
         {
             EXPECT_EQ(h->tag, "danger");
         }

@@ -72,7 +72,7 @@ TEST_F(IntroTest, SequenceHandsOverToTheMenuAfterAboutThreeSeconds)
     Start(scenes::kIntro);
     game.RunFor(2.8f);
     EXPECT_EQ(ActiveIndex(), scenes::kIntro);
-    EXPECT_FALSE(Find("LoadingScreen").ActiveSelf());
+    EXPECT_FALSE(Find("LoadingScreen").ActiveFlag());
     game.RunFor(0.4f);
     EXPECT_EQ(ActiveIndex(), scenes::kMenu);
 }
@@ -94,7 +94,7 @@ TEST(IntroControllerTest, IntroNeverLeavesOnItsOwn)
     });
     rt.RunFor(30.0f);
     EXPECT_EQ(rt.runtime->Loader().ActiveSceneIndex(), 0);
-    EXPECT_FALSE(rt.ActiveScene().FindByName("LoadingScreen")->ActiveSelf());
+    EXPECT_FALSE(rt.ActiveScene().FindByName("LoadingScreen")->ActiveFlag());
 }
 
 TEST(TipsTest, ShowsOneOfItsTipsOnTheThirdChildWhenFirstShownAndKeepsIt)
@@ -137,7 +137,7 @@ TEST_F(IntroTest, EveryLoadingScreenHasTwelveTipsOnItsTipDisplay)
     {
         Start(index);
         SceneObject& screen = Find("LoadingScreen");
-        EXPECT_FALSE(screen.ActiveSelf());
+        EXPECT_FALSE(screen.ActiveFlag());
         TipsScript* tips = screen.GetInChildren<TipsScript>();
         ASSERT_NE(tips, nullptr);
         EXPECT_EQ(tips->tips.size(), 12u);
@@ -161,12 +161,12 @@ TEST_F(MenuTest, FirstStartCreatesTheSettingsAndLeavesTheTogglesAsTheSceneHasThe
     EXPECT_TRUE(Get<Toggle>("GameMusicToggle").IsOn());
     EXPECT_TRUE(Get<Toggle>("GameHintsToggle").IsOn());
     EXPECT_TRUE(InfoAnimator().Enabled());
-    EXPECT_TRUE(Find("BackgroundMusic").ActiveSelf());
+    EXPECT_TRUE(Find("BackgroundMusic").ActiveFlag());
     EXPECT_TRUE(Get<AudioSource>("BackgroundMusic").IsPlaying());
-    EXPECT_FALSE(Find("Information").ActiveSelf());
-    EXPECT_FALSE(Find("InformationScreen").ActiveSelf());
-    EXPECT_FALSE(Find("Settings").ActiveSelf());
-    EXPECT_FALSE(Find("LoadingScreen").ActiveSelf());
+    EXPECT_FALSE(Find("Information").ActiveFlag());
+    EXPECT_FALSE(Find("InformationScreen").ActiveFlag());
+    EXPECT_FALSE(Find("Settings").ActiveFlag());
+    EXPECT_FALSE(Find("LoadingScreen").ActiveFlag());
 }
 
 struct InfoReadCase
@@ -195,24 +195,24 @@ TEST_F(MenuTest, OpeningTheInformationMarksItReadAndStopsTheButton)
 {
     Start(scenes::kMenu);
     Press("InfoButton");
-    EXPECT_TRUE(Find("InformationScreen").ActiveSelf());
-    EXPECT_TRUE(Find("Information").ActiveSelf());
+    EXPECT_TRUE(Find("InformationScreen").ActiveFlag());
+    EXPECT_TRUE(Find("Information").ActiveFlag());
     EXPECT_EQ(Prefs().GetInt(keys::kInfoRead), 1);
     EXPECT_FALSE(InfoAnimator().Enabled());
     Press("CloseInfoButton");
-    EXPECT_FALSE(Find("Information").ActiveSelf());
-    EXPECT_FALSE(Find("InformationScreen").ActiveSelf());
+    EXPECT_FALSE(Find("Information").ActiveFlag());
+    EXPECT_FALSE(Find("InformationScreen").ActiveFlag());
 }
 
 TEST_F(MenuTest, SettingsPanelOpensAndCloses)
 {
     Start(scenes::kMenu);
     Press("SettingsButton");
-    EXPECT_TRUE(Find("SettingsScreen").ActiveSelf());
-    EXPECT_TRUE(Find("Settings").ActiveSelf());
+    EXPECT_TRUE(Find("SettingsScreen").ActiveFlag());
+    EXPECT_TRUE(Find("Settings").ActiveFlag());
     Press("CloseSettingsButton");
-    EXPECT_FALSE(Find("Settings").ActiveSelf());
-    EXPECT_FALSE(Find("SettingsScreen").ActiveSelf());
+    EXPECT_FALSE(Find("Settings").ActiveFlag());
+    EXPECT_FALSE(Find("SettingsScreen").ActiveFlag());
 }
 
 TEST_F(MenuTest, ATurnedOffToggleComesBackOffAndTheMusicStaysSilent)
@@ -230,7 +230,7 @@ TEST_F(MenuTest, ATurnedOffToggleComesBackOffAndTheMusicStaysSilent)
     EXPECT_FALSE(Get<Toggle>("GameHintsToggle").IsOn());
     EXPECT_EQ(Prefs().GetInt(keys::kGameMusic), 0);
     // The music object still plays, silenced by the toggle's wiring.
-    EXPECT_TRUE(Find("BackgroundMusic").ActiveSelf());
+    EXPECT_TRUE(Find("BackgroundMusic").ActiveFlag());
     EXPECT_EQ(Get<AudioSource>("BackgroundMusic").Volume(), 0.0f);
 }
 
@@ -271,8 +271,8 @@ TEST_F(MenuTest, LeavingShowsTheLoadingScreenAndStopsTheMusicBeforeTheLoad)
     game.runtime->Loader().loadFrames = 5;
     game.Register(scenes::kLab, [](Scene& s) { s.Create("Arrived"); });
     Menu().Lab();
-    EXPECT_TRUE(Find("LoadingScreen").ActiveSelf());
-    EXPECT_FALSE(Find("BackgroundMusic").ActiveSelf());
+    EXPECT_TRUE(Find("LoadingScreen").ActiveFlag());
+    EXPECT_FALSE(Find("BackgroundMusic").ActiveFlag());
     EXPECT_FALSE(Get<AudioSource>("BackgroundMusic").IsPlaying());
     game.Frames(3);
     EXPECT_EQ(ActiveIndex(), scenes::kMenu);

@@ -82,13 +82,13 @@ void Autopilot::BeforeFrame()
         Release();
         return;
     }
-    if (memory->tapControl && memory->tapControl->ActiveInHierarchy())
+    if (memory->tapControl && memory->tapControl->ActiveInTree())
     {
         const Vec3 at = memory->tapControl->WorldPosition();
         Press(at.x, at.y);
         return;
     }
-    if (!memory->witch || !memory->witch->ActiveInHierarchy() || !memory->seen)
+    if (!memory->witch || !memory->witch->ActiveInTree() || !memory->seen)
         return; // the run is over
     if (ShouldTap())
         Press(kTapPoint.x, kTapPoint.y);
@@ -161,7 +161,7 @@ void Autopilot::Look()
 void Autopilot::LookAtWitch(int steps)
 {
     Memory& m = *memory;
-    if (!m.witch || !m.witch->ActiveInHierarchy())
+    if (!m.witch || !m.witch->ActiveInTree())
         return;
     const Vec3 at = m.witch->WorldPosition();
     // Each physics step moves her by her speed over the step.

@@ -90,7 +90,7 @@ void MarkTrees(const Scenery& scenery, float w0, std::vector<float>& floor, std:
         const int tree = TreeOfSprite(image->sprite.name);
         const SceneObject& o = image->Object();
         const Vec3 at = o.WorldPosition();
-        if (tree < 0 || !o.ActiveInHierarchy() || !OnScreen(at.x, kTreeSlotSize.x / 2))
+        if (tree < 0 || !o.ActiveInTree() || !OnScreen(at.x, kTreeSlotSize.x / 2))
             continue;
         const bool hanging = kTrees[static_cast<size_t>(tree)].hanging;
         for (const std::vector<Vec2>& local : shapes[static_cast<size_t>(tree)])
@@ -457,7 +457,7 @@ Sight Survey(const Scenery& scenery, const Outline& witch, const Plan& plan)
         const int id = BerryOfSprite(image->sprite.name);
         const SceneObject& o = image->Object();
         const Vec3 at = o.WorldPosition();
-        if (id == 0 || !o.ActiveInHierarchy() || !OnScreen(at.x, kBerrySize / 2) ||
+        if (id == 0 || !o.ActiveInTree() || !OnScreen(at.x, kBerrySize / 2) ||
             at.x + kBerrySize < scenery.witchX + witch.left)
             continue;
         const float value = kBerryValue[static_cast<size_t>(id)];

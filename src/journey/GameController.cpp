@@ -317,7 +317,7 @@ void GameController::GetNext(const std::string& transformName)
     if (violetAction)
     {
         id = Rand().Range(4, 6);
-        GetScene().Instantiate(*RareBerryEffect, parts.berryImage->Object());
+        GetScene().Copy(*RareBerryEffect, parts.berryImage->Object());
     }
     Vec3& slot = parts.berrySlot->localPosition;
     slot = {slot.x, static_cast<float>(Rand().Range(-3, 3)), 0.0f};
@@ -385,7 +385,7 @@ void GameController::PlayerDead()
 {
     lowEnergyWarning->Object().SetActive(false);
     Object().Get<AudioSource>()->Play();
-    GetScene().Instantiate(*explosion, playerTransform->WorldPosition());
+    GetScene().Copy(*explosion, playerTransform->WorldPosition());
     playerTransform->SetActive(false);
     gamePaused = true;
     GameOver();

@@ -28,7 +28,7 @@ class Behaviour : public Component
 public:
     // Once, when the object is first active in a live scene.
     virtual void OnCreated() {}
-    // Every time it becomes active (object active in the hierarchy and the
+    // Every time it becomes active (object active in the tree and the
     // behaviour enabled), at once; and the reverse.
     virtual void OnActivated() {}
     virtual void OnDeactivated() {}

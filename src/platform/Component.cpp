@@ -22,7 +22,7 @@ void Component::SetEnabled(bool on)
 
 bool Component::IsLive() const
 {
-    return enabled && owner && !owner->IsTemplate() && !owner->IsDestroyed() && owner->ActiveInHierarchy() &&
+    return enabled && owner && !owner->IsTemplate() && !owner->IsDestroyed() && owner->ActiveInTree() &&
            owner->GetScene().IsLive();
 }
 

@@ -29,7 +29,7 @@ public:
 
     bool Enabled() const { return enabled; }
     void SetEnabled(bool on);
-    // Enabled, and its object active in the hierarchy of a live scene.
+    // Enabled, and its object active in the tree of a live scene.
     bool IsLive() const;
 
 protected:

@@ -146,7 +146,7 @@ void HeadlessDriver::Press(const std::string& name)
             continue;
         if (!any)
             any = o;
-        if (o->ActiveInHierarchy())
+        if (o->ActiveInTree())
         {
             target = o;
             break;
@@ -175,7 +175,7 @@ void HeadlessDriver::Press(const std::string& name)
 
 void HeadlessDriver::Load(int index)
 {
-    runtime.Loader().LoadSceneAsync(index);
+    runtime.Loader().Load(index);
     for (long long i = 0; i < kLoadFrameLimit; ++i)
     {
         const Scene* scene = runtime.ActiveScene();

@@ -68,7 +68,7 @@ private:
 
 void Traverse(SceneObject* o, std::vector<SceneObject*>& out, bool activeOnly)
 {
-    if (activeOnly && !o->ActiveInHierarchy())
+    if (activeOnly && !o->ActiveInTree())
         return;
     out.push_back(o);
     for (SceneObject* child : o->Children())
@@ -129,7 +129,7 @@ SceneObject& Scene::Make(std::string name, SceneObject* parent, bool isTemplate)
         parent->children.push_back(&o);
     else if (!isTemplate)
         roots.push_back(&o);
-    o.activeInHierarchy = !parent || parent->activeInHierarchy;
+    o.activeInTree = !parent || parent->activeInTree;
     return o;
 }
 
@@ -149,8 +149,8 @@ SceneObject& Scene::CopyTree(const SceneObject& original, SceneObject* parent, O
     copy.tag = original.tag;
     copy.localPosition = original.localPosition;
     copy.localScale = original.localScale;
-    copy.activeSelf = original.ActiveSelf();
-    copy.activeInHierarchy = copy.activeSelf && (!parent || parent->ActiveInHierarchy());
+    copy.activeFlag = original.ActiveFlag();
+    copy.activeInTree = copy.activeFlag && (!parent || parent->ActiveInTree());
     map.emplace_back(&original, &copy);
     for (const auto& c : original.Components())
     {
@@ -164,7 +164,7 @@ SceneObject& Scene::CopyTree(const SceneObject& original, SceneObject* parent, O
     return copy;
 }
 
-SceneObject& Scene::Copy(const SceneObject& original, SceneObject* parent, const Vec3* worldPosition)
+SceneObject& Scene::MakeCopy(const SceneObject& original, SceneObject* parent, const Vec3* worldPosition)
 {
     ObjectMap map;
     ++copyDepth;
@@ -183,14 +183,14 @@ SceneObject& Scene::Copy(const SceneObject& original, SceneObject* parent, const
     return copy;
 }
 
-SceneObject& Scene::Instantiate(const SceneObject& original, Vec3 worldPosition)
+SceneObject& Scene::Copy(const SceneObject& original, Vec3 worldPosition)
 {
-    return Copy(original, nullptr, &worldPosition);
+    return MakeCopy(original, nullptr, &worldPosition);
 }
 
-SceneObject& Scene::Instantiate(const SceneObject& original, SceneObject& parent)
+SceneObject& Scene::Copy(const SceneObject& original, SceneObject& parent)
 {
-    return Copy(original, &parent, nullptr);
+    return MakeCopy(original, &parent, nullptr);
 }
 
 void Scene::Destroy(SceneObject& object)
@@ -215,7 +215,7 @@ SceneObject* Scene::FindByName(std::string_view name) const
 SceneObject* Scene::FindWithTag(std::string_view tag) const
 {
     for (SceneObject* o : AllObjects())
-        if (o->tag == tag && o->ActiveInHierarchy())
+        if (o->tag == tag && o->ActiveInTree())
             return o;
     return nullptr;
 }
@@ -283,7 +283,7 @@ std::vector<SceneObject*> Scene::ScreenDrawOrder() const
 {
     std::vector<SceneObject*> canvases;
     for (SceneObject* root : roots)
-        if (root->Get<Canvas>() && root->ActiveInHierarchy())
+        if (root->Get<Canvas>() && root->ActiveInTree())
             canvases.push_back(root);
     std::stable_sort(canvases.begin(), canvases.end(), [](SceneObject* a, SceneObject* b) {
         return a->Get<Canvas>()->sortOrder < b->Get<Canvas>()->sortOrder;

@@ -82,8 +82,8 @@ public:
     SceneObject& CreateTemplate(std::string name, SceneObject* parent = nullptr);
     // A new, independent copy of `original` with all its children and
     // components; references inside the copied subtree point to the copies.
-    SceneObject& Instantiate(const SceneObject& original, Vec3 worldPosition);
-    SceneObject& Instantiate(const SceneObject& original, SceneObject& parent);
+    SceneObject& Copy(const SceneObject& original, Vec3 worldPosition);
+    SceneObject& Copy(const SceneObject& original, SceneObject& parent);
     // Removes the object and its children at the end of the frame.
     void Destroy(SceneObject& object);
 
@@ -127,7 +127,7 @@ public:
 
 private:
     SceneObject& Make(std::string name, SceneObject* parent, bool isTemplate);
-    SceneObject& Copy(const SceneObject& original, SceneObject* parent, const Vec3* worldPosition);
+    SceneObject& MakeCopy(const SceneObject& original, SceneObject* parent, const Vec3* worldPosition);
     SceneObject& CopyTree(const SceneObject& original, SceneObject* parent, std::vector<std::pair<const SceneObject*, SceneObject*>>& map);
     void RunStarts();
     void PhysicsStep();

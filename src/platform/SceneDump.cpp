@@ -83,7 +83,7 @@ Json DumpObject(const SceneObject& o)
     Json j;
     j["name"] = o.name;
     j["tag"] = o.tag;
-    j["active"] = o.ActiveSelf();
+    j["active"] = o.ActiveFlag();
     j["position"] = ToJson(o.localPosition);
     j["scale"] = ToJson(o.localScale);
     Json behaviours = Json::object();

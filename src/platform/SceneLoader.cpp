@@ -27,7 +27,7 @@ std::unique_ptr<Scene> SceneLoader::Build(int buildIndex)
     return scene;
 }
 
-std::shared_ptr<const LoadHandle> SceneLoader::LoadSceneAsync(int buildIndex)
+std::shared_ptr<const LoadHandle> SceneLoader::Load(int buildIndex)
 {
     auto handle = std::make_shared<LoadHandle>();
     handle->buildIndex = buildIndex;

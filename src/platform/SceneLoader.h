@@ -36,7 +36,7 @@ public:
     // `loadFrames` asks for a slower load; its handle is done when the scene is
     // ready, and the runtime switches to it before the next frame. An index
     // with no scene logs an error and gives a handle that is never done.
-    std::shared_ptr<const LoadHandle> LoadSceneAsync(int buildIndex);
+    std::shared_ptr<const LoadHandle> Load(int buildIndex);
     int ActiveSceneIndex() const { return activeIndex; }
 
     // How many frames a load takes before it is ready (0: at once). Tests use

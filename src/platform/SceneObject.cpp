@@ -36,24 +36,24 @@ bool SceneObject::IsDescendantOf(const SceneObject& ancestor) const
 
 void SceneObject::SetActive(bool active)
 {
-    if (activeSelf == active)
+    if (activeFlag == active)
         return;
-    activeSelf = active;
-    RefreshActiveInHierarchy();
+    activeFlag = active;
+    RefreshActiveInTree();
 }
 
-void SceneObject::RefreshActiveInHierarchy()
+void SceneObject::RefreshActiveInTree()
 {
-    const bool now = activeSelf && (!parent || parent->activeInHierarchy);
-    if (now == activeInHierarchy)
+    const bool now = activeFlag && (!parent || parent->activeInTree);
+    if (now == activeInTree)
         return;
-    activeInHierarchy = now;
+    activeInTree = now;
     for (const auto& c : components)
         scene->RefreshLive(*c);
     // Children may be destroyed by handlers above; walk a copy.
     const auto kids = children;
     for (SceneObject* child : kids)
-        child->RefreshActiveInHierarchy();
+        child->RefreshActiveInTree();
 }
 
 void SceneObject::RemoveChild(SceneObject* child)
@@ -83,7 +83,7 @@ void SceneObject::SetParent(SceneObject* newParent, bool keepWorldPosition)
         localScale = {ps.x != 0 ? worldScale.x / ps.x : worldScale.x, ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
                       ps.z != 0 ? worldScale.z / ps.z : worldScale.z};
     }
-    RefreshActiveInHierarchy();
+    RefreshActiveInTree();
 }
 
 Vec3 SceneObject::WorldPosition() const

@@ -34,8 +34,8 @@ public:
     bool IsDestroyed() const { return destroyed; }
 
     // Active flags: its own, and whether it and all its parents are active.
-    bool ActiveSelf() const { return activeSelf; }
-    bool ActiveInHierarchy() const { return activeInHierarchy; }
+    bool ActiveFlag() const { return activeFlag; }
+    bool ActiveInTree() const { return activeInTree; }
     void SetActive(bool active);
 
     // Hierarchy. Children are ordered; a re-parented object becomes the last
@@ -99,14 +99,14 @@ public:
 private:
     friend class Scene;
 
-    void RefreshActiveInHierarchy();
+    void RefreshActiveInTree();
     void RemoveChild(SceneObject* child);
 
     Scene* scene;
     bool isTemplate;
     bool destroyed = false;
-    bool activeSelf = true;
-    bool activeInHierarchy = true;
+    bool activeFlag = true;
+    bool activeInTree = true;
     SceneObject* parent = nullptr;
     std::vector<SceneObject*> children;
     std::vector<std::unique_ptr<Component>> components;

@@ -49,7 +49,7 @@ void GridLayout::Arrange()
 {
     std::vector<SceneObject*> placed;
     for (SceneObject* child : Object().Children())
-        if (child->ActiveSelf())
+        if (child->ActiveFlag())
             placed.push_back(child);
     if (placed.empty())
         return;
