@@ -6,6 +6,8 @@ cd "$(dirname "$0")"
 source tools/dependencies.sh
 moonbrew_install_dependencies
 
+tools/check-layers.sh
+
 jobs=$(nproc)
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"

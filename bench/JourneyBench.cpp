@@ -1,6 +1,6 @@
-#include "content/Autopilot.h"
+#include "autopilot/Autopilot.h"
 #include "content/Scenes.h"
-#include "content/Sounds.h"
+#include "audio/Sounds.h"
 #include "platform/AudioDevice.h"
 #include "platform/AudioLibrary.h"
 #include "platform/HeadlessDriver.h"

@@ -1,4 +1,4 @@
-#include "content/Sounds.h"
+#include "audio/Sounds.h"
 
 #include <benchmark/benchmark.h>
 

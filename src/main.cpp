@@ -6,9 +6,9 @@
 #include <iostream>
 #include <memory>
 
-#include "content/Autopilot.h"
+#include "autopilot/Autopilot.h"
 #include "content/Scenes.h"
-#include "content/Sounds.h"
+#include "audio/Sounds.h"
 #include "platform/AdService.h"
 #include "platform/AudioDevice.h"
 #include "platform/AudioLibrary.h"

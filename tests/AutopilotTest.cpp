@@ -1,7 +1,7 @@
 #include <cstdio>
 
 #include "JourneyTestSupport.h"
-#include "content/Autopilot.h"
+#include "autopilot/Autopilot.h"
 #include "platform/Random.h"
 
 namespace moonbrew

@@ -7,7 +7,7 @@
 #include "TempFolder.h"
 #include "TestRuntime.h"
 #include "content/Scenes.h"
-#include "content/Sounds.h"
+#include "audio/Sounds.h"
 #include "platform/AdService.h"
 #include "platform/Camera.h"
 #include "platform/SceneLoader.h"

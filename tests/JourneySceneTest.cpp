@@ -4,7 +4,7 @@
 
 #include "JourneyTestSupport.h"
 #include "content/JourneyLayout.h"
-#include "content/ParallaxLayer.h"
+#include "journey/ParallaxLayer.h"
 #include "platform/Renderer.h"
 
 namespace moonbrew

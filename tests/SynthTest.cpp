@@ -1,5 +1,5 @@
-#include "content/Synth.h"
-#include "content/Instruments.h"
+#include "audio/Synth.h"
+#include "audio/Instruments.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "content/ArtShapes.h"
 #include "content/JourneyLayout.h"
 #include "content/JourneyParts.h"
-#include "content/ParallaxLayer.h"
+#include "journey/ParallaxLayer.h"
 #include "journey/BGmovementScript.h"
 #include "journey/BerryScript.h"
 #include "journey/GameController.h"

@@ -3,7 +3,7 @@
 // Writing music down: a song's form (tempo, metre, bars), its lines written as short note texts, and
 // the mix that plays them into one seamless loop.
 
-#include "content/Synth.h"
+#include "audio/Synth.h"
 
 #include <functional>
 #include <string_view>
@@ -24,13 +24,13 @@ struct SongForm
 };
 
 // A note or a chord: where it starts and how long it is held, in beats.
-struct ScoreNote
+struct WrittenNote
 {
     float beat = 0.0f;
     float beats = 1.0f;
     std::vector<int> notes; // MIDI numbers; several make a chord
 
-    bool operator==(const ScoreNote&) const = default;
+    bool operator==(const WrittenNote&) const = default;
 };
 
 // Reads a line of music written as notes separated by spaces or line breaks, each lasting one beat unless a
@@ -38,7 +38,7 @@ struct ScoreNote
 // joins a chord, "-" is a rest, "|" marks a bar line and must fall on a bar boundary. Throws
 // std::invalid_argument on anything else, so a slip in a score shows up the first time the song
 // is made.
-std::vector<ScoreNote> ParseNotes(std::string_view text, int beatsPerBar);
+std::vector<WrittenNote> ParseNotes(std::string_view text, int beatsPerBar);
 
 // Renders one note of `frequency` held for `held` seconds.
 using Voice = std::function<Samples(float frequency, float held)>;
@@ -69,7 +69,7 @@ public:
     void Add(const Samples& sound, float beat, float gain);
     // Plays every note of a line on `voice`; a chord plays each of its notes. A note that starts
     // after the loop has ended is a slip in the score and throws std::invalid_argument.
-    void Play(const std::vector<ScoreNote>& line, float gain, const Voice& voice);
+    void Play(const std::vector<WrittenNote>& line, float gain, const Voice& voice);
     void Play(std::string_view line, float gain, const Voice& voice);
 
     Samples& Mix() { return mix; }

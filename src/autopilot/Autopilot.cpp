@@ -1,10 +1,10 @@
-#include "content/Autopilot.h"
+#include "autopilot/Autopilot.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "content/AutopilotFlight.h"
+#include "autopilot/AutopilotFlight.h"
 #include "content/JourneyLayout.h"
 #include "platform/Clock.h"
 #include "platform/Input.h"

@@ -1,4 +1,4 @@
-#include "content/Score.h"
+#include "audio/Notation.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@ namespace moonbrew::synth
 namespace
 {
 
-TEST(Score, LineReadsNotesChordsRestsAndLengths)
+TEST(Notation, LineReadsNotesChordsRestsAndLengths)
 {
-    const std::vector<ScoreNote> line = ParseNotes("D4 F4:0.5 A4:0.5 -:2 | D3+F3+A3:3 -", 4);
-    const std::vector<ScoreNote> expected = {
+    const std::vector<WrittenNote> line = ParseNotes("D4 F4:0.5 A4:0.5 -:2 | D3+F3+A3:3 -", 4);
+    const std::vector<WrittenNote> expected = {
         {0.0f, 1.0f, {62}},
         {1.0f, 0.5f, {65}},
         {1.5f, 0.5f, {69}},
@@ -22,7 +22,7 @@ TEST(Score, LineReadsNotesChordsRestsAndLengths)
     EXPECT_EQ(line, expected);
 }
 
-TEST(Score, SlipsInALineAreRejected)
+TEST(Notation, SlipsInALineAreRejected)
 {
     for (const std::string_view text :
          {"C4 | D4", "C4:x", "C4:0", "C4:-1", "C4:1:2", "H4", "C4+", "+E4", "C4++E4", ":2", "C4:", "c4"})
@@ -31,14 +31,14 @@ TEST(Score, SlipsInALineAreRejected)
     }
 }
 
-TEST(Score, SongFormKnowsItsLength)
+TEST(Notation, SongFormKnowsItsLength)
 {
     EXPECT_FLOAT_EQ((SongForm{72.0f, 3, 8}.Seconds()), 20.0f);
     EXPECT_FLOAT_EQ((SongForm{120.0f, 4, 8}.Seconds()), 16.0f);
     EXPECT_FLOAT_EQ((SongForm{96.0f, 4, 8}.Seconds()), 20.0f);
 }
 
-TEST(Score, LoopMixBringsWhatRingsPastTheEndBackToTheStart)
+TEST(Notation, LoopMixBringsWhatRingsPastTheEndBackToTheStart)
 {
     LoopMix mix(SongForm{60.0f, 4, 1});
     mix.Add(Samples(SampleCount(1.0f), 1.0f), 3.5f, 0.5f);
@@ -50,7 +50,7 @@ TEST(Score, LoopMixBringsWhatRingsPastTheEndBackToTheStart)
     EXPECT_FLOAT_EQ(samples[SampleCount(2.0f)], 0.0f);
 }
 
-TEST(Score, LoopMixPlaysEachNoteOnItsBeatForItsLength)
+TEST(Notation, LoopMixPlaysEachNoteOnItsBeatForItsLength)
 {
     struct Heard
     {
@@ -78,12 +78,12 @@ TEST(Score, LoopMixPlaysEachNoteOnItsBeatForItsLength)
     EXPECT_FLOAT_EQ(samples[SampleCount(1.0f)], 2.0f);
 }
 
-TEST(Score, NotesAreReadAcrossLineBreaks)
+TEST(Notation, NotesAreReadAcrossLineBreaks)
 {
     EXPECT_EQ(ParseNotes("C4:4 |\n  E4:2\tG4:2", 4).size(), 3u);
 }
 
-TEST(Score, NoteAfterTheEndOfTheSongIsRejected)
+TEST(Notation, NoteAfterTheEndOfTheSongIsRejected)
 {
     LoopMix mix(SongForm{120.0f, 4, 1});
     const Voice silent = [](float, float)
@@ -94,7 +94,7 @@ TEST(Score, NoteAfterTheEndOfTheSongIsRejected)
     EXPECT_THROW(mix.Play("C4:4 | E4", 1.0f, silent), std::invalid_argument);
 }
 
-TEST(Score, CachedVoiceRendersEachDistinctNoteOnce)
+TEST(Notation, CachedVoiceRendersEachDistinctNoteOnce)
 {
     int renders = 0;
     const auto counting = [&](float frequency, float held)

@@ -1,4 +1,4 @@
-#include "content/Instruments.h"
+#include "audio/Instruments.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "content/AutopilotFlight.h"
+#include "autopilot/AutopilotFlight.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "content/ParallaxLayer.h"
+#include "journey/ParallaxLayer.h"
 
 #include "journey/GameController.h"
 #include "platform/Clock.h"

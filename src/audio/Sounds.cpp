@@ -1,7 +1,7 @@
-#include "content/Sounds.h"
+#include "audio/Sounds.h"
 
-#include "content/Instruments.h"
-#include "content/Music.h"
+#include "audio/Instruments.h"
+#include "audio/Music.h"
 
 #include <algorithm>
 #include <array>

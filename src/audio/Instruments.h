@@ -3,7 +3,7 @@
 // The voices Moonbrew's sounds are played on. Each renders one note into a fresh buffer that
 // starts at the note's onset and lasts as long as the note rings.
 
-#include "content/Synth.h"
+#include "audio/Synth.h"
 
 #include <span>
 

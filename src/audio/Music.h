@@ -2,7 +2,7 @@
 
 // Moonbrew's music: gentle, moonlit loops that join seamlessly, and the jingle under the advert.
 
-#include "content/Score.h"
+#include "audio/Notation.h"
 #include "platform/AudioLibrary.h"
 
 namespace moonbrew::music

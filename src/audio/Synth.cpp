@@ -1,4 +1,4 @@
-#include "content/Synth.h"
+#include "audio/Synth.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "content/Score.h"
+#include "audio/Notation.h"
 
 #include <algorithm>
 #include <charconv>
@@ -79,9 +79,9 @@ bool OnBarLine(float beat, int beatsPerBar)
 
 } // namespace
 
-std::vector<ScoreNote> ParseNotes(std::string_view text, int beatsPerBar)
+std::vector<WrittenNote> ParseNotes(std::string_view text, int beatsPerBar)
 {
-    std::vector<ScoreNote> line;
+    std::vector<WrittenNote> line;
     float beat = 0.0f;
     for (const std::string_view token : SplitWords(text))
     {
@@ -100,7 +100,7 @@ std::vector<ScoreNote> ParseNotes(std::string_view text, int beatsPerBar)
         std::vector<int> notes = ReadNotes(token, pitches);
         if (!notes.empty())
         {
-            line.push_back(ScoreNote{beat, beats, std::move(notes)});
+            line.push_back(WrittenNote{beat, beats, std::move(notes)});
         }
         beat += beats;
     }
@@ -136,9 +136,9 @@ void LoopMix::Add(const Samples& sound, float beat, float gain)
     MixInto(mix, sound, SampleCount(wrapped * BeatSeconds()) % mix.size(), gain, Playback::Loop);
 }
 
-void LoopMix::Play(const std::vector<ScoreNote>& line, float gain, const Voice& voice)
+void LoopMix::Play(const std::vector<WrittenNote>& line, float gain, const Voice& voice)
 {
-    for (const ScoreNote& note : line)
+    for (const WrittenNote& note : line)
     {
         if (note.beat >= static_cast<float>(form.Beats()))
         {

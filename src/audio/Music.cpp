@@ -1,6 +1,6 @@
-#include "content/Music.h"
+#include "audio/Music.h"
 
-#include "content/Instruments.h"
+#include "audio/Instruments.h"
 
 #include <array>
 #include <functional>
@@ -23,7 +23,7 @@ using synth::PadTone;
 using synth::Playback;
 using synth::PluckTone;
 using synth::Samples;
-using synth::ScoreNote;
+using synth::WrittenNote;
 using synth::Voice;
 
 // All music sits a little under the effects so that they stay clear on top of it.
@@ -62,12 +62,12 @@ std::vector<int> ChordTones(const std::vector<int>& chord, const Step& step)
 
 // Repeats `figure` (which lasts `figureBeats`) over each chord of `chords` for as long as the chord
 // lasts.
-std::vector<ScoreNote> Figure(std::string_view chords, int beatsPerBar, std::span<const Step> figure,
+std::vector<WrittenNote> Figure(std::string_view chords, int beatsPerBar, std::span<const Step> figure,
                               float figureBeats)
 {
     constexpr float kEpsilon = 1e-4f;
-    std::vector<ScoreNote> notes;
-    for (const ScoreNote& chord : synth::ParseNotes(chords, beatsPerBar))
+    std::vector<WrittenNote> notes;
+    for (const WrittenNote& chord : synth::ParseNotes(chords, beatsPerBar))
     {
         for (float start = 0.0f; start < chord.beats - kEpsilon; start += figureBeats)
         {
@@ -76,7 +76,7 @@ std::vector<ScoreNote> Figure(std::string_view chords, int beatsPerBar, std::spa
                 if (start + step.beat < chord.beats - kEpsilon)
                 {
                     notes.push_back(
-                        ScoreNote{chord.beat + start + step.beat, step.beats, ChordTones(chord.notes, step)});
+                        WrittenNote{chord.beat + start + step.beat, step.beats, ChordTones(chord.notes, step)});
                 }
             }
         }
