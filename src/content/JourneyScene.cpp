@@ -1,6 +1,7 @@
 #include <string>
 
 #include "content/JourneyLayout.h"
+#include "state/Tags.h"
 #include "content/JourneyParts.h"
 #include "content/Kit.h"
 #include "content/LoadingScreen.h"
@@ -45,7 +46,7 @@ void BuildJourneyScene(Scene& scene)
 {
     kit::AddCamera(scene);
     SceneObject& controller = scene.Create("GameController");
-    controller.tag = "GameController";
+    controller.tag = tags::kGameController;
     GameController& gc = controller.Add<GameController>();
     controller.Add<AudioSource>().clip = kit::Clip(scene, "crash");
     SetArt(scene, gc);

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "content/ArtShapes.h"
+#include "state/Tags.h"
 #include "content/JourneyLayout.h"
 #include "content/JourneyParts.h"
 #include "journey/ParallaxLayer.h"
@@ -105,7 +106,7 @@ void AddDecor(Scene& scene, SceneObject& content)
 void AddBerrySlot(Scene& scene, SceneObject& content, const ChunkStart& start, bool empty)
 {
     SceneObject& slot = scene.Create("BerrySlot", &content);
-    slot.tag = "berry";
+    slot.tag = tags::kBerry;
     slot.localPosition = {kBerryX, start.berryY, 0.0f};
     slot.Add<Collider>(Trigger(Collider::Circle(kBerryRadius, kBerryBodyOffset), kBerryBit, kWitchBit));
     slot.Add<BerryScript>().berryID = start.berry;
@@ -127,7 +128,7 @@ void AddTreeGroup(Scene& scene, SceneObject& content, int tree)
     for (int k = 0; k < static_cast<int>(kTrees.size()); ++k)
     {
         SceneObject& hazard = scene.Create(kHazardNames[static_cast<size_t>(k)], &group);
-        hazard.tag = "danger";
+        hazard.tag = tags::kDanger;
         for (const std::vector<Vec2>& part : TreeParts(k))
             hazard.Add<Collider>(Trigger(Collider::Polygon(part), kHazardBit, kWitchBit));
         hazard.SetActive(k == tree);
@@ -166,7 +167,7 @@ void AddBounds(Scene& scene, GameController& gc)
     constexpr float kZoneWidth = 24.0f;
     constexpr float kGroundDepth = 1.6f;
     SceneObject& ground = scene.Create("Ground");
-    ground.tag = "danger";
+    ground.tag = tags::kDanger;
     ground.localPosition = {0.0f, kGroundTop - kGroundDepth / 2, 0.0f};
     ground.Add<Collider>(Trigger(Collider::Box({kZoneWidth, kGroundDepth}), kHazardBit, kWitchBit));
     constexpr Vec2 brambles{18.0f, 1.4f};
@@ -175,7 +176,7 @@ void AddBounds(Scene& scene, GameController& gc)
 
     constexpr float kSkyDepth = 1.7f;
     SceneObject& sky = scene.Create("SkyLimit");
-    sky.tag = "skyLimit";
+    sky.tag = tags::kSkyLimit;
     sky.localPosition = {0.0f, kSkyLimitBottom + kSkyDepth / 2, 0.0f};
     sky.Add<Collider>(Trigger(Collider::Box({kZoneWidth, kSkyDepth}), kSkyBit, kWitchBit));
     // One still band wider than the screen: the ceiling does not move.

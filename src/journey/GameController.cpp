@@ -1,4 +1,5 @@
 #include "journey/GameController.h"
+#include "state/Tags.h"
 
 #include <array>
 #include <cmath>
@@ -35,8 +36,6 @@ constexpr Color kRedBar{1, 0, 0, 1};
 constexpr Color kGoodLabel{0, 1, 0, 1};
 constexpr Color kBadLabel{1, 0, 0, 1};
 constexpr Color kDisarmedTree{1, 1, 1, 0.75f};
-constexpr const char* kDanger = "danger";
-constexpr const char* kNotDanger = "notdanger";
 
 // What a berry does when it is collected, by id. The yellow potion doubles
 // the common berries and marks the good berries' labels.
@@ -237,7 +236,7 @@ void GameController::OnFrame()
         {
             const ChunkParts parts = PartsOf(*chunk);
             for (SceneObject* hazard : parts.hazards)
-                hazard->tag = kNotDanger;
+                hazard->tag = tags::kNotDanger;
             parts.treeImage->color = kDisarmedTree;
         }
         greenActionCount += 1;
@@ -335,10 +334,10 @@ void GameController::ManageTreeColliders(int cIndex, int treeIndex)
     for (SceneObject* hazard : parts.hazards)
         hazard->SetActive(false);
     SceneObject* chosen = parts.hazards[static_cast<size_t>(treeIndex)];
-    chosen->tag = kDanger;
+    chosen->tag = tags::kDanger;
     chosen->SetActive(true);
     if (greenAction)
-        chosen->tag = kNotDanger;
+        chosen->tag = tags::kNotDanger;
 }
 
 // Berries

@@ -1,4 +1,5 @@
 #include "journey/PlayerScript.h"
+#include "state/Tags.h"
 
 #include "journey/BerryScript.h"
 #include "journey/ButtonFill.h"
@@ -70,7 +71,7 @@ void PlayerScript::OnPhysicsStep()
 void PlayerScript::OnTriggerBegin(Collider& other)
 {
     SceneObject& touched = other.Object();
-    if (touched.tag == "skyLimit")
+    if (touched.tag == tags::kSkyLimit)
     {
         Body& body = Rigidbody();
         body.SetGravityScale(2.0f);
@@ -78,12 +79,12 @@ void PlayerScript::OnTriggerBegin(Collider& other)
         body.AddImpulse({0.0f, -kSkyLimitKick});
         return;
     }
-    if (touched.tag == "danger")
+    if (touched.tag == tags::kDanger)
     {
         gc->PlayerDead();
         return;
     }
-    if (touched.tag != "berry")
+    if (touched.tag != tags::kBerry)
         return;
     Image* berryImage = touched.Child(0)->Get<Image>();
     if (berryImage->sprite == gc->nullBerry)
@@ -97,7 +98,7 @@ void PlayerScript::OnTriggerBegin(Collider& other)
 
 void PlayerScript::OnTriggerEnd(Collider& other)
 {
-    if (other.Object().tag != "skyLimit")
+    if (other.Object().tag != tags::kSkyLimit)
         return;
     Rigidbody().SetGravityScale(1.0f);
     limitReached = false;

@@ -3,22 +3,12 @@
 #include <optional>
 
 #include "platform/Routine.h"
+#include "shell/SceneTable.h"
 
 namespace moonbrew
 {
 
 class SceneLoader;
-
-// The scene table: every scene by its build index.
-namespace scenes
-{
-inline constexpr int kIntro = 0;        // videoScript
-inline constexpr int kMenu = 1;         // GameControllerMenuScene
-inline constexpr int kJourney = 2;      // GameController
-inline constexpr int kLab = 3;          // GameControllerCraftingScene2
-inline constexpr int kAchievements = 4; // achievements_Script
-inline constexpr int kShop = 5;         // GameControllerShopScene
-} // namespace scenes
 
 // The scene-loading routine every scene controller carries a copy of: asks
 // the loader for the scene in single mode and then checks once per frame,
