@@ -4,9 +4,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "platform/Animator.h"
 #include "platform/AudioDevice.h"
-#include "platform/AudioSource.h"
 #include "platform/Camera.h"
 #include "platform/Clock.h"
 #include "platform/Services.h"
@@ -245,8 +243,7 @@ void Scene::ComponentAttached(Component& component)
         return;
     if (auto* b = dynamic_cast<Behaviour*>(&component))
         behaviours.push_back(b);
-    if (dynamic_cast<Animator*>(&component) || dynamic_cast<AudioSource*>(&component) ||
-        dynamic_cast<GridLayout*>(&component))
+    if (component.AdvancesEachFrame())
         advancing.push_back(&component);
     if (copyDepth == 0)
         RefreshLive(component);
@@ -550,14 +547,8 @@ void Scene::AdvanceParts(float seconds)
     for (size_t i = 0; i < advancing.size(); ++i)
     {
         Component* c = advancing[i];
-        if (!c->IsLive())
-            continue;
-        if (auto* a = dynamic_cast<Animator*>(c))
-            a->Advance(seconds);
-        else if (auto* s = dynamic_cast<AudioSource*>(c))
-            s->Advance(seconds);
-        else if (auto* g = dynamic_cast<GridLayout*>(c))
-            g->Arrange();
+        if (c->IsLive())
+            c->Advance(seconds);
     }
 }
 

@@ -116,7 +116,7 @@ private:
     std::vector<SceneObject*> hovered;
 
     std::vector<Behaviour*> behaviours;
-    // Components moved on every frame: animators, audio sources, layouts.
+    // The components that asked to be advanced every frame.
     std::vector<Component*> advancing;
     std::vector<SceneObject*> roots;
     std::vector<SceneObject*> pendingDestroy;
