@@ -287,14 +287,14 @@ TEST_F(PreferenceStoreTest, FloatsRoundTripBitExactly)
         auto store = OpenStore();
         for (std::size_t i = 0; i < values.size(); ++i)
         {
-            store->SetFloat("f" + std::to_string(i), values[i]);
+            store->SetFloat(std::string("f").append(std::to_string(i)), values[i]);
         }
         store->SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
     }
     const auto store = OpenStore();
     for (std::size_t i = 0; i < values.size(); ++i)
     {
-        const float back = store->GetFloat("f" + std::to_string(i));
+        const float back = store->GetFloat(std::string("f").append(std::to_string(i)));
         EXPECT_EQ(std::bit_cast<std::uint32_t>(back), std::bit_cast<std::uint32_t>(values[i]))
             << "stored " << values[i] << ", read back " << back;
     }
