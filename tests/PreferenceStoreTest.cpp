@@ -153,6 +153,21 @@ TEST_F(PreferenceStoreTest, AbsentKeyGivesDefaults)
     EXPECT_EQ(store->GetString("absent"), "");
 }
 
+TEST_F(PreferenceStoreTest, IntegerWithAFallbackGivesTheFallbackOnlyForAnAbsentKey)
+{
+    auto store = PreferenceStore::InMemory(log);
+    store->SetInt("zero", 0);
+    store->SetInt("coins", -42);
+    store->SetFloat("volume", 0.75f);
+    store->SetString("name", "Willow");
+
+    EXPECT_EQ(store->GetInt("absent", 7), 7);
+    EXPECT_EQ(store->GetInt("zero", 7), 0);
+    EXPECT_EQ(store->GetInt("coins", 7), -42);
+    EXPECT_EQ(store->GetInt("volume", 7), 0);
+    EXPECT_EQ(store->GetInt("name", 7), 0);
+}
+
 TEST_F(PreferenceStoreTest, SettingAnotherTypeReplacesTheValueDurably)
 {
     {
