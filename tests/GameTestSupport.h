@@ -16,10 +16,12 @@
 namespace moonbrew::test
 {
 
-class GameTest : public ::testing::Test
+// The game's scenes and sounds in a headless runtime of their own, with the
+// simulated ad network. Each game test plays on one; a test that plays several
+// runs side by side makes one per run.
+struct TestGame
 {
-protected:
-    GameTest()
+    TestGame()
     {
         RegisterSounds(game.audio);
         RegisterScenes(game.runtime->Loader());
@@ -34,6 +36,15 @@ protected:
                                           [this] { return game.runtime->ActiveScene(); });
         game.runtime->Platform().ads = ads.get();
     }
+
+    testsupport::TempFolder folder;
+    TestRuntime game;
+    std::unique_ptr<AdService> ads;
+};
+
+class GameTest : public ::testing::Test, protected TestGame
+{
+protected:
 
     // Starts a scene as the platform does at launch and runs its first frame.
     Scene& Start(int buildIndex)
@@ -69,10 +80,6 @@ protected:
     void Press(std::string_view name) { game.Tap(ScreenPoint(Find(name))); }
 
     PreferenceStore& Prefs() { return *game.prefs; }
-
-    testsupport::TempFolder folder;
-    TestRuntime game;
-    std::unique_ptr<AdService> ads;
 };
 
 } // namespace moonbrew::test
