@@ -10,6 +10,7 @@
 #include "platform/Behaviour.h"
 #include "platform/Input.h"
 #include "platform/Physics.h"
+#include "platform/PointerDispatch.h"
 #include "platform/Routine.h"
 #include "platform/SceneObject.h"
 
@@ -132,8 +133,6 @@ private:
     void RunStarts();
     void PhysicsStep();
     void DispatchTriggers();
-    void HandlePointer(const std::vector<InputEvent>& events);
-    void UpdateHover(Vec2 screen, const SceneObject* ignore);
     void AdvanceParts(float seconds);
     void FlushDestroyed();
 
@@ -148,9 +147,7 @@ private:
     int copyDepth = 0;
     Camera* mainCamera = nullptr;
 
-    // Pointer state.
-    SceneObject* pressTarget = nullptr;
-    std::vector<SceneObject*> hovered;
+    PointerDispatch pointer{*this};
 
     std::vector<Behaviour*> behaviours;
     // Components moved on every frame: animators, audio sources, layouts.
