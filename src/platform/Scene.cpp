@@ -24,30 +24,6 @@ void Traverse(SceneObject* o, std::vector<SceneObject*>& out, bool activeOnly)
         Traverse(child, out, activeOnly);
 }
 
-template <class F>
-void ForEachHandler(SceneObject& o, F&& f)
-{
-    std::vector<Component*> comps;
-    for (const auto& c : o.Components())
-        comps.push_back(c.get());
-    for (Component* c : comps)
-        if (auto* h = dynamic_cast<PointerHandler*>(c); h && c->IsLive())
-            f(*h);
-}
-
-bool HasPointerReceiver(const SceneObject& o)
-{
-    for (const auto& c : o.Components())
-    {
-        if (!c->IsLive())
-            continue;
-        if (dynamic_cast<Button*>(c.get()) || dynamic_cast<Toggle*>(c.get()) ||
-            dynamic_cast<PointerHandler*>(c.get()))
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 Scene::Scene(Services& s, int index) : services(s), buildIndex(index), scheduler(s.clock) {}
@@ -288,7 +264,7 @@ void Scene::Frame(const std::vector<InputEvent>& events)
         PhysicsStep();
         physicsAccumulator -= Clock::kPhysicsStep;
     }
-    HandlePointer(events);
+    pointer.Handle(events);
     for (size_t i = 0; i < behaviours.size(); ++i)
     {
         Behaviour* b = behaviours[i];
@@ -368,89 +344,6 @@ void Scene::DispatchTriggers()
     }
 }
 
-void Scene::UpdateHover(Vec2 screen, const SceneObject* ignore)
-{
-    std::vector<SceneObject*> chain;
-    for (SceneObject* o = HitTest(screen, ignore); o; o = o->Parent())
-        chain.push_back(o);
-    const PointerEvent event{screen};
-    const auto old = hovered;
-    hovered = chain;
-    for (SceneObject* o : old)
-        if (std::find(chain.begin(), chain.end(), o) == chain.end())
-            ForEachHandler(*o, [&](PointerHandler& h) { h.OnPointerLeave(event); });
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        if (std::find(old.begin(), old.end(), *it) == old.end())
-            ForEachHandler(**it, [&](PointerHandler& h) { h.OnPointerEnter(event); });
-}
-
-void Scene::HandlePointer(const std::vector<InputEvent>& events)
-{
-    for (const InputEvent& e : events)
-    {
-        const PointerEvent event{e.position};
-        switch (e.kind)
-        {
-        case InputEvent::Kind::PointerDown:
-        {
-            UpdateHover(e.position, nullptr);
-            pressTarget = nullptr;
-            for (SceneObject* o = HitTest(e.position); o; o = o->Parent())
-                if (HasPointerReceiver(*o))
-                {
-                    pressTarget = o;
-                    break;
-                }
-            if (!pressTarget)
-                break;
-            if (Button* b = pressTarget->Get<Button>(); b && b->CanReact())
-                b->pressed = true;
-            ForEachHandler(*pressTarget, [&](PointerHandler& h) { h.OnPointerPress(event); });
-            break;
-        }
-        case InputEvent::Kind::PointerMove:
-            if (services.input.PrimaryHeld() && pressTarget)
-                ForEachHandler(*pressTarget, [&](PointerHandler& h) { h.OnPointerDrag(event); });
-            UpdateHover(e.position, pressTarget);
-            break;
-        case InputEvent::Kind::PointerUp:
-        {
-            SceneObject* target = std::exchange(pressTarget, nullptr);
-            if (target)
-            {
-                ForEachHandler(*target, [&](PointerHandler& h) { h.OnPointerRelease(event); });
-                SceneObject* over = HitTest(e.position);
-                const bool released = over && over->IsDescendantOf(*target);
-                Button* button = target->Get<Button>();
-                if (button)
-                    button->pressed = false;
-                AudioClip sound;
-                bool clicked = false;
-                if (button && released && button->Click())
-                {
-                    sound = button->clickSound;
-                    clicked = true;
-                }
-                else if (Toggle* toggle = target->Get<Toggle>(); toggle && released && toggle->Click())
-                {
-                    sound = toggle->clickSound;
-                    clicked = true;
-                }
-                if (clicked && sound)
-                    services.audioDevice.Play(sound, 1.0f, false);
-            }
-            UpdateHover(e.position, nullptr);
-            break;
-        }
-        case InputEvent::Kind::Key:
-            if (e.key == "escape" && backControl)
-                if (Button* b = backControl->Get<Button>())
-                    b->Click();
-            break;
-        }
-    }
-}
-
 void Scene::AdvanceParts(float seconds)
 {
     // By index: an animation's end may make new objects.
@@ -504,9 +397,7 @@ void Scene::FlushDestroyed()
             if (!o->parent)
                 RemoveRoot(o);
         }
-        if (gone.count(pressTarget))
-            pressTarget = nullptr;
-        std::erase_if(hovered, [&](SceneObject* o) { return gone.count(o) > 0; });
+        pointer.Forget(gone);
         if (gone.count(backControl))
             backControl = nullptr;
         if (mainCamera && gone.count(&mainCamera->Object()))

@@ -10,6 +10,7 @@
 #include "platform/Behaviour.h"
 #include "platform/Input.h"
 #include "platform/Physics.h"
+#include "platform/PointerDispatch.h"
 #include "platform/Routine.h"
 #include "platform/RoutineScheduler.h"
 #include "platform/SceneObject.h"
@@ -97,8 +98,6 @@ private:
     void RunStarts();
     void PhysicsStep();
     void DispatchTriggers();
-    void HandlePointer(const std::vector<InputEvent>& events);
-    void UpdateHover(Vec2 screen, const SceneObject* ignore);
     void AdvanceParts(float seconds);
     void FlushDestroyed();
 
@@ -113,9 +112,7 @@ private:
     int copyDepth = 0;
     Camera* mainCamera = nullptr;
 
-    // Pointer state.
-    SceneObject* pressTarget = nullptr;
-    std::vector<SceneObject*> hovered;
+    PointerDispatch pointer{*this};
 
     std::vector<Behaviour*> behaviours;
     // The components that asked to be advanced every frame.
