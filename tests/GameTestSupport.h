@@ -6,6 +6,7 @@
 
 #include "TempFolder.h"
 #include "TestRuntime.h"
+#include "content/AdVideoArt.h"
 #include "content/Scenes.h"
 #include "audio/Sounds.h"
 #include "platform/AdService.h"
@@ -34,6 +35,7 @@ struct TestGame
         game.runtime->Platform().ads = nullptr;
         ads = std::make_unique<AdService>(game.runtime->Platform(), mode, AdRecordFilePath(folder.Path()),
                                           [this] { return game.runtime->ActiveScene(); });
+        ads->art = AdVideoArt();
         game.runtime->Platform().ads = ads.get();
     }
 
