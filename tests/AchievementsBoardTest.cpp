@@ -301,6 +301,23 @@ TEST_F(AchievementsBoardTest, ALitCoinPopsInWithItsSound)
     EXPECT_EQ(ding.clip.name, "medal_bronze");
 }
 
+TEST_F(AchievementsBoardTest, GlintRidesTheGrowingBarAndFadesWhenItStops)
+{
+    Prefs().SetInt(keys::kTotalPlays, 50);
+    Start(scenes::kAchievements);
+    SceneObject& bar = *Panel("runs")->Child(1);
+    Image& fill = *bar.Child(0)->Get<Image>();
+    SceneObject& glint = *bar.FindInChildren("Glint");
+    game.Frames(20);
+    const float edge = bar.Child(0)->localPosition.x - fill.size.x / 2 + fill.size.x * fill.FillAmount();
+    EXPECT_NEAR(glint.localPosition.x, edge, 0.01f);
+    EXPECT_GT(glint.Get<Image>()->color.a, 0.9f);
+    game.Frames(31 + 60); // finished at 50, then a second to fade
+    EXPECT_EQ(glint.Get<Image>()->color.a, 0.0f);
+    const float left = bar.Child(0)->localPosition.x - fill.size.x / 2;
+    EXPECT_NEAR(glint.localPosition.x, left + fill.size.x * 0.05f, 0.01f);
+}
+
 TEST_F(AchievementsBoardTest, TotalsAreReadAgainWhenNotYetInitialised)
 {
     Start(scenes::kAchievements);

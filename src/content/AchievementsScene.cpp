@@ -1,6 +1,7 @@
 #include <array>
 #include <string>
 
+#include "achievements/FillGlint.h"
 #include "achievements/achievements_Script.h"
 #include "content/Kit.h"
 #include "content/LoadingScreen.h"
@@ -121,6 +122,8 @@ SceneObject& AddPanel(Scene& scene, SceneObject& canvas, const PanelText& text, 
     Image& fillImage = *fill.Get<Image>();
     fillImage.fillMethod = FillMethod::Horizontal;
     fillImage.SetFillAmount(0.0f);
+    SceneObject& glint = kit::AddImage(scene, bar, "Glint", "progress_glint", {0, 0}, {46, 46});
+    glint.Add<FillGlint>().fill = &fillImage;
 
     kit::AddLabel(scene, panel, "Title", text.title, {-40, -32}, {284, 40}, 29, kit::kGold, TextAlign::Left);
     kit::AddLabel(scene, panel, "Description", text.description, {50, 0}, {464, 30}, 19, kit::kMoonlight,
