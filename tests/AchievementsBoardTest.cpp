@@ -288,17 +288,26 @@ TEST_F(AchievementsBoardTest, AlchemistCountsByOnesAndLightsBronzeAtTwo)
     EXPECT_EQ(FirstLit(views, &PanelView::silver), -1);
 }
 
-TEST_F(AchievementsBoardTest, ALitCoinPopsInWithItsSound)
+TEST_F(AchievementsBoardTest, ALitCoinRingsItsKindsDingAndCoinsLitTogetherRingOnce)
 {
     Prefs().SetInt(keys::kTotalAdsWatched, 10);
+    // Both light bronze in their second frame (300 of 1000 and 30 of 100).
+    Prefs().SetInt(keys::kTotalDrinks, 1000);
+    Prefs().SetInt(keys::kTotalPlays, 1000);
     Start(scenes::kAchievements);
-    SceneObject& bronze = *Panel("ads")->Child(0)->Child(1);
-    AudioSource& ding = *bronze.Get<AudioSource>();
-    EXPECT_FALSE(ding.IsPlaying());
-    game.Frames(10); // the frame that shows 10 lights bronze
-    EXPECT_TRUE(bronze.ActiveFlag());
-    EXPECT_TRUE(ding.IsPlaying());
-    EXPECT_EQ(ding.clip.name, "medal_bronze");
+    AudioSource& bronze = Get<AudioSource>("BronzeCoinDing");
+    EXPECT_EQ(bronze.clip.name, "medal_bronze");
+    EXPECT_FALSE(bronze.IsPlaying());
+    game.Frame();
+    EXPECT_TRUE(Panel("drinks")->Child(0)->Child(1)->ActiveFlag());
+    EXPECT_TRUE(Panel("runs")->Child(0)->Child(1)->ActiveFlag());
+    EXPECT_TRUE(bronze.IsPlaying());
+    game.Frames(5);
+    const float rung = bronze.PlaybackTime();
+    EXPECT_GT(rung, 0.05f); // not started again by the second coin
+    game.Frames(4);         // the ads panel shows 10 and lights its bronze: a fresh ding
+    EXPECT_TRUE(Panel("ads")->Child(0)->Child(1)->ActiveFlag());
+    EXPECT_LT(bronze.PlaybackTime(), rung);
 }
 
 TEST_F(AchievementsBoardTest, GlintRidesTheGrowingBarAndFadesWhenItStops)

@@ -1,6 +1,7 @@
 #include <array>
 #include <string>
 
+#include "achievements/CoinDing.h"
 #include "achievements/FillGlint.h"
 #include "achievements/achievements_Script.h"
 #include "content/Kit.h"
@@ -80,15 +81,13 @@ void AddCompleteRim(Scene& scene, SceneObject& goldCoin)
         Tween("shimmer", {{0.0f, {}, 1.0f, 1.0f}, {1.1f, {}, 1.0f, 0.7f}, {2.2f, {}, 1.0f, 1.0f}}, true));
 }
 
-// A lit coin pops in over a quick flash of rays, with its own short ding.
-void AddCoin(Scene& scene, SceneObject& holder, const Medal& medal, float x, bool completesPanel)
+// A lit coin pops in over a quick flash of rays, with its kind's short ding.
+void AddCoin(Scene& scene, SceneObject& holder, const Medal& medal, AudioSource& ding, float x,
+             bool completesPanel)
 {
     SceneObject& coin = scene.Create(medal.name, &holder);
     coin.localPosition = {x, kCoinY, 0};
-    AudioSource& ding = coin.Add<AudioSource>();
-    ding.clip = kit::Clip(scene, medal.sound);
-    ding.playOnActivate = true;
-    ding.SetVolume(0.55f);
+    coin.Add<CoinDing>().voice = &ding;
     if (completesPanel)
         AddCompleteRim(scene, coin);
 
@@ -106,7 +105,8 @@ void AddCoin(Scene& scene, SceneObject& holder, const Medal& medal, float x, boo
 // One category's panel. Its children by position are what the board reads:
 // 0 the coin holder (coins at 1 to 3), 1 the bar holder (the fill at 0),
 // 2 the title, 3 the description, 4 the status text; the badge comes after.
-SceneObject& AddPanel(Scene& scene, SceneObject& canvas, const PanelText& text, Vec2 centre)
+SceneObject& AddPanel(Scene& scene, SceneObject& canvas, const PanelText& text, Vec2 centre,
+                      const std::array<AudioSource*, 3>& dings)
 {
     SceneObject& panel = kit::AddImage(scene, canvas, text.name, "panel_achievement", centre, kPanelSize);
 
@@ -115,7 +115,7 @@ SceneObject& AddPanel(Scene& scene, SceneObject& canvas, const PanelText& text, 
     for (float x : kCoinX)
         kit::AddImage(scene, sockets, "Socket", "coin_slot", {x, kCoinY}, {kCoinSize, kCoinSize});
     for (size_t i = 0; i < kMedals.size(); ++i)
-        AddCoin(scene, coins, kMedals[i], kCoinX[i], i + 1 == kMedals.size());
+        AddCoin(scene, coins, kMedals[i], *dings[i], kCoinX[i], i + 1 == kMedals.size());
 
     SceneObject& bar = kit::AddImage(scene, panel, "Bar", "progress_frame", kBarCentre, kBarSize);
     SceneObject& fill = kit::AddImage(scene, bar, "Fill", "progress_fill", {0, 0}, kFillSize);
@@ -133,6 +133,21 @@ SceneObject& AddPanel(Scene& scene, SceneObject& canvas, const PanelText& text, 
     return panel;
 }
 
+// One voice for each kind of medal, shared by the seven coins of that kind.
+std::array<AudioSource*, 3> AddMedalDings(Scene& scene)
+{
+    SceneObject& dings = scene.Create("MedalDings");
+    std::array<AudioSource*, 3> voices{};
+    for (size_t i = 0; i < kMedals.size(); ++i)
+    {
+        SceneObject& voice = scene.Create(std::string(kMedals[i].name) + "Ding", &dings);
+        voices[i] = &voice.Add<AudioSource>();
+        voices[i]->clip = kit::Clip(scene, kMedals[i].sound);
+        voices[i]->SetVolume(0.6f);
+    }
+    return voices;
+}
+
 } // namespace
 
 // Scene 4: the achievements board. Seven panels in a trophy hall count up the
@@ -147,6 +162,7 @@ void BuildAchievementsScene(Scene& scene)
     if (!kit::MusicAllowed(scene))
         music.Get<AudioSource>()->playOnActivate = false;
     board.soundManager = &music;
+    const std::array<AudioSource*, 3> dings = AddMedalDings(scene);
 
     SceneObject& canvas = kit::AddCanvas(scene, "Canvas");
     kit::AddImage(scene, canvas, "Hall", "achievements_bg", {640, 360}, {1280, 720});
@@ -160,7 +176,7 @@ void BuildAchievementsScene(Scene& scene)
         {{330, 170}, {950, 170}, {330, 318}, {950, 318}, {330, 466}, {950, 466}, {640, 614}}};
     std::array<SceneObject*, 7> panels{};
     for (size_t i = 0; i < kPanels.size(); ++i)
-        panels[i] = &AddPanel(scene, canvas, kPanels[i], places[i]);
+        panels[i] = &AddPanel(scene, canvas, kPanels[i], places[i], dings);
     board.berryCollectorTransform = panels[0];
     board.travellerTransform = panels[1];
     board.drunkardTransform = panels[2];
