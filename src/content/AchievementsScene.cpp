@@ -39,9 +39,9 @@ constexpr Vec2 kPanelSize{600, 140};
 constexpr float kCoinSize = 46;
 constexpr std::array<float, 3> kCoinX = {154, 204, 254};
 constexpr float kCoinY = -30;
-constexpr Vec2 kBarCentre{-42, 34};
-constexpr Vec2 kBarSize{280, 25};
-constexpr Vec2 kFillSize{274, 19.5f};
+constexpr Vec2 kBarCentre{-51, 34};
+constexpr Vec2 kBarSize{262, 24};
+constexpr Vec2 kFillSize{256.8f, 18.7f};
 constexpr Vec2 kRimSize{640, 180};
 
 struct Medal
@@ -128,7 +128,7 @@ SceneObject& AddPanel(Scene& scene, SceneObject& canvas, const PanelText& text, 
     kit::AddLabel(scene, panel, "Title", text.title, {-40, -32}, {284, 40}, 29, kit::kGold, TextAlign::Left);
     kit::AddLabel(scene, panel, "Description", text.description, {50, 0}, {464, 30}, 19, kit::kMoonlight,
                   TextAlign::Left);
-    kit::AddLabel(scene, panel, "StatusText", "", {184, 34}, {184, 32}, 22, kWhite, TextAlign::Right);
+    kit::AddLabel(scene, panel, "StatusText", "", {186, 34}, {180, 32}, 22, kWhite, TextAlign::Right);
     kit::AddImage(scene, panel, "Badge", text.badge, {-236, -2}, {84, 84});
     return panel;
 }
