@@ -465,8 +465,8 @@ ClipData Medal(float length, const MedalVoice& voice)
         constexpr std::array<std::string_view, 3> rising = {"C7", "E7", "G7"};
         for (std::size_t n = 0; n < rising.size(); ++n)
         {
-            Place(out, Bell(NoteFrequency(rising[n]), 0.3f, synth::kChime), 0.08f + 0.06f * static_cast<float>(n),
-                  0.14f);
+            Place(out, Bell(NoteFrequency(rising[n]), 0.3f, synth::kChime),
+                  0.08f + 0.06f * static_cast<float>(n), 0.14f);
         }
     }
     synth::AddReverb(out, Reverb(0.45f, 0.8f), 0.22f, kOneShot);
