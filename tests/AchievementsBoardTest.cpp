@@ -101,6 +101,13 @@ TEST_F(AchievementsBoardTest, EmptyStoreShowsZeroOfEveryLimitAfterOneFrame)
         EXPECT_EQ(view.status, status) << panel;
         EXPECT_EQ(view.fill, 0.0f) << panel;
         EXPECT_FALSE(view.bronze || view.silver || view.gold) << panel;
+        // A title and a line saying what the panel counts, where the board does not look.
+        for (int child : {2, 3})
+        {
+            const Label* label = Panel(panel)->Child(child)->Get<Label>();
+            ASSERT_NE(label, nullptr) << panel;
+            EXPECT_FALSE(label->text.empty()) << panel;
+        }
     }
     EXPECT_TRUE(Board().statusInitialized);
     CountToTheEnd();
