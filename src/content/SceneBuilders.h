@@ -10,5 +10,6 @@ class Scene;
 void BuildIntroScene(Scene& scene);
 void BuildMenuScene(Scene& scene);
 void BuildJourneyScene(Scene& scene);
+void BuildFirstLabScene(Scene& scene);
 
 } // namespace moonbrew
