@@ -10,5 +10,6 @@ class Scene;
 void BuildIntroScene(Scene& scene);
 void BuildMenuScene(Scene& scene);
 void BuildJourneyScene(Scene& scene);
+void BuildLabScene(Scene& scene);
 
 } // namespace moonbrew
