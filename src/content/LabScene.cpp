@@ -219,11 +219,11 @@ SceneObject& AddProductBox(Scene& scene, GameControllerCraftingScene2& gc)
     SceneObject& benefit = kit::AddLabel(scene, panel, "Benefit", "", {150, -15}, {420, 100}, 28, kit::kMoonlight);
     kit::AddLabel(scene, panel, "TimerCaption", "Lasts", {80, 70}, {140, 40}, 26, kit::kAmber);
     SceneObject& timer = kit::AddLabel(scene, panel, "TimerText", "", {210, 70}, {200, 44}, 32, kit::kGold);
-    kit::AddPillButton(scene, panel, "TakeButton", "button_pill_green", "Take", {150, 180}, {240, 92},
+    kit::AddPillButton(scene, panel, "TakeButton", "button_pill_green", "Take", {150, 160}, {240, 92},
                        [&gc] { gc.TakeButtonCall(); });
-    SceneObject& thrower = kit::AddRoundButton(scene, panel, "ThrowButton", "trash", {-200, 180}, 100,
+    SceneObject& thrower = kit::AddRoundButton(scene, panel, "ThrowButton", "trash", {-200, 150}, 96,
                                                [&gc] { gc.ThrowButtonCall(); });
-    kit::AddLabel(scene, thrower, "ThrowCaption", "Throw away", {0, 70}, {200, 34}, 22, kit::kMoonlight);
+    kit::AddLabel(scene, thrower, "ThrowCaption", "Throw away", {0, 66}, {200, 34}, 22, kit::kMoonlight);
     gc.productShowingBox = &box;
     gc.productImage = picture.Get<Image>();
     gc.productName = name.Get<Label>();
@@ -239,25 +239,25 @@ SceneObject& AddProductBox(Scene& scene, GameControllerCraftingScene2& gc)
 // pedestals, each under the holder object that takes a dragged potion.
 void AddPotionPickingBox(Scene& scene, SceneObject& canvas, GameControllerCraftingScene2& gc, InventoryManager2& im)
 {
-    SceneObject& box = kit::AddImage(scene, canvas, "PotionPickingBox", "panel_tall", {280, 392}, {330, 540});
+    SceneObject& box = kit::AddImage(scene, canvas, "PotionPickingBox", "panel_tall", {290, 384}, {320, 548});
     box.Get<Image>()->raycastTarget = true;
     kit::AddOpenAnimation(box);
-    kit::AddLabel(scene, box, "HoldersHeading", "Holders", {-10, -228}, {240, 50}, 38, kit::kGold);
-    kit::AddLabel(scene, box, "HoldersText", "Drop potions here for your next flight", {0, -178}, {280, 60}, 22,
+    kit::AddLabel(scene, box, "HoldersHeading", "Holders", {-30, -226}, {220, 50}, 38, kit::kGold);
+    kit::AddLabel(scene, box, "HoldersText", "Drop potions here for your next flight", {0, -172}, {260, 60}, 22,
                   kit::kMoonlight);
     std::array<SceneObject**, 3> holders = {&im.holder1, &im.holder2, &im.holder3};
     for (int n = 0; n < 3; ++n)
     {
-        const float y = -62.0f + n * 128.0f;
-        kit::AddImage(scene, box, "HolderPedestal" + std::to_string(n + 1), "holder_slot", {0, y + 16}, {124, 124});
+        const float y = -84.0f + n * 120.0f;
+        kit::AddImage(scene, box, "HolderPedestal" + std::to_string(n + 1), "holder_slot", {0, y + 16}, {116, 116});
         SceneObject& holder = scene.Create("HandHolder" + std::to_string(n + 1), &box);
         holder.tag = tags::kHandHolder[static_cast<size_t>(n)];
         holder.localPosition = {0.0f, y, 0.0f};
-        holder.Add<Image>(Sprite{}, Vec2{124.0f, 124.0f}).color = kInvisible;
+        holder.Add<Image>(Sprite{}, Vec2{116.0f, 116.0f}).color = kInvisible;
         holder.Add<pickUpPotionScript>().gc = &gc;
         *holders[static_cast<size_t>(n)] = &holder;
     }
-    kit::AddRoundButton(scene, box, "PickCloseButton", "icon_close", {118, -226}, 88, [&gc] { gc.pickClose(); });
+    kit::AddRoundButton(scene, box, "PickCloseButton", "icon_close", {116, -234}, 88, [&gc] { gc.pickClose(); });
     gc.potionPickingBox = &box;
     box.SetActive(false);
 }

@@ -33,19 +33,23 @@ void Cauldron2::OnStart()
     isBoiling = false;
 }
 
+bool Cauldron2::InReach(Vec2 pointer) const
+{
+    const Camera* camera = MainCamera();
+    const auto centre = GetScene().ScreenPointOf(Object());
+    if (!camera || !centre)
+        return false;
+    const Vec3 pointerPoint = camera->ScreenToWorld({pointer.x, pointer.y, 0.0f});
+    Vec3 here = camera->ScreenToWorld({centre->x, centre->y, kCameraDistance});
+    here.z = 0.0f;
+    return Distance(pointerPoint, here) - kCameraDistance < kReach;
+}
+
 void Cauldron2::OnFrame()
 {
     if (isBoiling)
         return;
-    const Camera* camera = MainCamera();
-    const auto centre = GetScene().ScreenPointOf(Object());
-    if (!camera || !centre)
-        return;
-    const Vec2 pointer = PlayerInput().PointerPosition();
-    const Vec3 pointerPoint = camera->ScreenToWorld({pointer.x, pointer.y, 0.0f});
-    Vec3 here = camera->ScreenToWorld({centre->x, centre->y, kCameraDistance});
-    here.z = 0.0f;
-    if (Distance(pointerPoint, here) - kCameraDistance < kReach)
+    if (InReach(PlayerInput().PointerPosition()))
     {
         droppable = true;
         gc->canDropHere = true;
@@ -65,8 +69,13 @@ void Cauldron2::OnPointerEnter(const PointerEvent&)
     SetDroppableLook(true);
 }
 
-void Cauldron2::OnPointerLeave(const PointerEvent&)
+void Cauldron2::OnPointerLeave(const PointerEvent& event)
 {
+    // Whether the pointer is still in reach is judged where it is now: after
+    // a quick flick out of the cauldron the last frame's test is stale, and
+    // a release far away would still land in the brew.
+    if (!isBoiling)
+        droppable = InReach(event.screenPosition);
     if (droppable)
         return;
     gc->canDropHere = false;

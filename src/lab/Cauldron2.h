@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Behaviour.h"
+#include "platform/Math.h"
 
 namespace moonbrew
 {
@@ -28,6 +29,8 @@ public:
     void StopFire();
 
 private:
+    // The reach test for a canvas point of the pointer.
+    bool InReach(Vec2 pointer) const;
     void SetDroppableLook(bool on);
 };
 
