@@ -102,7 +102,7 @@ struct StockCase
     const char* name;
     const char* stock;
     Ids inventory;
-    Ids cells;     // the first cells' ids; the rest are empty
+    Ids cells;      // the first cells' ids; the rest are empty
     Strings counts; // and their labels
 };
 
@@ -127,14 +127,16 @@ TEST_P(LabStockTest, StockStringFillsTheCellsKindByKind)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LabStockTest,
-    ::testing::Values(StockCase{"BerriesAndAPotion", "5512013", {5, 5, 1, 2, 13}, {5, 1, 2, 13}, {"2", "1", "1", "1"}},
-                      StockCase{"CutPotionEndsTheDecoding", "1101", {1, 1}, {1}, {"2"}},
-                      StockCase{"StrangeCharactersAreSkipped", "7a1x014", {1, 14}, {1, 14}, {"1", "1"}},
-                      StockCase{"Empty", "", {}, {}, {}},
-                      StockCase{"EveryKindFindsACell", "123456010011012013014111",
-                                {1, 2, 3, 4, 5, 6, 10, 11, 12, 13, 14, 1, 1, 1},
-                                {1, 2, 3, 4, 5, 6, 10, 11, 12, 13, 14},
-                                {"4", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1"}}),
+    ::testing::Values(
+        StockCase{"BerriesAndAPotion", "5512013", {5, 5, 1, 2, 13}, {5, 1, 2, 13}, {"2", "1", "1", "1"}},
+        StockCase{"CutPotionEndsTheDecoding", "1101", {1, 1}, {1}, {"2"}},
+        StockCase{"StrangeCharactersAreSkipped", "7a1x014", {1, 14}, {1, 14}, {"1", "1"}},
+        StockCase{"Empty", "", {}, {}, {}},
+        StockCase{"EveryKindFindsACell",
+                  "123456010011012013014111",
+                  {1, 2, 3, 4, 5, 6, 10, 11, 12, 13, 14, 1, 1, 1},
+                  {1, 2, 3, 4, 5, 6, 10, 11, 12, 13, 14},
+                  {"4", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LabTest, HoldersAreWrittenEmptyOrShowTheirPotionLockedInPlace)
@@ -310,7 +312,8 @@ TEST_F(LabTest, PotionsShowTheirDurationAndAreTakenOneAtATime)
     OpenLab("");
     BrewCodes({"011", "2", "2", "2", "2", "2"});
     EXPECT_EQ(Gc().productFoundID, 13);
-    EXPECT_EQ(Gc().timerText->text, std::to_string(Gc().itemMan->PickItemFromList(13)->Get<ItemData>()->itemDuration) + " sec");
+    EXPECT_EQ(Gc().timerText->text,
+              std::to_string(Gc().itemMan->PickItemFromList(13)->Get<ItemData>()->itemDuration) + " sec");
     EXPECT_FALSE(Find("Multiplier").ActiveFlag());
     EXPECT_EQ(Stored(keys::kPotionString), "00010");
 
@@ -395,7 +398,8 @@ TEST_F(LabTest, HintShowsOnlyWhenHintsAreOn)
     Drive("press CloseHintButton\nframes 1\n");
     EXPECT_FALSE(Find("InformationOverlay").ActiveFlag());
     Prefs().SetInt(keys::kGameHints, 1);
-    Drive("press PickCloseButton\nframes 1\npress PickButton\nframes 2\npress DontShowHintsToggle\nframes 1\n");
+    Drive(
+        "press PickCloseButton\nframes 1\npress PickButton\nframes 2\npress DontShowHintsToggle\nframes 1\n");
     EXPECT_EQ(Prefs().GetInt(keys::kGameHints), 0);
     Drive("press DontShowHintsToggle\nframes 1\n");
     EXPECT_EQ(Prefs().GetInt(keys::kGameHints), 1);

@@ -59,6 +59,22 @@ constexpr std::array<ItemContent, 11> kItems = {{
 constexpr Vec2 kBerrySize{78.0f, 78.0f};
 constexpr Vec2 kPotionSize{66.0f, 86.0f};
 
+// A refused drop glides back into its cell: the slot's stack, of which only
+// the top item shows, is drawn moving from where the item was let go.
+constexpr float kGlideSeconds = 0.2f;
+
+void GlideBack(SceneObject& slot, Vec3 from)
+{
+    Animator* animator = slot.Get<Animator>();
+    if (!animator || animator->states.empty())
+        return;
+    AnimationState& glide = animator->states.front();
+    glide.keys = {{0.0f, from.XY(), 1.0f, 1.0f},
+                  {kGlideSeconds * 0.8f, from.XY() * 0.04f, 1.0f, 1.0f},
+                  {kGlideSeconds, {}, 1.0f, 1.0f}};
+    animator->Play(glide.name);
+}
+
 // An item template: its picture, its identity, and the drag that the pointer
 // relay drives. The item lifts a little while it is held.
 SceneObject& AddItemTemplate(Scene& scene, const ItemContent& content)
@@ -82,8 +98,11 @@ SceneObject& AddItemTemplate(Scene& scene, const ItemContent& content)
     relay.onRelease.push_back(
         [](SceneObject& self, const PointerEvent& e)
         {
+            const Vec3 releasedAt = self.WorldPosition();
             self.localScale = {1.0f, 1.0f, 1.0f};
             self.Get<ItemDrag2>()->Release(e);
+            if (SceneObject* slot = self.Parent(); slot && slot->Get<CellData>())
+                GlideBack(*slot, releasedAt - slot->WorldPosition());
         });
     return item;
 }
@@ -105,8 +124,14 @@ SceneObject& AddCellTemplate(Scene& scene)
     slot.localPosition = {0.0f, -2.0f, 0.0f};
     slot.Add<Stack>();
     CellData& data = slot.Add<CellData>();
-    SceneObject& badge = kit::AddImage(scene, cell, "CountBadge", "count_badge", {32.0f, 34.0f}, {46.0f, 30.0f});
-    SceneObject& count = kit::AddLabel(scene, badge, "Count", "0", {0.0f, -1.0f}, {44.0f, 28.0f}, 22, kit::kGold);
+    AnimationState glide;
+    glide.name = "glide";
+    glide.loop = false;
+    slot.Add<Animator>().states.push_back(glide);
+    SceneObject& badge =
+        kit::AddImage(scene, cell, "CountBadge", "count_badge", {32.0f, 34.0f}, {46.0f, 30.0f});
+    SceneObject& count =
+        kit::AddLabel(scene, badge, "Count", "0", {0.0f, -1.0f}, {44.0f, 28.0f}, 22, kit::kGold);
     count.Add<itemCounterScript>();
     data.cellCounter = count.Get<Label>();
     return cell;
@@ -114,7 +139,8 @@ SceneObject& AddCellTemplate(Scene& scene)
 
 SceneObject& AddInventory(Scene& scene, SceneObject& canvas, InventoryManager2& im)
 {
-    SceneObject& panel = kit::AddImage(scene, canvas, "InventoryPanel", "panel_tall", {1080, 372}, {360, 600});
+    SceneObject& panel =
+        kit::AddImage(scene, canvas, "InventoryPanel", "panel_tall", {1080, 372}, {360, 600});
     kit::AddLabel(scene, panel, "InventoryHeading", "Your stock", {0, -252}, {300, 50}, 36, kit::kGold);
     SceneObject& box = scene.Create("InventoryBox", &panel);
     box.localPosition = {0.0f, 28.0f, 0.0f};
@@ -156,10 +182,10 @@ SceneObject& AddCauldron(Scene& scene, SceneObject& canvas, GameControllerCrafti
     fire.frameDuration = 0.14f;
     for (int i = 0; i < 21; ++i)
         fire.frames.push_back(Sprite{"cauldron_fire_" + std::to_string(i % 3 + 1)});
-    fire.keys = {{0.0f, {}, 1.0f, 1.0f}, {0.25f, {0, -4}, 1.02f, 1.0f}, {0.5f, {}, 1.0f, 1.0f},
-                 {0.75f, {0, -4}, 1.02f, 1.0f}, {1.0f, {}, 1.0f, 1.0f}, {1.25f, {0, -4}, 1.02f, 1.0f},
-                 {1.5f, {}, 1.0f, 1.0f}, {1.75f, {0, -4}, 1.02f, 1.0f}, {2.0f, {}, 1.0f, 1.0f},
-                 {2.25f, {0, -4}, 1.02f, 1.0f}, {2.5f, {}, 1.0f, 1.0f}, {2.75f, {0, -4}, 1.02f, 1.0f},
+    fire.keys = {{0.0f, {}, 1.0f, 1.0f},        {0.25f, {0, -4}, 1.02f, 1.0f}, {0.5f, {}, 1.0f, 1.0f},
+                 {0.75f, {0, -4}, 1.02f, 1.0f}, {1.0f, {}, 1.0f, 1.0f},        {1.25f, {0, -4}, 1.02f, 1.0f},
+                 {1.5f, {}, 1.0f, 1.0f},        {1.75f, {0, -4}, 1.02f, 1.0f}, {2.0f, {}, 1.0f, 1.0f},
+                 {2.25f, {0, -4}, 1.02f, 1.0f}, {2.5f, {}, 1.0f, 1.0f},        {2.75f, {0, -4}, 1.02f, 1.0f},
                  {2.94f, {}, 1.0f, 1.0f}};
     animator.states = {idle, ready, fire};
     animator.transitions = {{"isOnFire", true, "onFire"}, {"isDroppable", true, "ready"}, {"", true, "idle"}};
@@ -174,8 +200,8 @@ SceneObject& AddCauldron(Scene& scene, SceneObject& canvas, GameControllerCrafti
     bin.localPosition = pot.localPosition;
     gc.trashBin = &bin;
 
-    SceneObject& boil = kit::AddPillButton(scene, canvas, "BoilButton", "button_pill_gold", "Boil!", {640, 338},
-                                           {250, 96}, [&cauldron] { cauldron.Boil(); });
+    SceneObject& boil = kit::AddPillButton(scene, canvas, "BoilButton", "button_pill_gold", "Boil!",
+                                           {640, 338}, {250, 96}, [&cauldron] { cauldron.Boil(); });
     kit::AddAttentionPulse(boil);
     boil.SetActive(false);
     gc.boilButton = boil.Get<Button>();
@@ -184,7 +210,8 @@ SceneObject& AddCauldron(Scene& scene, SceneObject& canvas, GameControllerCrafti
 
 void AddIngredientMeter(Scene& scene, SceneObject& canvas, GameControllerCraftingScene2& gc)
 {
-    SceneObject& meter = kit::AddImage(scene, canvas, "IngredientMeter", "meter_frame", {850, 452}, {60, 300});
+    SceneObject& meter =
+        kit::AddImage(scene, canvas, "IngredientMeter", "meter_frame", {850, 452}, {60, 300});
     SceneObject& fill = kit::AddImage(scene, meter, "IngredientFill", "meter_fill", {0, 0}, {44, 280});
     Image& image = *fill.Get<Image>();
     image.fillMethod = FillMethod::Vertical;
@@ -213,10 +240,12 @@ SceneObject& AddProductBox(Scene& scene, GameControllerCraftingScene2& gc)
     SceneObject& picture = kit::AddImage(scene, panel, "ProductImage", "berry_2", {-200, -20}, {130, 130});
     SceneObject& multiplier = kit::AddImage(scene, panel, "Multiplier", "count_badge", {-128, 46}, {84, 52});
     kit::AddLabel(scene, multiplier, "MultiplierText", "x5", {0, -2}, {80, 48}, 34, kit::kGold);
-    SceneObject& name = kit::AddLabel(scene, panel, "ProductName", "", {150, -170}, {420, 60}, 46, kit::kGold);
+    SceneObject& name =
+        kit::AddLabel(scene, panel, "ProductName", "", {150, -170}, {420, 60}, 46, kit::kGold);
     SceneObject& sentence =
         kit::AddLabel(scene, panel, "Description", "", {150, -105}, {420, 44}, 28, kit::kMoonlight);
-    SceneObject& benefit = kit::AddLabel(scene, panel, "Benefit", "", {150, -15}, {420, 100}, 28, kit::kMoonlight);
+    SceneObject& benefit =
+        kit::AddLabel(scene, panel, "Benefit", "", {150, -15}, {420, 100}, 28, kit::kMoonlight);
     kit::AddLabel(scene, panel, "TimerCaption", "Lasts", {80, 70}, {140, 40}, 26, kit::kAmber);
     SceneObject& timer = kit::AddLabel(scene, panel, "TimerText", "", {210, 70}, {200, 44}, 32, kit::kGold);
     kit::AddPillButton(scene, panel, "TakeButton", "button_pill_green", "Take", {150, 160}, {240, 92},
@@ -237,19 +266,21 @@ SceneObject& AddProductBox(Scene& scene, GameControllerCraftingScene2& gc)
 
 // The holders' panel, at the left so that the stock stays in reach: three
 // pedestals, each under the holder object that takes a dragged potion.
-void AddPotionPickingBox(Scene& scene, SceneObject& canvas, GameControllerCraftingScene2& gc, InventoryManager2& im)
+void AddPotionPickingBox(Scene& scene, SceneObject& canvas, GameControllerCraftingScene2& gc,
+                         InventoryManager2& im)
 {
     SceneObject& box = kit::AddImage(scene, canvas, "PotionPickingBox", "panel_tall", {290, 384}, {320, 548});
     box.Get<Image>()->raycastTarget = true;
     kit::AddOpenAnimation(box);
     kit::AddLabel(scene, box, "HoldersHeading", "Holders", {-30, -226}, {220, 50}, 38, kit::kGold);
-    kit::AddLabel(scene, box, "HoldersText", "Drop potions here for your next flight", {0, -172}, {260, 60}, 22,
-                  kit::kMoonlight);
+    kit::AddLabel(scene, box, "HoldersText", "Drop potions here for your next flight", {0, -172}, {260, 60},
+                  22, kit::kMoonlight);
     std::array<SceneObject**, 3> holders = {&im.holder1, &im.holder2, &im.holder3};
     for (int n = 0; n < 3; ++n)
     {
         const float y = -84.0f + n * 120.0f;
-        kit::AddImage(scene, box, "HolderPedestal" + std::to_string(n + 1), "holder_slot", {0, y + 16}, {116, 116});
+        kit::AddImage(scene, box, "HolderPedestal" + std::to_string(n + 1), "holder_slot", {0, y + 16},
+                      {116, 116});
         SceneObject& holder = scene.Create("HandHolder" + std::to_string(n + 1), &box);
         holder.tag = tags::kHandHolder[static_cast<size_t>(n)];
         holder.localPosition = {0.0f, y, 0.0f};
@@ -257,7 +288,8 @@ void AddPotionPickingBox(Scene& scene, SceneObject& canvas, GameControllerCrafti
         holder.Add<pickUpPotionScript>().gc = &gc;
         *holders[static_cast<size_t>(n)] = &holder;
     }
-    kit::AddRoundButton(scene, box, "PickCloseButton", "icon_close", {116, -234}, 88, [&gc] { gc.pickClose(); });
+    kit::AddRoundButton(scene, box, "PickCloseButton", "icon_close", {116, -234}, 88,
+                        [&gc] { gc.pickClose(); });
     gc.potionPickingBox = &box;
     box.SetActive(false);
 }
@@ -266,7 +298,8 @@ void AddHintPanel(Scene& scene, GameControllerCraftingScene2& gc)
 {
     SceneObject& canvas = kit::AddCanvas(scene, "HintCanvas", 30);
     SceneObject& shade = kit::AddShade(scene, canvas, "InformationBG", kit::kDim);
-    SceneObject& panel = kit::AddImage(scene, canvas, "InformationOverlay", "panel_small", {640, 360}, {640, 400});
+    SceneObject& panel =
+        kit::AddImage(scene, canvas, "InformationOverlay", "panel_small", {640, 360}, {640, 400});
     panel.Get<Image>()->raycastTarget = true;
     kit::AddOpenAnimation(panel);
     kit::AddImage(scene, panel, "HintIcon", "icon_hint", {-250, -140}, {80, 80});
@@ -280,7 +313,8 @@ void AddHintPanel(Scene& scene, GameControllerCraftingScene2& gc)
     toggle.Get<Toggle>()->AddValueChanged([&gc](bool on) { gc.DontShowHints(on); });
     kit::AddLabel(scene, panel, "DontShowHintsLabel", "Don't show again", {60, 120}, {300, 50}, 28,
                   kit::kMoonlight, TextAlign::Left);
-    kit::AddRoundButton(scene, panel, "CloseHintButton", "icon_close", {275, -155}, 88, [&gc] { gc.CloseHint(); });
+    kit::AddRoundButton(scene, panel, "CloseHintButton", "icon_close", {275, -155}, 88,
+                        [&gc] { gc.CloseHint(); });
     gc.informationBG = &shade;
     gc.informationOverlay = &panel;
 }
@@ -322,8 +356,8 @@ void BuildLabScene(Scene& scene)
     AddInventory(scene, canvas, im);
     kit::AddPillButton(scene, canvas, "PickButton", "button_pill_violet", "Holders", {170, 656}, {260, 92},
                        [&gc] { gc.PickButtonCall(); });
-    SceneObject& back = kit::AddRoundButton(scene, canvas, "BackButton", "icon_back", {70, 70}, 96,
-                                            [&gc] { gc.GoToMenu(); });
+    SceneObject& back =
+        kit::AddRoundButton(scene, canvas, "BackButton", "icon_back", {70, 70}, 96, [&gc] { gc.GoToMenu(); });
     scene.backControl = &back;
 
     SceneObject& panels = kit::AddCanvas(scene, "Panels", 10);

@@ -209,7 +209,8 @@ void GameControllerCraftingScene2::MakeProduct()
     if (const auto known = recipes::Lookup(recipeCode))
         product = *known;
     else
-        product = recipes::RandomTableFor(recipeCode)[static_cast<size_t>(Rand().Range(0, recipes::kRandomDrawEnd))];
+        product = recipes::RandomTableFor(
+            recipeCode)[static_cast<size_t>(Rand().Range(0, recipes::kRandomDrawEnd))];
     if (items::IsPotionKind(product))
         potionsMade[static_cast<size_t>(product - items::kFirstPotion)] = 1;
     numberOfIngredients = 0;

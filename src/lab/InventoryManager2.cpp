@@ -42,8 +42,13 @@ void InventoryManager2::OnStart()
     }
 
     inventory.clear();
+    slots.clear();
     for (int i = 0; i < inventorySlotLimit; ++i)
-        GetScene().Copy(*cell, *inventoryBox);
+    {
+        SceneObject& made = GetScene().Copy(*cell, *inventoryBox);
+        if (SceneObject* slot = made.Child(0))
+            slots.push_back(slot->Get<CellData>());
+    }
     if (prefs.HasKey(keys::kSavedInventory))
         inventoryStringNew = prefs.GetString(keys::kSavedInventory);
     for (int id : DecodeInventory(inventoryStringNew))
@@ -79,12 +84,6 @@ void InventoryManager2::ShowHolders()
     }
 }
 
-SceneObject* InventoryManager2::Slot(int i) const
-{
-    const SceneObject* c = inventoryBox->Child(i);
-    return c ? c->Child(0) : nullptr;
-}
-
 void InventoryManager2::PopulateInventory(int itemId)
 {
     inventory.push_back(itemId);
@@ -96,26 +95,32 @@ void InventoryManager2::RemoveFromInventory(int itemId)
     const auto found = std::find(inventory.begin(), inventory.end(), itemId);
     if (found != inventory.end())
         inventory.erase(found);
-    for (int i = 0; i < inventorySlotLimit; ++i)
-        if (SceneObject* slot = Slot(i))
-            slot->Get<CellData>()->UpdateCell();
+    for (CellData* slot : slots)
+        slot->UpdateCell();
     gc->SaveToSavedInventory(inventory);
 }
 
 void InventoryManager2::ArrangeInventoryBox(int itemId)
 {
-    SceneObject* target = nullptr;
-    for (int i = 0; i < inventorySlotLimit && !target; ++i)
-        if (SceneObject* slot = Slot(i); slot && slot->Get<CellData>()->cellId == itemId)
+    CellData* target = nullptr;
+    for (CellData* slot : slots)
+        if (slot->cellId == itemId)
+        {
             target = slot;
-    for (int i = 0; i < inventorySlotLimit && !target; ++i)
-        if (SceneObject* slot = Slot(i); slot && slot->Get<CellData>()->cellId == 0)
-            target = slot;
+            break;
+        }
+    if (!target)
+        for (CellData* slot : slots)
+            if (slot->cellId == 0)
+            {
+                target = slot;
+                break;
+            }
     const SceneObject* item = itemManagerObject->PickItemFromList(itemId);
     if (!target || !item)
         return;
-    GetScene().Copy(*item, *target);
-    target->Get<CellData>()->UpdateCell();
+    GetScene().Copy(*item, target->Object());
+    target->UpdateCell();
 }
 
 } // namespace moonbrew

@@ -8,6 +8,7 @@
 namespace moonbrew
 {
 
+class CellData;
 class GameControllerCraftingScene2;
 class ItemManager2;
 
@@ -38,8 +39,9 @@ public:
 private:
     void ArrangeInventoryBox(int itemId);
     void ShowHolders();
-    // Cell i's slot (the cell's first child), if the cell exists.
-    SceneObject* Slot(int i) const;
+
+    // The cells' slots in cell order, found once when the cells are made.
+    std::vector<CellData*> slots;
 };
 
 } // namespace moonbrew
