@@ -8,6 +8,12 @@
 namespace moonbrew
 {
 
+void CellData::VisitFields(FieldVisitor& v)
+{
+    Visit(v, "cellId", cellId);
+    Visit(v, "cellCounter", cellCounter);
+}
+
 void CellData::UpdateCell()
 {
     const SceneObject* first = Object().Child(0);

@@ -13,11 +13,7 @@ class CellData : public Cloneable<CellData, Behaviour>
 {
 public:
     const char* TypeName() const override { return "CellData"; }
-    void VisitFields(FieldVisitor& v) override
-    {
-        Visit(v, "cellId", cellId);
-        Visit(v, "cellCounter", cellCounter);
-    }
+    void VisitFields(FieldVisitor& v) override;
 
     int cellId = 0;               // the item id stored here, 0 when empty
     Label* cellCounter = nullptr; // carries an itemCounterScript
