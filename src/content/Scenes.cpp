@@ -13,6 +13,8 @@ void RegisterScenes(SceneLoader& loader)
     loader.Register(scenes::kMenu, BuildMenuScene);
     loader.Register(scenes::kJourney, BuildJourneyScene);
     loader.Register(scenes::kAchievements, BuildAchievementsScene);
+    loader.Register(scenes::kLab, BuildLabScene);
+    loader.Register(scenes::kFirstLab, BuildFirstLabScene);
 }
 
 } // namespace moonbrew
