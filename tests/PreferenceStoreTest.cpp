@@ -153,6 +153,21 @@ TEST_F(PreferenceStoreTest, AbsentKeyGivesDefaults)
     EXPECT_EQ(store->GetString("absent"), "");
 }
 
+TEST_F(PreferenceStoreTest, IntegerWithAFallbackGivesTheFallbackOnlyForAnAbsentKey)
+{
+    auto store = PreferenceStore::InMemory(log);
+    store->SetInt("zero", 0);
+    store->SetInt("coins", -42);
+    store->SetFloat("volume", 0.75f);
+    store->SetString("name", "Willow");
+
+    EXPECT_EQ(store->GetInt("absent", 7), 7);
+    EXPECT_EQ(store->GetInt("zero", 7), 0);
+    EXPECT_EQ(store->GetInt("coins", 7), -42);
+    EXPECT_EQ(store->GetInt("volume", 7), 0);
+    EXPECT_EQ(store->GetInt("name", 7), 0);
+}
+
 TEST_F(PreferenceStoreTest, SettingAnotherTypeReplacesTheValueDurably)
 {
     {
@@ -287,14 +302,14 @@ TEST_F(PreferenceStoreTest, FloatsRoundTripBitExactly)
         auto store = OpenStore();
         for (std::size_t i = 0; i < values.size(); ++i)
         {
-            store->SetFloat("f" + std::to_string(i), values[i]);
+            store->SetFloat(std::string("f").append(std::to_string(i)), values[i]);
         }
         store->SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
     }
     const auto store = OpenStore();
     for (std::size_t i = 0; i < values.size(); ++i)
     {
-        const float back = store->GetFloat("f" + std::to_string(i));
+        const float back = store->GetFloat(std::string("f").append(std::to_string(i)));
         EXPECT_EQ(std::bit_cast<std::uint32_t>(back), std::bit_cast<std::uint32_t>(values[i]))
             << "stored " << values[i] << ", read back " << back;
     }

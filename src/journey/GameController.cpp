@@ -65,11 +65,6 @@ std::string WholeNumber(float value)
     return std::to_string(static_cast<long long>(value));
 }
 
-int ReadInt(const PreferenceStore& prefs, std::string_view key)
-{
-    return prefs.HasKey(key) ? prefs.GetInt(key) : 0;
-}
-
 } // namespace
 
 void GameController::VisitFields(FieldVisitor& v)
@@ -158,10 +153,10 @@ void GameController::OnStart()
     blueAction = redAction = greenAction = yellowAction = violetAction = false;
 
     const PreferenceStore& prefs = Prefs();
-    totalBerriesCollected = ReadInt(prefs, keys::kTotalBerries);
-    totalDistanceTravelled = ReadInt(prefs, keys::kTotalDistance);
-    totalRareBerriesCollected = ReadInt(prefs, keys::kTotalRareBerries);
-    totalPlays = ReadInt(prefs, keys::kTotalPlays);
+    totalBerriesCollected = prefs.GetInt(keys::kTotalBerries, 0);
+    totalDistanceTravelled = prefs.GetInt(keys::kTotalDistance, 0);
+    totalRareBerriesCollected = prefs.GetInt(keys::kTotalRareBerries, 0);
+    totalPlays = prefs.GetInt(keys::kTotalPlays, 0);
 
     h1active = h2active = h3active = true;
     playedNo = false;
@@ -455,11 +450,10 @@ void GameController::SetUpHolders()
     for (size_t n = 0; n < 3; ++n)
     {
         const std::string_view key = keys::kHolder[n];
-        const bool present = Prefs().HasKey(key);
-        const int v = present ? Prefs().GetInt(key) : 0;
+        const int v = Prefs().GetInt(key, 0);
         if (items::IsPotionKind(v))
             buttons[n]->Object().Get<Image>()->sprite = *pictures[static_cast<size_t>(v - items::kFirstPotion)];
-        else if (!present || v == 0)
+        else if (v == 0)
         {
             buttons[n]->interactable = false;
             HolderActive(n) = false;

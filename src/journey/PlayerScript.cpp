@@ -114,7 +114,7 @@ void PlayerScript::UsePotion(Button* button)
 {
     gc->DisablePotionUsage();
     PreferenceStore& prefs = Prefs();
-    const int drinks = prefs.HasKey(keys::kTotalDrinks) ? prefs.GetInt(keys::kTotalDrinks) + 1 : 1;
+    const int drinks = prefs.GetInt(keys::kTotalDrinks, 0) + 1;
     prefs.SetInt(keys::kTotalDrinks, drinks);
 
     int holder = -1;

@@ -115,11 +115,11 @@ Label& AddText(Scene& scene, SceneObject& parent, std::string name, std::string 
     return AddElement(scene, parent, std::move(name), centre).Add<Label>(std::move(text), fontSize, box);
 }
 
-AnimationState PictureFrames()
+AnimationState PictureFrames(const std::vector<Sprite>& frames)
 {
     AnimationState play;
     play.name = "play";
-    play.frames = {Sprite{"ad_video_frame_1"}, Sprite{"ad_video_frame_2"}, Sprite{"ad_video_frame_3"}};
+    play.frames = frames;
     play.frameDuration = kPictureFrameSeconds;
     play.loop = true;
     return play;
@@ -380,23 +380,24 @@ void AdService::BuildOverlay(Scene& scene)
     AddText(scene, badge.Object(), "Caption", "Ad", {0.0f, 0.0f}, kBadgeSize, 26.0f).color = kBadgeText;
 
     SceneObject& close = AddElement(scene, root, "AdCloseButton", kCloseCentre);
-    close.Add<Image>(Sprite{"button_round"}, Vec2{kCloseDiameter, kCloseDiameter});
+    close.Add<Image>(art.closeButton, Vec2{kCloseDiameter, kCloseDiameter});
     Button& button = close.Add<Button>();
     button.AddClick([this] { CloseByPlayer(); });
     overlay.closeButton = &button;
     const float icon = kCloseDiameter * 0.78f;
-    AddPicture(scene, close, "Icon", "icon_close", {0.0f, 0.0f}, {icon, icon});
+    AddPicture(scene, close, "Icon", art.closeIcon.name, {0.0f, 0.0f}, {icon, icon});
 }
 
 void AdService::BuildVideo(Scene& scene)
 {
     SceneObject& root = *overlay.root;
-    Image& picture = AddPicture(scene, root, "AdPicture", "ad_video_frame_1", kScreenCentre, kScreenSize);
+    const std::string first = art.videoFrames.empty() ? std::string() : art.videoFrames.front().name;
+    Image& picture = AddPicture(scene, root, "AdPicture", first, kScreenCentre, kScreenSize);
     Animator& animator = picture.Object().Add<Animator>();
-    animator.states.push_back(PictureFrames());
+    animator.states.push_back(PictureFrames(art.videoFrames));
     animator.Play("play");
 
-    Image& ring = AddPicture(scene, root, "AdCountdownRing", "ad_countdown_ring", kRingCentre,
+    Image& ring = AddPicture(scene, root, "AdCountdownRing", art.countdownRing.name, kRingCentre,
                              {kRingDiameter, kRingDiameter});
     ring.fillMethod = FillMethod::Radial;
     overlay.ring = &ring;
@@ -406,7 +407,7 @@ void AdService::BuildVideo(Scene& scene)
 
     // An unknown clip leaves the source silent.
     AudioSource& music = AddElement(scene, root, "AdMusic", kScreenCentre).Add<AudioSource>();
-    music.clip = services.audio.Clip("ad_music");
+    music.clip = services.audio.Clip(art.music);
     music.loop = true;
     music.playOnActivate = true;
     music.Play();

@@ -32,7 +32,7 @@ void GameControllerMenuScene::OnStart()
     informationScreen->SetActive(false);
 
     PreferenceStore& prefs = Prefs();
-    if (prefs.HasKey(keys::kInfoRead) && prefs.GetInt(keys::kInfoRead) == 1)
+    if (prefs.GetInt(keys::kInfoRead, 0) == 1)
         StopInfoAnimation();
 
     if (prefs.HasKey(keys::kGameMusic))

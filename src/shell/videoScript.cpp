@@ -17,7 +17,7 @@ void videoScript::OnStart()
 {
     loadingScreen->SetActive(false);
     PreferenceStore& prefs = Prefs();
-    if (prefs.HasKey(keys::kIsResetDone) && prefs.GetInt(keys::kIsResetDone) != 0)
+    if (prefs.GetInt(keys::kIsResetDone, 0) != 0)
         return;
     // The first launch starts from a clean slate: whatever an older version
     // left behind is wiped once.
