@@ -229,7 +229,7 @@ void GameController::OnFrame()
     if (blueAction)
         energyBar->SetFillAmount(Energy() + 0.044f * dt);
     if (yellowAction && !doubleEnergyImage->Get<Hide2X>()->activated)
-        doubleEnergyImage->SetActive(true);
+        doubleEnergyImage->Get<Hide2X>()->Show();
     if (greenAction && greenActionCount == 0)
     {
         for (SceneObject* chunk : bgTransform)
