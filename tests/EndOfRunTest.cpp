@@ -107,6 +107,21 @@ TEST_F(EndOfRunTest, WithNoVideoReadyTheGameOverPanelFollowsTheExplosion)
     EXPECT_FALSE(Gc().crashedScreen->ActiveFlag());
 }
 
+TEST_F(EndOfRunTest, TheBackKeyDoesNothingWhileARestartLoads)
+{
+    UseAds(AdMode::None);
+    RunAndCrash(0);
+    WaitForScreens();
+    game.runtime->Loader().loadFrames = 20;
+    Press("RestartButton");
+    ASSERT_TRUE(Gc().loadingScreen->ActiveFlag());
+    game.Key("escape");
+    EXPECT_TRUE(GameOverPanel().ActiveFlag()) << "the home button behind the loading screen was pressed";
+    game.Frames(30);
+    EXPECT_EQ(ActiveIndex(), scenes::kJourney);
+    EXPECT_TRUE(Gc().tapToStart->Object().ActiveFlag());
+}
+
 TEST_F(EndOfRunTest, RestartReloadsTheJourneyAndHomeOpensTheMenu)
 {
     UseAds(AdMode::None);
@@ -186,6 +201,32 @@ TEST_F(RewardedAdTest, LeavingWithTheRewardBoxOpenKeepsTheBerryButNotTheTotals)
     game.Frame();
     EXPECT_EQ(Prefs().GetInt(keys::kTotalBerries), berries);
     EXPECT_EQ(Prefs().GetInt(keys::kTotalRareBerries), rare);
+}
+
+TEST_F(RewardedAdTest, TheBackKeyClosesTheRewardBoxFirstSoTheTotalsKeepUp)
+{
+    CrashWithVideoReady();
+    const int berries = Prefs().GetInt(keys::kTotalBerries);
+    const int rare = Prefs().GetInt(keys::kTotalRareBerries);
+    WatchToTheEnd();
+    game.Key("escape");
+    EXPECT_FALSE(Gc().rewardPanel->ActiveFlag());
+    EXPECT_FALSE(Gc().loadingScreen->ActiveFlag()) << "the home button under the box was pressed";
+    EXPECT_EQ(Prefs().GetInt(keys::kTotalBerries), berries + 1);
+    EXPECT_EQ(Prefs().GetInt(keys::kTotalRareBerries), rare + 1);
+    // With the box closed, back goes home from the results.
+    game.Key("escape");
+    game.Frame();
+    EXPECT_EQ(ActiveIndex(), scenes::kMenu);
+}
+
+TEST_F(RewardedAdTest, TheBackKeyOnTheOfferDeclinesIt)
+{
+    CrashWithVideoReady();
+    game.Key("escape");
+    EXPECT_FALSE(Gc().crashedScreen->ActiveFlag());
+    EXPECT_TRUE(GameOverPanel().ActiveFlag());
+    EXPECT_FALSE(Gc().loadingScreen->ActiveFlag());
 }
 
 TEST_F(RewardedAdTest, TheWatchedCountGrowsFromItsStoredValue)

@@ -87,6 +87,21 @@ TEST_F(JourneyTest, TheTapStartsTheFlight)
     EXPECT_LT(ChunkObject(1).WorldPosition().x, x - 1.7f);
 }
 
+TEST_F(JourneyTest, WithTheMusicSwitchedOffTheRunPlaysNoMusicButItsSounds)
+{
+    Prefs().SetInt(keys::kGameMusic, 0);
+    SetHolder(1, 10, 2);
+    OpenJourney();
+    TapToStart();
+    WitchBody().SetGravityScale(0.0f); // in the air, clear of every hazard
+    game.RunFor(1.0f);
+    Press("Holder1Button");
+    game.RunFor(1.0f);
+    EXPECT_FALSE(Gc().bgMusic->ActiveFlag());
+    EXPECT_FALSE(game.device.Played("music_run"));
+    EXPECT_TRUE(game.device.Played("potion_blue"));
+}
+
 TEST_F(JourneyTest, AFullBarEmptiesAboutFortyThreeSecondsAfterTheTap)
 {
     OpenJourney();

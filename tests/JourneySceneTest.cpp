@@ -108,7 +108,6 @@ TEST_F(JourneyTest, HidingTheTapPictureAlsoRemovesTheStartControl)
 {
     OpenJourney();
     EXPECT_TRUE(Find("TapToStart").IsDescendantOf(Find("TapToStartPicture")));
-    EXPECT_EQ(Active().backControl, &Find("HomeButton"));
 }
 
 TEST_F(JourneyTest, OnlyStartingTreesHaveALiveHazard)

@@ -77,14 +77,16 @@ void AddDistance(Scene& scene, SceneObject& hud, GameController& gc)
     gc.distanceTravelled = label.Get<Label>();
 }
 
-// The potion holders along the bottom-right edge, under the right thumb.
+// The potion holders up the left edge, under the left thumb. Everything left
+// of the witch has already passed her, so nothing she must see or dodge ever
+// slides beneath a ring.
 void AddHolders(Scene& scene, SceneObject& hud, GameController& gc, PlayerScript& player)
 {
     const std::array<Button**, 3> fields = {&gc.holder1Button, &gc.holder2Button, &gc.holder3Button};
     for (int n = 0; n < 3; ++n)
     {
         const std::string name = "Holder" + std::to_string(n + 1);
-        const Vec2 centre{960.0f + n * 125.0f, 640.0f};
+        const Vec2 centre{72.0f, 630.0f - n * 125.0f};
         kit::AddImage(scene, hud, name + "Frame", "holder_button", centre, {120.0f, 120.0f});
 
         SceneObject& holder = scene.Create(name + "Button", &hud);
@@ -128,6 +130,15 @@ void AddTapToStart(Scene& scene, SceneObject& hud, GameController& gc)
     control.Get<Image>()->color = kInvisible;
 }
 
+// The pause control in the top-left corner, shown while a run is under way.
+void AddPauseButton(Scene& scene, SceneObject& hud, GameController& gc)
+{
+    SceneObject& pause =
+        kit::AddRoundButton(scene, hud, "PauseButton", "icon_pause", {64.0f, 64.0f}, 96.0f, [&gc] { gc.PauseGame(); });
+    pause.SetActive(false);
+    gc.pauseButton = &pause;
+}
+
 } // namespace
 
 void AddJourneyHud(Scene& scene, GameController& gc, PlayerScript& player)
@@ -142,6 +153,7 @@ void AddJourneyHud(Scene& scene, GameController& gc, PlayerScript& player)
     AddDistance(scene, hud, gc);
     AddHolders(scene, hud, gc, player);
     AddTapToStart(scene, hud, gc);
+    AddPauseButton(scene, hud, gc);
 }
 
 } // namespace moonbrew

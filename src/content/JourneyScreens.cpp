@@ -83,15 +83,37 @@ void AddRewardPanel(Scene& scene, SceneObject& canvas, GameController& gc)
     gc.rewardImage = berry.Get<Image>();
 }
 
+// The pause: the run stands still behind a dimmed screen until resumed.
+void AddPausePanel(Scene& scene, SceneObject& canvas, GameController& gc)
+{
+    SceneObject& shade = kit::AddShade(scene, canvas, "PausePanel", kit::kDim);
+    SceneObject& panel = kit::AddImage(scene, shade, "PauseContent", "panel_small", {0, 0}, {560, 360});
+    panel.Get<Image>()->raycastTarget = true;
+    kit::AddOpenAnimation(panel);
+    kit::AddLabel(scene, panel, "PauseTitle", "Paused", {0, -110}, {400, 70}, 56, kit::kGold);
+    kit::AddPillButton(scene, panel, "ResumeButton", "button_pill_green", "Resume", {0, -5}, {300, 96},
+                       [&gc] { gc.ResumeGame(); });
+    kit::AddRoundButton(scene, panel, "PauseHomeButton", "icon_home", {-60, 110}, 96, [&gc] { gc.GoHome(); });
+    kit::AddLabel(scene, panel, "PauseHomeCaption", "Home", {40, 110}, {140, 44}, 32, kit::kMoonlight,
+                  TextAlign::Left);
+    shade.SetActive(false);
+    gc.pausePanel = &shade;
+}
+
 } // namespace
 
-SceneObject& AddEndOfRunScreens(Scene& scene, GameController& gc)
+void AddEndOfRunScreens(Scene& scene, GameController& gc)
 {
     SceneObject& canvas = kit::AddCanvas(scene, "EndOfRun", 10);
     AddCrashedScreen(scene, canvas, gc);
     SceneObject& home = AddGameOverPanel(scene, canvas, gc);
     AddRewardPanel(scene, canvas, gc);
-    return home;
+    AddPausePanel(scene, canvas, gc);
+    // The back key acts on the top-most panel: it closes the reward box
+    // (which stores the totals), resumes a paused run, declines the offer,
+    // goes home from the results, and in flight pauses.
+    scene.backControls = {scene.FindByName("CloseRewardButton"), scene.FindByName("ResumeButton"),
+                          scene.FindByName("SkipAdButton"), &home, gc.pauseButton};
 }
 
 } // namespace moonbrew

@@ -19,6 +19,7 @@
 #include "platform/Services.h"
 #include "platform/Settings.h"
 #include "platform/Ui.h"
+#include "shell/GameMusic.h"
 #include "shell/SceneLoading.h"
 #include "state/Inventory.h"
 #include "state/Items.h"
@@ -130,6 +131,8 @@ void GameController::VisitFields(FieldVisitor& v)
     Visit(v, "bestScore", bestScore);
     Visit(v, "playedNo", playedNo);
     Visit(v, "inventoryJourneyScene", inventoryJourneyScene);
+    Visit(v, "pauseButton", pauseButton);
+    Visit(v, "pausePanel", pausePanel);
 }
 
 bool& GameController::HolderActive(size_t n)
@@ -221,7 +224,8 @@ void GameController::OnFrame()
         witch->SetLinearDrag(0.0f);
     }
     else
-        bgMusic->SetActive(true);
+        bgMusic->SetActive(MusicMayPlay(Prefs()));
+    pauseButton->SetActive(RunInProgress());
 
     const float dt = Time().DeltaTime();
     if (redAction)
@@ -283,6 +287,32 @@ void GameController::OnFrame()
             playedNo = true;
         }
     }
+}
+
+bool GameController::RunInProgress() const
+{
+    return !tapToStart->Object().ActiveFlag() && playerTransform->ActiveFlag();
+}
+
+void GameController::OnFocusLost()
+{
+    PauseGame();
+}
+
+// The pause
+
+void GameController::PauseGame()
+{
+    if (!RunInProgress() || pausePanel->ActiveFlag())
+        return;
+    pausePanel->SetActive(true);
+    GetScene().SetHeld(true);
+}
+
+void GameController::ResumeGame()
+{
+    pausePanel->SetActive(false);
+    GetScene().SetHeld(false);
 }
 
 // The scrolling world

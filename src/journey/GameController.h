@@ -80,9 +80,15 @@ public:
     bool playedNo = false;
     std::string inventoryJourneyScene;
 
+    // The pause: a control in the corner, and the panel it opens.
+    SceneObject* pauseButton = nullptr;
+    SceneObject* pausePanel = nullptr;
+
     // Scene start and every frame.
     void OnStart() override;
     void OnFrame() override;
+    // Another app came to the front: a run in progress waits, paused.
+    void OnFocusLost() override;
 
     // The tap-to-start control.
     void StartTheGame();
@@ -99,6 +105,11 @@ public:
     void PlayerDead();
     void RestartGame();
     void GoHome();
+
+    // The pause: the whole run stands still behind the pause panel, and goes
+    // on where it left off.
+    void PauseGame();
+    void ResumeGame();
 
     // The potion holders.
     void EnablePotionUsage();
@@ -117,6 +128,8 @@ public:
     bool& HolderActive(size_t n);
 
 private:
+    // The run has started and the witch has not crashed.
+    bool RunInProgress() const;
     void GameOver();
     void HandleShowResult(ShowResult result);
     void SetUpHolders();

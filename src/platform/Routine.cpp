@@ -27,7 +27,7 @@ RoutineScheduler::~RoutineScheduler()
 
 double RoutineScheduler::Now() const
 {
-    return clock.Time();
+    return clock.Time() - heldTime;
 }
 
 long long RoutineScheduler::Frame() const

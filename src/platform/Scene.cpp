@@ -375,6 +375,15 @@ void Scene::Start()
 void Scene::Frame(const std::vector<InputEvent>& events)
 {
     RunStarts();
+    if (held)
+    {
+        HandlePointer(events);
+        scheduler.Hold(services.clock.DeltaTime());
+        scheduler.Run();
+        AdvanceParts(services.clock.DeltaTime(), true);
+        FlushDestroyed();
+        return;
+    }
     physicsAccumulator += services.clock.DeltaTime();
     while (physicsAccumulator >= Clock::kPhysicsStep)
     {
@@ -389,8 +398,18 @@ void Scene::Frame(const std::vector<InputEvent>& events)
             b->OnFrame();
     }
     scheduler.Run();
-    AdvanceParts(services.clock.DeltaTime());
+    AdvanceParts(services.clock.DeltaTime(), false);
     FlushDestroyed();
+}
+
+void Scene::FocusLost()
+{
+    for (size_t i = 0; i < behaviours.size(); ++i)
+    {
+        Behaviour* b = behaviours[i];
+        if (b->started && b->IsLive())
+            b->OnFocusLost();
+    }
 }
 
 void Scene::RunStarts()
@@ -536,21 +555,39 @@ void Scene::HandlePointer(const std::vector<InputEvent>& events)
             break;
         }
         case InputEvent::Kind::Key:
-            if (e.key == "escape" && backControl)
-                if (Button* b = backControl->Get<Button>())
-                    b->Click();
+            if (e.key == "escape")
+                PressBack();
             break;
         }
     }
 }
 
-void Scene::AdvanceParts(float seconds)
+void Scene::PressBack()
+{
+    std::vector<SceneObject*> candidates = backControls;
+    candidates.push_back(backControl);
+    for (SceneObject* control : candidates)
+    {
+        Button* button = control ? control->Get<Button>() : nullptr;
+        if (!button || !button->CanReact())
+            continue;
+        const std::optional<Vec2> at = ScreenPointOf(*control);
+        const SceneObject* over = at ? HitTest(*at) : nullptr;
+        if (!over || !over->IsDescendantOf(*control))
+            continue;
+        if (button->Click() && button->clickSound)
+            services.audioDevice.Play(button->clickSound, 1.0f, false);
+        return;
+    }
+}
+
+void Scene::AdvanceParts(float seconds, bool screenOnly)
 {
     // By index: an animation's end may make new objects.
     for (size_t i = 0; i < advancing.size(); ++i)
     {
         Component* c = advancing[i];
-        if (!c->IsLive())
+        if (!c->IsLive() || (screenOnly && !IsOnCanvas(c->Object())))
             continue;
         if (auto* a = dynamic_cast<Animator*>(c))
             a->Advance(seconds);
@@ -608,6 +645,7 @@ void Scene::FlushDestroyed()
         std::erase_if(hovered, [&](SceneObject* o) { return gone.count(o) > 0; });
         if (gone.count(backControl))
             backControl = nullptr;
+        std::erase_if(backControls, [&](SceneObject* o) { return gone.count(o) > 0; });
         if (mainCamera && gone.count(&mainCamera->Object()))
             mainCamera = nullptr;
         std::erase_if(objects, [&](const std::unique_ptr<SceneObject>& o) { return gone.count(o.get()) > 0; });
