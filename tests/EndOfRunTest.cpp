@@ -48,6 +48,30 @@ TEST_F(EndOfRunTest, ThirteenRecyclesScoreOneHundredThirtyAndBeatTheBest)
     EXPECT_EQ(Prefs().GetFloat(keys::kBestScore), 130.0f);
 }
 
+TEST_F(EndOfRunTest, TheScreensTellTheDistanceTheBerriesAndANewBest)
+{
+    UseAds(AdMode::None);
+    Prefs().SetFloat(keys::kBestScore, 120.0f);
+    RunAndCrash(13, {2, 2, 5, 8});
+    EXPECT_EQ(Gc().crashedDistanceText->text, "You flew 130 m");
+    EXPECT_EQ(Gc().berriesCaughtText->text, "3 berries caught");
+    WaitForScreens();
+    ASSERT_TRUE(GameOverPanel().ActiveFlag());
+    EXPECT_TRUE(Gc().newBestBanner->ActiveInTree());
+    EXPECT_TRUE(game.device.Played("new_best"));
+
+    // Only beating the best is celebrated.
+    game.device.played.clear();
+    Press("RestartButton");
+    TapToStart();
+    Gc().PlayerDead();
+    WaitForScreens();
+    EXPECT_EQ(Gc().crashedDistanceText->text, "You flew 0 m");
+    EXPECT_EQ(Gc().berriesCaughtText->text, "0 berries caught");
+    EXPECT_FALSE(Gc().newBestBanner->ActiveInTree());
+    EXPECT_FALSE(game.device.Played("new_best"));
+}
+
 TEST_F(EndOfRunTest, ARunBelowTheBestShowsTheStoredBest)
 {
     Prefs().SetFloat(keys::kBestScore, 480.0f);

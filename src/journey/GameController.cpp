@@ -131,6 +131,9 @@ void GameController::VisitFields(FieldVisitor& v)
     Visit(v, "bestScore", bestScore);
     Visit(v, "playedNo", playedNo);
     Visit(v, "inventoryJourneyScene", inventoryJourneyScene);
+    Visit(v, "crashedDistanceText", crashedDistanceText);
+    Visit(v, "berriesCaughtText", berriesCaughtText);
+    Visit(v, "newBestBanner", newBestBanner);
     Visit(v, "pauseButton", pauseButton);
     Visit(v, "pausePanel", pausePanel);
 }
@@ -437,18 +440,29 @@ void GameController::GameOver()
     PreferenceStore& prefs = Prefs();
     if (prefs.HasKey(keys::kBestScore))
         bestScore = prefs.GetFloat(keys::kBestScore);
-    if (bestScore < metres)
+    const bool newBest = bestScore < metres;
+    if (newBest)
     {
         bestScore = metres;
         prefs.SetFloat(keys::kBestScore, bestScore);
     }
     bestScoreText->text = "Best Score : " + WholeNumber(bestScore);
+    TellTheRun(metres, newBest);
 
     AppendToSavedInventory(prefs, inventoryJourneyScene);
     prefs.SetInt(keys::kTotalBerries, totalBerriesCollected);
     prefs.SetInt(keys::kTotalDistance, totalDistanceTravelled);
     prefs.SetInt(keys::kTotalRareBerries, totalRareBerriesCollected);
     prefs.SetInt(keys::kTotalPlays, totalPlays);
+}
+
+void GameController::TellTheRun(float metres, bool newBest)
+{
+    crashedDistanceText->text = "You flew " + WholeNumber(metres) + " m";
+    // One code a good berry (the potions never come from a run).
+    const size_t caught = inventoryJourneyScene.size();
+    berriesCaughtText->text = caught == 1 ? "1 berry caught" : std::to_string(caught) + " berries caught";
+    newBestBanner->SetActive(newBest);
 }
 
 void GameController::RestartGame()

@@ -80,6 +80,13 @@ public:
     bool playedNo = false;
     std::string inventoryJourneyScene;
 
+    // The story of the run on the end-of-run screens: the distance on the
+    // offer screen, the berries caught on the game-over panel, and the
+    // banner (with its fanfare) of a new best.
+    Label* crashedDistanceText = nullptr;
+    Label* berriesCaughtText = nullptr;
+    SceneObject* newBestBanner = nullptr;
+
     // The pause: a control in the corner, and the panel it opens.
     SceneObject* pauseButton = nullptr;
     SceneObject* pausePanel = nullptr;
@@ -131,6 +138,7 @@ private:
     // The run has started and the witch has not crashed.
     bool RunInProgress() const;
     void GameOver();
+    void TellTheRun(float metres, bool newBest);
     void HandleShowResult(ShowResult result);
     void SetUpHolders();
     void ShowDistance(int metres);
