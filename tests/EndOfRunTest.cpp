@@ -272,6 +272,7 @@ TEST_F(RewardedAdTest, ASkippedVideoEarnsNothing)
     game.Frames(2);
     EXPECT_TRUE(GameLog().Contains("The ad was skipped before reaching the end."));
     EXPECT_TRUE(GameOverPanel().ActiveFlag());
+    EXPECT_TRUE(Gc().adSkippedNotice->ActiveInTree()) << "the panel says why there is no berry";
     EXPECT_FALSE(Gc().rewardPanel->ActiveFlag());
     EXPECT_EQ(Prefs().GetString(keys::kSavedInventory), before);
     EXPECT_FALSE(Prefs().HasKey(keys::kTotalAdsWatched));
@@ -283,7 +284,7 @@ TEST_F(RewardedAdTest, AFailedVideoLogsAnErrorAndEarnsNothing)
     CrashWithVideoReady();
     const std::string before = Prefs().GetString(keys::kSavedInventory);
     Press("WatchAdButton");
-    game.RunFor(2.0f);
+    game.RunFor(AdService::kFailedShowLength + 0.5f);
     bool errorLine = false;
     for (const LogLine& line : GameLog().Lines())
         errorLine |= line.level == LogLevel::Error && line.text == "The ad failed to be shown.";

@@ -55,21 +55,24 @@ SceneObject& AddGameOverPanel(Scene& scene, SceneObject& canvas, GameController&
     SceneObject& panel = kit::AddImage(scene, backdrop, "GameOverContent", "panel_large", {0, 0}, {900, 560});
     panel.Get<Image>()->raycastTarget = true;
     kit::AddOpenAnimation(panel);
-    kit::AddLabel(scene, panel, "GameOverTitle", "Game Over", {0, -200}, {700, 90}, 70, kit::kGold);
-    SceneObject& yours = kit::AddLabel(scene, panel, "YourScoreText", "Your Score : 0", {0, -108}, {760, 70},
+    kit::AddLabel(scene, panel, "GameOverTitle", "Game Over", {0, -205}, {700, 90}, 70, kit::kGold);
+    SceneObject& yours = kit::AddLabel(scene, panel, "YourScoreText", "Your Score : 0", {0, -122}, {760, 70},
                                        52, kit::kMoonlight);
     SceneObject& best =
-        kit::AddLabel(scene, panel, "BestScoreText", "Best Score : 0", {0, -48}, {760, 56}, 40, kit::kGold);
-    kit::AddImage(scene, panel, "BerriesCaughtIcon", "berry_2", {-150, 10}, {52, 52});
-    SceneObject& caught = kit::AddLabel(scene, panel, "BerriesCaughtText", "0 berries caught", {40, 10},
+        kit::AddLabel(scene, panel, "BestScoreText", "Best Score : 0", {0, -66}, {760, 56}, 40, kit::kGold);
+    kit::AddImage(scene, panel, "BerriesCaughtIcon", "berry_2", {-150, -16}, {52, 52});
+    SceneObject& caught = kit::AddLabel(scene, panel, "BerriesCaughtText", "0 berries caught", {55, -16},
                                         {330, 52}, 36, kit::kMoonlight, TextAlign::Left);
-    caught.localPosition.x = -110 + 330 / 2;
-    SceneObject& home = kit::AddRoundButton(scene, panel, "HomeButton", "icon_home", {-130, 130}, 124,
+    SceneObject& notice = kit::AddLabel(scene, panel, "AdSkippedNotice",
+                                        "The rare berry needs the whole video: none this time.", {0, 34},
+                                        {760, 40}, 28, kit::kAmber);
+    notice.SetActive(false);
+    SceneObject& home = kit::AddRoundButton(scene, panel, "HomeButton", "icon_home", {-130, 135}, 124,
                                             [&gc] { gc.GoHome(); });
-    kit::AddLabel(scene, panel, "HomeCaption", "Home", {-130, 218}, {220, 44}, 32, kit::kMoonlight);
-    kit::AddRoundButton(scene, panel, "RestartButton", "icon_restart", {130, 130}, 124,
+    kit::AddLabel(scene, panel, "HomeCaption", "Home", {-130, 222}, {220, 44}, 32, kit::kMoonlight);
+    kit::AddRoundButton(scene, panel, "RestartButton", "icon_restart", {130, 135}, 124,
                         [&gc] { gc.RestartGame(); });
-    kit::AddLabel(scene, panel, "RestartCaption", "Fly again", {130, 218}, {220, 44}, 32, kit::kMoonlight);
+    kit::AddLabel(scene, panel, "RestartCaption", "Fly again", {130, 222}, {220, 44}, 32, kit::kMoonlight);
 
     // A new best: a ribbon across the panel's top edge, with a fanfare.
     SceneObject& ribbon = kit::AddImage(scene, panel, "NewBestBanner", "crashed_banner", {0, -290}, {520, 134});
@@ -86,6 +89,7 @@ SceneObject& AddGameOverPanel(Scene& scene, SceneObject& canvas, GameController&
     gc.bestScoreText = best.Get<Label>();
     gc.berriesCaughtText = caught.Get<Label>();
     gc.newBestBanner = &ribbon;
+    gc.adSkippedNotice = &notice;
     return home;
 }
 

@@ -134,6 +134,7 @@ void GameController::VisitFields(FieldVisitor& v)
     Visit(v, "crashedDistanceText", crashedDistanceText);
     Visit(v, "berriesCaughtText", berriesCaughtText);
     Visit(v, "newBestBanner", newBestBanner);
+    Visit(v, "adSkippedNotice", adSkippedNotice);
     Visit(v, "pauseButton", pauseButton);
     Visit(v, "pausePanel", pausePanel);
 }
@@ -581,6 +582,7 @@ void GameController::HandleShowResult(ShowResult result)
         break;
     case ShowResult::Skipped:
         Logger().Info("The ad was skipped before reaching the end.");
+        adSkippedNotice->SetActive(true);
         gameOver->Object().SetActive(true);
         break;
     case ShowResult::Failed:

@@ -86,6 +86,8 @@ public:
     Label* crashedDistanceText = nullptr;
     Label* berriesCaughtText = nullptr;
     SceneObject* newBestBanner = nullptr;
+    // Said on the game-over panel when the video was closed before its end.
+    SceneObject* adSkippedNotice = nullptr;
 
     // The pause: a control in the corner, and the panel it opens.
     SceneObject* pauseButton = nullptr;
