@@ -177,8 +177,9 @@ TEST_F(JourneyTest, RunningOutOfEnergyPausesAndPlaysTheDeathOnce)
     Animator& animator = *Witch().Get<Animator>();
     EXPECT_EQ(animator.CurrentState(), "witchDie");
     EXPECT_TRUE(Witch().Get<AudioSource>()->IsPlaying());
-    EXPECT_EQ(WitchBody().LinearDrag(), 0.0f);
     game.Frames(10);
+    // Every paused frame takes the drag off her fall (the start's glide too).
+    EXPECT_EQ(WitchBody().LinearDrag(), 0.0f);
     const float played = animator.StateTime();
     // A refill while exhausted raises the bar but the run stays paused, and
     // the death is not played again when it falls back to 0.

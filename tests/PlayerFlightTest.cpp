@@ -57,9 +57,13 @@ TEST_F(PlayerTest, ATapStopsTheFallAndLiftsByTwelveOverTheMass)
 {
     OpenJourney();
     TapToStart();
-    game.RunFor(0.7f);
+    // The first tap ends the start's glide; then she falls freely.
+    game.RunFor(1.0f);
+    game.Tap({400, 400});
+    game.RunFor(1.3f);
     ASSERT_LT(WitchBody().Velocity().y, -5.0f);
     game.Tap({400, 400});
+    game.Frame(); // the physics step after the tap's frame applies it
     const float lift = 12.0f / WitchBody().Mass();
     // Within a few steps of the tap the fall has been replaced by the lift.
     EXPECT_GT(WitchBody().Velocity().y, lift - 9.81f * 0.1f);
@@ -144,6 +148,27 @@ TEST_F(PlayerTest, EachPassageThroughTheSkyLimitKicksOnceAndHoldsUntilSheIsOut)
     ASSERT_EQ(kicksPerPassage.size(), 3u) << "she should reach the ceiling again and again";
     for (int kicks : kicksPerPassage)
         EXPECT_EQ(kicks, 1);
+}
+
+TEST_F(PlayerTest, AFirstTimePlayerWhoTapsTwiceWithinTwoSecondsIsFlying)
+{
+    OpenJourney();
+    EXPECT_EQ(Find("TapToFlyLabel").Get<Label>()->text, "Tap to fly!");
+    TapToStart();
+    SceneObject& hint = Find("TapAgainHint");
+    EXPECT_TRUE(hint.ActiveInTree());
+    EXPECT_EQ(hint.Get<Label>()->text, "Tap again!");
+    game.RunFor(1.9f);
+    ASSERT_TRUE(Witch().ActiveFlag()) << "she met the brambles before the second tap";
+    EXPECT_TRUE(hint.ActiveInTree());
+    game.Tap({400, 400});
+    EXPECT_FALSE(hint.ActiveInTree());
+    // From here she flies by the usual rules: no drag, a full lift.
+    game.RunFor(0.3f);
+    EXPECT_EQ(WitchBody().LinearDrag(), 0.0f);
+    EXPECT_GT(WitchBody().Velocity().y, 0.0f);
+    EXPECT_TRUE(Witch().ActiveFlag());
+    EXPECT_FALSE(Gc().gamePaused);
 }
 
 TEST_F(PlayerTest, TouchingABerryCreditsItAndEmptiesTheSlot)

@@ -7,6 +7,8 @@
 #include "journey/GameController.h"
 #include "journey/Hide2X.h"
 #include "journey/PlayerScript.h"
+#include "journey/TapAgainHint.h"
+#include "platform/Physics.h"
 #include "platform/Animator.h"
 #include "platform/Scene.h"
 #include "platform/Ui.h"
@@ -106,9 +108,18 @@ void AddHolders(Scene& scene, SceneObject& hud, GameController& gc, PlayerScript
 }
 
 // The waiting picture; the full-screen control under it starts the run and
-// goes away with it.
+// goes away with it. The tap that starts a run gives no lift, so a first-time
+// player is met halfway: the witch glides down slowly until her first real
+// tap (which ends the glide), and "Tap again!" says what to do.
 void AddTapToStart(Scene& scene, SceneObject& hud, GameController& gc)
 {
+    constexpr float kStartGlideDrag = 3.0f;
+    SceneObject& again = kit::AddLabel(scene, hud, "TapAgainHint", "Tap again!", {660.0f, 230.0f},
+                                       {700.0f, 100.0f}, 80.0f, kit::kGold);
+    again.Add<TapAgainHint>().gc = &gc;
+    kit::AddAttentionPulse(again);
+    again.SetActive(false);
+
     constexpr Vec2 kHandCentre{440.0f, 440.0f};
     SceneObject& picture =
         kit::AddImage(scene, hud, "TapToStartPicture", "tap_hand", kHandCentre, {160.0f, 160.0f});
@@ -126,7 +137,11 @@ void AddTapToStart(Scene& scene, SceneObject& hud, GameController& gc)
 
     SceneObject& control =
         kit::AddButton(scene, picture, "TapToStart", "", Vec2{640.0f, 360.0f} - kHandCentre,
-                       {1280.0f, 720.0f}, [&gc] { gc.StartTheGame(); });
+                       {1280.0f, 720.0f}, [&gc, &again] {
+                           gc.StartTheGame();
+                           gc.playerTransform->Get<Body>()->SetLinearDrag(kStartGlideDrag);
+                           again.SetActive(true);
+                       });
     control.Get<Image>()->color = kInvisible;
 }
 

@@ -67,7 +67,8 @@ inline constexpr Vec2 kBerryBodyOffset{0.0f, -0.06f * kBerrySize};
 
 // The witch, and how high one tap lifts her. The journey's tap is an impulse
 // of 12 that starts from rest; lift = v^2 / 2g with v = impulse / mass.
-inline constexpr Vec2 kWitchStart{-4.5f, 0.5f};
+// She starts high, so that the glide after the starting tap lasts two seconds.
+inline constexpr Vec2 kWitchStart{-4.5f, 2.0f};
 inline constexpr Vec2 kWitchSize{1.7f, 1.19f};
 inline constexpr float kGravity = 9.81f;
 inline constexpr float kTapImpulse = 12.0f;
