@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -177,6 +178,36 @@ TEST_F(JourneyTest, TreeSlotPicturesPlaceTheirDrawingWhereTheLayoutSays)
         EXPECT_NEAR(left + tree.size.x / 2, centre.x, 1e-3f) << tree.slotSprite;
         EXPECT_NEAR(top - tree.size.y / 2, centre.y, 1e-3f) << tree.slotSprite;
     }
+}
+
+TEST_F(JourneyTest, AtTopSpeedTheSpaceUnderAVineAndOverAStandingTreeOverlap)
+{
+    // Trees come 0.69 s apart at the top speed, too close for the witch to
+    // trade the space under a vine for the space over a pine: the heights her
+    // centre may take past each kind must share a band she can keep to.
+    float witchTop = -1e9f, witchBottom = 1e9f;
+    for (const std::vector<Vec2>& part : layout::WitchParts())
+        for (Vec2 p : part)
+        {
+            witchTop = std::max(witchTop, p.y);
+            witchBottom = std::min(witchBottom, p.y);
+        }
+    const auto centreLimit = [&](int tree) {
+        const bool hanging = layout::kTrees[static_cast<size_t>(tree)].hanging;
+        float limit = hanging ? 1e9f : -1e9f;
+        for (const std::vector<Vec2>& part : layout::TreeParts(tree))
+            for (Vec2 p : part)
+                limit = hanging ? std::min(limit, p.y - witchTop) : std::max(limit, p.y - witchBottom);
+        return limit;
+    };
+    const float underVine = centreLimit(2);
+    for (int standing : {0, 1})
+    {
+        const float over = centreLimit(standing);
+        EXPECT_GT(underVine - over, 1.2f) << "tree " << standing << " and the vine leave too thin a band";
+        EXPECT_LT(over + witchTop, layout::kSkyLimitBottom - 2.0f) << "no room over tree " << standing;
+    }
+    EXPECT_GT(underVine + witchBottom, layout::kGroundTop + 2.0f) << "no room under the vine";
 }
 
 TEST_F(JourneyTest, BackdropLayersSlideAtTheirShareOfTheWorldSpeedOnlyWhileFlying)
