@@ -210,6 +210,32 @@ TEST_F(JourneyTest, AtTopSpeedTheSpaceUnderAVineAndOverAStandingTreeOverlap)
     EXPECT_GT(underVine + witchBottom, layout::kGroundTop + 2.0f) << "no room under the vine";
 }
 
+TEST_F(JourneyTest, NoBerryPassesUnderTheHudBeforeItReachesTheWitch)
+{
+    OpenJourney();
+    TapToStart();
+    game.Frame();
+    // Canvas pixels: 72 to a world unit, y down from the top of the screen.
+    const auto canvasY = [](float worldY) { return (5.0f - worldY) * 72.0f; };
+    const float witchLeft = (layout::kWitchStart.x - layout::kWitchSize.x / 2 + 8.89f) * 72.0f;
+    // Berries hang in lanes 2 units up to 3 units down from the middle.
+    const float highestBerryTop = canvasY(2.0f + layout::kBerrySize / 2);
+    const float lowestBerryBottom = canvasY(-3.0f - layout::kBerrySize / 2);
+    for (SceneObject* o : Find("Hud").Children())
+    {
+        const Image* image = o->Get<Image>();
+        if (!o->ActiveInTree() || !image || image->color.a == 0.0f || o->name == "RedAlert")
+            continue;
+        const Vec2 at = ScreenPoint(*o);
+        const float left = at.x - image->size.x / 2, right = at.x + image->size.x / 2;
+        const float top = at.y - image->size.y / 2, bottom = at.y + image->size.y / 2;
+        const bool pastTheWitch = right < witchLeft;
+        const bool clearOfTheLanes = bottom < highestBerryTop || top > lowestBerryBottom;
+        EXPECT_TRUE(pastTheWitch || clearOfTheLanes)
+            << o->name << " covers berry lanes at x " << left << " to " << right << ", y " << top << " to " << bottom;
+    }
+}
+
 TEST_F(JourneyTest, BackdropLayersSlideAtTheirShareOfTheWorldSpeedOnlyWhileFlying)
 {
     OpenJourney();

@@ -146,6 +146,23 @@ TEST_F(IntroTest, EveryLoadingScreenHasTwelveTipsOnItsTipDisplay)
     }
 }
 
+TEST_F(IntroTest, EveryTipIsLaidOutAsTwoLinesOfAboutTheSameLength)
+{
+    Start(scenes::kMenu);
+    const TipsScript* tips = Find("LoadingScreen").GetInChildren<TipsScript>();
+    ASSERT_NE(tips, nullptr);
+    for (const std::string& tip : tips->tips)
+    {
+        const size_t cut = tip.find('\n');
+        ASSERT_NE(cut, std::string::npos) << tip;
+        EXPECT_EQ(tip.find('\n', cut + 1), std::string::npos) << tip;
+        const std::string first = tip.substr(0, cut), second = tip.substr(cut + 1);
+        EXPECT_NE(second.find(' '), std::string::npos) << "a word alone on a line: " << tip;
+        EXPECT_LE(std::max(first.size(), second.size()), 48u) << "too wide for the tip box: " << tip;
+        EXPECT_LT(std::abs(static_cast<int>(first.size()) - static_cast<int>(second.size())), 12) << tip;
+    }
+}
+
 class MenuTest : public GameTest
 {
 protected:
