@@ -10,7 +10,9 @@
 #include "platform/Behaviour.h"
 #include "platform/Input.h"
 #include "platform/Physics.h"
+#include "platform/PointerDispatch.h"
 #include "platform/Routine.h"
+#include "platform/RoutineScheduler.h"
 #include "platform/SceneObject.h"
 
 namespace moonbrew
@@ -19,50 +21,6 @@ namespace moonbrew
 class Button;
 class Camera;
 class Services;
-
-// Runs the timed routines and delayed calls of one scene.
-class RoutineScheduler
-{
-public:
-    explicit RoutineScheduler(const Clock& clock) : clock(clock) {}
-    ~RoutineScheduler();
-
-    double Now() const;
-    long long Frame() const;
-
-    // While the scene is held its time stands still: frames go on (a routine
-    // waiting for the next frame resumes) but no timed wait or delayed call
-    // comes due.
-    void Hold(float seconds) { heldTime += seconds; }
-
-    void Start(Behaviour& owner, Routine routine);
-    void Invoke(Behaviour& owner, std::function<void()> call, float seconds);
-    // Resumes every routine whose wait is over and runs the calls that are due.
-    void Run();
-    // Ends everything the behaviour owns.
-    void Forget(const Behaviour& owner);
-    void Clear();
-
-    size_t RoutineCount() const { return routines.size(); }
-
-private:
-    struct Entry
-    {
-        Routine::Handle handle;
-        Behaviour* owner;
-    };
-    struct Call
-    {
-        Behaviour* owner;
-        double due;
-        long long setInFrame;
-        std::function<void()> call;
-    };
-    const Clock& clock;
-    double heldTime = 0.0;
-    std::vector<Entry> routines;
-    std::vector<Call> calls;
-};
 
 // One loaded scene: its objects (live ones and templates), its physics, its
 // routines. A scene is built first (objects made, components attached, no
@@ -109,7 +67,6 @@ public:
     // screen, is passed over, so the back key acts on the top-most panel.
     std::vector<SceneObject*> backControls;
     SceneObject* backControl = nullptr;
-    void PressBack();
 
     // A held scene stands still: no physics, no frame updates, no time for
     // routines and delayed calls, no animation in the world. Screen elements
@@ -152,8 +109,6 @@ private:
     void RunStarts();
     void PhysicsStep();
     void DispatchTriggers();
-    void HandlePointer(const std::vector<InputEvent>& events);
-    void UpdateHover(Vec2 screen, const SceneObject* ignore);
     void AdvanceParts(float seconds, bool screenOnly);
     void FlushDestroyed();
 
@@ -169,12 +124,10 @@ private:
     int copyDepth = 0;
     Camera* mainCamera = nullptr;
 
-    // Pointer state.
-    SceneObject* pressTarget = nullptr;
-    std::vector<SceneObject*> hovered;
+    PointerDispatch pointer{*this};
 
     std::vector<Behaviour*> behaviours;
-    // Components moved on every frame: animators, audio sources, layouts.
+    // The components that asked to be advanced every frame.
     std::vector<Component*> advancing;
     std::vector<SceneObject*> roots;
     std::vector<SceneObject*> pendingDestroy;
