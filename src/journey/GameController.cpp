@@ -19,6 +19,7 @@
 #include "platform/Services.h"
 #include "platform/Settings.h"
 #include "platform/Ui.h"
+#include "shell/GameMusic.h"
 #include "shell/SceneLoading.h"
 #include "state/Inventory.h"
 #include "state/Items.h"
@@ -125,6 +126,12 @@ void GameController::VisitFields(FieldVisitor& v)
     Visit(v, "bestScore", bestScore);
     Visit(v, "playedNo", playedNo);
     Visit(v, "inventoryJourneyScene", inventoryJourneyScene);
+    Visit(v, "crashedDistanceText", crashedDistanceText);
+    Visit(v, "berriesCaughtText", berriesCaughtText);
+    Visit(v, "newBestBanner", newBestBanner);
+    Visit(v, "adSkippedNotice", adSkippedNotice);
+    Visit(v, "pauseButton", pauseButton);
+    Visit(v, "pausePanel", pausePanel);
 }
 
 bool& GameController::HolderActive(size_t n)
@@ -216,7 +223,8 @@ void GameController::OnFrame()
         witch->SetLinearDrag(0.0f);
     }
     else
-        bgMusic->SetActive(true);
+        bgMusic->SetActive(MusicMayPlay(Prefs()));
+    pauseButton->SetActive(RunInProgress());
 
     const float dt = Time().DeltaTime();
     if (redAction)
@@ -224,7 +232,7 @@ void GameController::OnFrame()
     if (blueAction)
         energyBar->SetFillAmount(Energy() + 0.044f * dt);
     if (yellowAction && !doubleEnergyImage->Get<Hide2X>()->activated)
-        doubleEnergyImage->SetActive(true);
+        doubleEnergyImage->Get<Hide2X>()->Show();
     if (greenAction && greenActionCount == 0)
     {
         for (SceneObject* chunk : bgTransform)
@@ -278,6 +286,32 @@ void GameController::OnFrame()
             playedNo = true;
         }
     }
+}
+
+bool GameController::RunInProgress() const
+{
+    return !tapToStart->Object().ActiveFlag() && playerTransform->ActiveFlag();
+}
+
+void GameController::OnFocusLost()
+{
+    PauseGame();
+}
+
+// The pause
+
+void GameController::PauseGame()
+{
+    if (!RunInProgress() || pausePanel->ActiveFlag())
+        return;
+    pausePanel->SetActive(true);
+    GetScene().SetHeld(true);
+}
+
+void GameController::ResumeGame()
+{
+    pausePanel->SetActive(false);
+    GetScene().SetHeld(false);
 }
 
 // The scrolling world
@@ -402,18 +436,29 @@ void GameController::GameOver()
     PreferenceStore& prefs = Prefs();
     if (prefs.HasKey(keys::kBestScore))
         bestScore = prefs.GetFloat(keys::kBestScore);
-    if (bestScore < metres)
+    const bool newBest = bestScore < metres;
+    if (newBest)
     {
         bestScore = metres;
         prefs.SetFloat(keys::kBestScore, bestScore);
     }
     bestScoreText->text = "Best Score : " + WholeNumber(bestScore);
+    TellTheRun(metres, newBest);
 
     AppendToSavedInventory(prefs, inventoryJourneyScene);
     prefs.SetInt(keys::kTotalBerries, totalBerriesCollected);
     prefs.SetInt(keys::kTotalDistance, totalDistanceTravelled);
     prefs.SetInt(keys::kTotalRareBerries, totalRareBerriesCollected);
     prefs.SetInt(keys::kTotalPlays, totalPlays);
+}
+
+void GameController::TellTheRun(float metres, bool newBest)
+{
+    crashedDistanceText->text = "You flew " + WholeNumber(metres) + " m";
+    // One code a good berry (the potions never come from a run).
+    const size_t caught = inventoryJourneyScene.size();
+    berriesCaughtText->text = caught == 1 ? "1 berry caught" : std::to_string(caught) + " berries caught";
+    newBestBanner->SetActive(newBest);
 }
 
 void GameController::RestartGame()
@@ -531,6 +576,7 @@ void GameController::HandleShowResult(ShowResult result)
         break;
     case ShowResult::Skipped:
         Logger().Info("The ad was skipped before reaching the end.");
+        adSkippedNotice->SetActive(true);
         gameOver->Object().SetActive(true);
         break;
     case ShowResult::Failed:

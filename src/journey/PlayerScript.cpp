@@ -45,6 +45,7 @@ Body& PlayerScript::Rigidbody() const
 void PlayerScript::OnStart()
 {
     limitReached = false;
+    skyLimitParts = 0;
     Rigidbody().SetGravityScale(0.0f);
 }
 
@@ -73,6 +74,8 @@ void PlayerScript::OnTriggerBegin(Collider& other)
     SceneObject& touched = other.Object();
     if (touched.tag == tags::kSkyLimit)
     {
+        if (skyLimitParts++ > 0)
+            return;
         Body& body = Rigidbody();
         body.SetGravityScale(2.0f);
         limitReached = true;
@@ -98,7 +101,7 @@ void PlayerScript::OnTriggerBegin(Collider& other)
 
 void PlayerScript::OnTriggerEnd(Collider& other)
 {
-    if (other.Object().tag != tags::kSkyLimit)
+    if (other.Object().tag != tags::kSkyLimit || skyLimitParts == 0 || --skyLimitParts > 0)
         return;
     Rigidbody().SetGravityScale(1.0f);
     limitReached = false;

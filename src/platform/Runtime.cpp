@@ -30,6 +30,12 @@ bool Runtime::Boot(int buildIndex)
     return true;
 }
 
+void Runtime::FocusLost()
+{
+    if (scene)
+        scene->FocusLost();
+}
+
 void Runtime::Frame(float seconds)
 {
     clock.BeginFrame(seconds);

@@ -162,6 +162,8 @@ private:
         if (events.Suspended() != suspended)
         {
             suspended = events.Suspended();
+            if (suspended)
+                runtime.FocusLost();
             sound.SetPaused(suspended);
             // The time away is not game time.
             previous = SDL_GetPerformanceCounter();
