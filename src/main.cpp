@@ -43,13 +43,7 @@ int RunHeadless(Runtime& runtime, const CommandLine& line, const HeadlessDriver:
     });
     if (!line.script || *line.script == "-")
         return driver.Run(std::cin, "<stdin>");
-    std::ifstream file(*line.script);
-    if (!file)
-    {
-        std::cerr << "moonbrew: cannot read script '" << *line.script << "'\n";
-        return 2;
-    }
-    return driver.Run(file, *line.script);
+    return driver.RunFile(*line.script);
 }
 
 } // namespace
