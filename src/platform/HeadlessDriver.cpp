@@ -332,12 +332,12 @@ void HeadlessDriver::Execute(const std::string& command, std::istringstream& arg
         // A label's text may hold bytes that are not UTF-8; they become U+FFFD.
         out << DumpScene(*scene, runtime.GetClock().FrameCount(), runtime.GetClock().Time(), only)
                    .dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
-            << "\n";
+            << std::endl;
     }
     else if (command == "dump-prefs")
     {
         NoArguments(command, args);
-        out << DumpPrefs(runtime.Platform().prefs).dump() << "\n";
+        out << DumpPrefs(runtime.Platform().prefs).dump() << std::endl;
     }
     else if (command == "screenshot")
     {
