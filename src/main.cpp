@@ -130,5 +130,7 @@ int main(int argc, char** argv)
     const int status = line->headless ? RunHeadless(runtime, *line, frameHook)
                                       : RunWindow(runtime, log, WindowOptions{line->fullscreen, frameHook});
     runtime.Platform().ads = nullptr;
+    // A clean exit waits until everything written is on the disk.
+    prefs->Flush();
     return status;
 }

@@ -230,24 +230,30 @@ private:
 
     void Check(Counts& counts, const Saved& now)
     {
-        // One run's end saves its berries and the totals in one frame: the
-        // inventory holds exactly the berries the totals count.
-        std::int64_t berries = 0, rare = 0;
-        for (const char c : now.inventory)
+        // One run's end saves its berries and the totals in one frame: what the
+        // inventory gained since the last start is exactly what the totals
+        // gained. (Compared as gains, so that one tear is counted once.)
+        const auto berriesIn = [](const std::string& inventory, bool rareOnly)
         {
-            berries += c >= '1' && c <= '6';
-            rare += c == '4' || c == '5';
-        }
+            std::int64_t count = 0;
+            for (const char c : inventory)
+                count += rareOnly ? c == '4' || c == '5' : c >= '1' && c <= '6';
+            return count;
+        };
+        const std::int64_t berries = berriesIn(now.inventory, false) - berriesIn(last.inventory, false);
+        const std::int64_t rare = berriesIn(now.inventory, true) - berriesIn(last.inventory, true);
         std::ostringstream state;
-        state << "inventory " << now.inventory.size() << " codes (" << berries << " berries, " << rare
-              << " rare), totals " << now.berries << " berries, " << now.rare << " rare, " << now.distance
-              << " m, " << now.plays << " plays";
-        if (berries != now.berries || rare != now.rare || now.distance % 10 != 0 || now.best > now.distance)
+        state << "inventory " << now.inventory.size() << " codes, totals " << now.berries << " berries, "
+              << now.rare << " rare, " << now.distance << " m, " << now.plays
+              << " plays; since the last start the inventory gained " << berries << " berries, the totals "
+              << now.berries - last.berries;
+        if (berries != now.berries - last.berries || rare != now.rare - last.rare || now.distance % 10 != 0 ||
+            now.best > now.distance)
             Problem(counts, counts.tornFrames, "torn: " + state.str());
         if (now.plays < last.plays || now.berries < last.berries || now.distance < last.distance ||
             now.inventory.compare(0, last.inventory.size(), last.inventory) != 0)
             Problem(counts, counts.lostValues,
-                    "lost: " + state.str() + " after " + std::to_string(last.plays) + " plays");
+                    "lost: " + state.str() + "; " + std::to_string(last.plays) + " plays before");
         last = now;
     }
 

@@ -71,6 +71,8 @@ int HeadlessDriver::Run(std::istream& script, const std::string& scriptName)
         try
         {
             Execute(command, args, text);
+            // set-pref and delete-prefs write between frames: each line is a transaction of its own.
+            runtime.Platform().prefs.Commit();
         }
         catch (const Failure& f)
         {
