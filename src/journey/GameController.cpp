@@ -12,6 +12,7 @@
 #include "platform/AudioSource.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
+#include "platform/Math.h"
 #include "platform/Physics.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Random.h"
@@ -63,7 +64,7 @@ constexpr std::array<BerryEffect, 10> kBerryEffects = {{
 
 std::string WholeNumber(float value)
 {
-    return std::to_string(static_cast<long long>(value));
+    return std::to_string(TruncateTo<std::int64_t>(value));
 }
 
 } // namespace
@@ -208,7 +209,7 @@ void GameController::StartTheGame()
     tapToStart->Object().SetActive(false);
     EnablePotionUsage();
     gamePaused = false;
-    totalPlays += 1;
+    totalPlays = SaturatingAdd(totalPlays, 1);
     playerTransform->Get<Body>()->SetGravityScale(1.0f);
 }
 
@@ -254,7 +255,7 @@ void GameController::OnFrame()
             if (v < 2.0f)
             {
                 tempScore += 0.01f;
-                ShowDistance(static_cast<int>(tempScore));
+                ShowDistance(TruncateTo<int>(tempScore));
                 drain = 0.01f;
             }
             energyBar->SetFillAmount(Energy() - drain * dt);
@@ -354,7 +355,7 @@ void GameController::GetNext(const std::string& transformName)
     parts.berryLabelObject->SetActive(false);
 
     score += 1.0f;
-    ShowDistance(static_cast<int>(score * 10.0f));
+    ShowDistance(TruncateTo<int>(score * 10.0f));
 }
 
 void GameController::ManageTreeColliders(int cIndex, int treeIndex)
@@ -395,9 +396,9 @@ void GameController::CollectBerry(int berryID, SceneObject* slot)
         return;
     }
     inventoryJourneyScene += ItemCode(berryID);
-    totalBerriesCollected += 1;
+    totalBerriesCollected = SaturatingAdd(totalBerriesCollected, 1);
     if (items::IsRareBerry(berryID))
-        totalRareBerriesCollected += 1;
+        totalRareBerriesCollected = SaturatingAdd(totalRareBerriesCollected, 1);
 }
 
 Routine GameController::RedAlert()
@@ -431,7 +432,7 @@ void GameController::GameOver()
     }
     const float metres = score * 10.0f;
     yourScoreText->text = "Your Score : " + WholeNumber(metres);
-    totalDistanceTravelled += static_cast<int>(score) * 10;
+    totalDistanceTravelled = SaturatingAdd(totalDistanceTravelled, std::int64_t{TruncateTo<std::int32_t>(score)} * 10);
 
     PreferenceStore& prefs = Prefs();
     if (prefs.HasKey(keys::kBestScore))
@@ -593,15 +594,15 @@ void GameController::PopUpReward()
     int watched = 1;
     if (prefs.HasKey(keys::kTotalAdsWatched))
     {
-        watched = prefs.GetInt(keys::kTotalAdsWatched) + 1;
+        watched = SaturatingAdd(prefs.GetInt(keys::kTotalAdsWatched), 1);
         totalAdsWatched = watched;
     }
     prefs.SetInt(keys::kTotalAdsWatched, watched);
     rewardImage->sprite = berries[static_cast<size_t>(id)];
     rewardPanel->SetActive(true);
     AppendToSavedInventory(prefs, ItemCode(id));
-    totalBerriesCollected += 1;
-    totalRareBerriesCollected += 1;
+    totalBerriesCollected = SaturatingAdd(totalBerriesCollected, 1);
+    totalRareBerriesCollected = SaturatingAdd(totalRareBerriesCollected, 1);
 }
 
 void GameController::CloseRewardBox()
