@@ -73,7 +73,7 @@ public:
     static constexpr const char* kRewardedVideo = "rewardedVideo";
     static constexpr double kReadyDelay = 1.5;       // seconds of game time to fetch a video
     static constexpr double kVideoLength = 5.0;      // seconds until the reward is earned
-    static constexpr double kFailedShowLength = 1.0; // how long a failed video shows its message
+    static constexpr double kFailedShowLength = 3.0; // how long a failed video shows its message
     static constexpr int kOverlaySortOrder = 10000;  // above every canvas a scene has, loading screens too
 
     // Reads the record from `recordFile` and joins the services the runtime updates every frame; the
@@ -123,6 +123,7 @@ private:
         SceneObject* root = nullptr;
         Label* countdown = nullptr;
         Image* ring = nullptr;
+        SceneObject* rewardPlate = nullptr;
         Button* closeButton = nullptr;
         std::shared_ptr<bool> alive;
     };

@@ -20,7 +20,13 @@ void Traverse(SceneObject* o, std::vector<SceneObject*>& out, bool activeOnly)
     if (activeOnly && !o->ActiveInTree())
         return;
     out.push_back(o);
-    for (SceneObject* child : o->Children())
+    const auto& children = o->Children();
+    if (activeOnly && children.size() > 1 && o->Get<Stack>())
+    {
+        Traverse(children.back(), out, activeOnly);
+        return;
+    }
+    for (SceneObject* child : children)
         Traverse(child, out, activeOnly);
 }
 
@@ -258,6 +264,15 @@ void Scene::Start()
 void Scene::Frame(const std::vector<InputEvent>& events)
 {
     RunStarts();
+    if (held)
+    {
+        pointer.Handle(events);
+        scheduler.Hold(services.clock.DeltaTime());
+        scheduler.Run();
+        AdvanceParts(services.clock.DeltaTime(), true);
+        FlushDestroyed();
+        return;
+    }
     physicsAccumulator += services.clock.DeltaTime();
     while (physicsAccumulator >= Clock::kPhysicsStep)
     {
@@ -272,8 +287,18 @@ void Scene::Frame(const std::vector<InputEvent>& events)
             b->OnFrame();
     }
     scheduler.Run();
-    AdvanceParts(services.clock.DeltaTime());
+    AdvanceParts(services.clock.DeltaTime(), false);
     FlushDestroyed();
+}
+
+void Scene::FocusLost()
+{
+    for (size_t i = 0; i < behaviours.size(); ++i)
+    {
+        Behaviour* b = behaviours[i];
+        if (b->started && b->IsLive())
+            b->OnFocusLost();
+    }
 }
 
 void Scene::RunStarts()
@@ -344,13 +369,13 @@ void Scene::DispatchTriggers()
     }
 }
 
-void Scene::AdvanceParts(float seconds)
+void Scene::AdvanceParts(float seconds, bool screenOnly)
 {
     // By index: an animation's end may make new objects.
     for (size_t i = 0; i < advancing.size(); ++i)
     {
         Component* c = advancing[i];
-        if (c->IsLive())
+        if (c->IsLive() && (!screenOnly || IsOnCanvas(c->Object())))
             c->Advance(seconds);
     }
 }
@@ -400,6 +425,7 @@ void Scene::FlushDestroyed()
         pointer.Forget(gone);
         if (gone.count(backControl))
             backControl = nullptr;
+        std::erase_if(backControls, [&](SceneObject* o) { return gone.count(o) > 0; });
         if (mainCamera && gone.count(&mainCamera->Object()))
             mainCamera = nullptr;
         std::erase_if(objects, [&](const std::unique_ptr<SceneObject>& o) { return gone.count(o.get()) > 0; });
