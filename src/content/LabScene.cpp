@@ -17,9 +17,8 @@
 #include "platform/Animator.h"
 #include "platform/AudioSource.h"
 #include "platform/PointerRelay.h"
-#include "platform/PreferenceStore.h"
 #include "platform/Services.h"
-#include "state/SavedKeys.h"
+#include "shell/GameMusic.h"
 #include "state/Tags.h"
 
 namespace moonbrew
@@ -334,8 +333,7 @@ void BuildLabScene(Scene& scene)
     SceneObject& music = kit::AddMusic(scene, "BackgroundSound", "music_lab");
     AudioSource& source = *music.Get<AudioSource>();
     source.playOnActivate = false;
-    const PreferenceStore& prefs = scene.Platform().prefs;
-    if (prefs.HasKey(keys::kGameMusic) && prefs.GetInt(keys::kGameMusic) == 0)
+    if (!MusicMayPlay(scene.Platform().prefs))
         source.SetVolume(0.0f);
     gc.soundManager = &music;
 

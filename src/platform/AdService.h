@@ -54,6 +54,9 @@ struct AdOverlayArt
     Sprite countdownRing;
     Sprite closeButton;
     Sprite closeIcon;
+    Sprite rewardPlate; // under the text once the reward is earned
+    Sprite failurePanel;
+    Sprite failureIcon;
     std::string music; // a clip of the audio library
 };
 

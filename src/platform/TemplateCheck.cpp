@@ -82,6 +82,11 @@ public:
     };
     std::vector<Found> found;
 
+    // Text lies in listed strings, pictures and clips; the short ones keep
+    // stale bytes beside their letters, which are no references.
+    void Field(const char*, std::string& value) override { Text(value); }
+    void Field(const char*, Sprite& value) override { Text(value); }
+    void Field(const char*, AudioClip& value) override { Text(value); }
     void Field(const char* name, SceneObject*& value) override { Check(name, value); }
     void Field(const char* name, Component*& value) override { Check(name, value); }
     void Field(const char* name, std::vector<SceneObject*>& values) override
@@ -95,7 +100,19 @@ public:
             Check(name, v);
     }
 
+    struct Span
+    {
+        Address begin;
+        Address end;
+    };
+    std::vector<Span> texts;
+
 private:
+    template <class T>
+    void Text(const T& value)
+    {
+        texts.push_back({AddressOf(&value), AddressOf(&value) + sizeof(T)});
+    }
     void Check(const char* name, const void* value)
     {
         if (const SceneObject* owner = extent.Owner(AddressOf(value)))
@@ -114,11 +131,20 @@ void CheckComponent(const SceneObject& object, Component& component, const Templ
     for (const auto& f : finder.found)
         out.push_back(where + " field '" + f.field + "' refers to template object '" + PathOf(*f.owner) + "'");
 
-    // A field left out of VisitFields kept the template's address when the
-    // component was copied: look for it among the component's own words.
+    // A behaviour's field left out of VisitFields kept the template's address
+    // when the behaviour was copied: look for it among the behaviour's own
+    // words. (The platform's own components list no fields; what they hold
+    // is the engine's to copy.)
+    if (!dynamic_cast<Behaviour*>(&component))
+        return;
     const auto bytes = component.Storage();
     for (size_t at = 0; at + sizeof(Address) <= bytes.size(); at += alignof(Address))
     {
+        const Address address = AddressOf(bytes.data() + at);
+        const bool inText = std::any_of(finder.texts.begin(), finder.texts.end(), [&](const auto& t)
+                                        { return address + sizeof(Address) > t.begin && address < t.end; });
+        if (inText)
+            continue;
         Address word;
         std::memcpy(&word, bytes.data() + at, sizeof word);
         const SceneObject* owner = extent.Owner(word);
