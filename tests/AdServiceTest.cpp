@@ -3,6 +3,7 @@
 #include "TempFolder.h"
 #include "TestFiles.h"
 #include "TestRuntime.h"
+#include "content/AdVideoArt.h"
 #include "platform/AudioSource.h"
 #include "platform/Ui.h"
 
@@ -82,6 +83,7 @@ protected:
         ads.reset();
         ads = std::make_unique<AdService>(game.runtime->Platform(), mode, RecordPath(),
                                           [this] { return game.runtime->ActiveScene(); });
+        ads->art = AdVideoArt();
         game.runtime->Platform().ads = ads.get();
         return *ads;
     }

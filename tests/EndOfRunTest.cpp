@@ -2,6 +2,10 @@
 #include "platform/Log.h"
 #include "state/Inventory.h"
 
+#include <cstdint>
+#include <limits>
+#include <string_view>
+
 namespace moonbrew
 {
 namespace
@@ -98,6 +102,37 @@ TEST_F(EndOfRunTest, TheCrashStoresTheRunsBerriesAndTotalsOnce)
     // Nothing more is stored while the screens follow.
     WaitForScreens();
     EXPECT_EQ(Prefs().GetString(keys::kSavedInventory), "11225");
+}
+
+TEST_F(EndOfRunTest, LifetimeTotalsStopAtTheLargestValueInsteadOfWrapping)
+{
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    for (const std::string_view key :
+         {keys::kTotalBerries, keys::kTotalRareBerries, keys::kTotalPlays, keys::kTotalDistance})
+        Prefs().SetInt(key, kMax - 1);
+    RunAndCrash(3, {4, 5, 1});
+    for (const std::string_view key :
+         {keys::kTotalBerries, keys::kTotalRareBerries, keys::kTotalPlays, keys::kTotalDistance})
+        EXPECT_EQ(Prefs().GetInt(key), kMax) << key;
+}
+
+TEST_F(EndOfRunTest, ABestScoreBeyondTheIntegerRangeShowsAsTheLargestNumber)
+{
+    struct Case
+    {
+        float best;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {1.0e30f, "Best Score : 9223372036854775807"},
+        {-1.0e30f, "Best Score : 20"},
+    };
+    for (const Case& c : cases)
+    {
+        Prefs().SetFloat(keys::kBestScore, c.best);
+        RunAndCrash(2);
+        EXPECT_EQ(Gc().bestScoreText->text, c.shown) << c.best;
+    }
 }
 
 TEST_F(EndOfRunTest, ARunWithoutGoodBerriesStillCreatesTheInventory)
@@ -260,6 +295,14 @@ TEST_F(RewardedAdTest, TheWatchedCountGrowsFromItsStoredValue)
     WatchToTheEnd();
     EXPECT_EQ(Prefs().GetInt(keys::kTotalAdsWatched), 7);
     EXPECT_EQ(Gc().totalAdsWatched, 7);
+}
+
+TEST_F(RewardedAdTest, TheWatchedCountStopsAtTheLargestValue)
+{
+    Prefs().SetInt(keys::kTotalAdsWatched, std::numeric_limits<std::int32_t>::max());
+    CrashWithVideoReady();
+    WatchToTheEnd();
+    EXPECT_EQ(Prefs().GetInt(keys::kTotalAdsWatched), std::numeric_limits<std::int32_t>::max());
 }
 
 TEST_F(RewardedAdTest, ASkippedVideoEarnsNothing)

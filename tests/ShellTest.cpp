@@ -17,6 +17,16 @@ namespace
 
 using test::GameTest;
 
+// The program starts at the scene the command line names, and refuses an
+// index that no scene of the game has.
+TEST_F(GameTest, OnlyABuildIndexWithASceneCanStartTheGame)
+{
+    for (const int index : {scenes::kIntro, scenes::kMenu, scenes::kJourney})
+        EXPECT_TRUE(game.runtime->Boot(index)) << index;
+    EXPECT_FALSE(game.runtime->Boot(99));
+    EXPECT_EQ(game.runtime->Loader().ActiveSceneIndex(), scenes::kJourney);
+}
+
 class IntroTest : public GameTest
 {
 };

@@ -6,6 +6,7 @@
 #include "journey/GameController.h"
 #include "journey/effect1.h"
 #include "platform/Input.h"
+#include "platform/Math.h"
 #include "platform/Physics.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Scene.h"
@@ -117,7 +118,7 @@ void PlayerScript::UsePotion(Button* button)
 {
     gc->DisablePotionUsage();
     PreferenceStore& prefs = Prefs();
-    const int drinks = prefs.HasKey(keys::kTotalDrinks) ? prefs.GetInt(keys::kTotalDrinks) + 1 : 1;
+    const int drinks = SaturatingAdd(prefs.GetInt(keys::kTotalDrinks, 0), 1);
     prefs.SetInt(keys::kTotalDrinks, drinks);
 
     int holder = -1;

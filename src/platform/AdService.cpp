@@ -121,11 +121,11 @@ Label& AddText(Scene& scene, SceneObject& parent, std::string name, std::string 
     return AddElement(scene, parent, std::move(name), centre).Add<Label>(std::move(text), fontSize, box);
 }
 
-AnimationState PictureFrames()
+AnimationState PictureFrames(const std::vector<Sprite>& frames)
 {
     AnimationState play;
     play.name = "play";
-    play.frames = {Sprite{"ad_video_frame_1"}, Sprite{"ad_video_frame_2"}, Sprite{"ad_video_frame_3"}};
+    play.frames = frames;
     play.frameDuration = kPictureFrameSeconds;
     play.loop = true;
     return play;
@@ -387,29 +387,30 @@ void AdService::BuildOverlay(Scene& scene)
     AddText(scene, badge.Object(), "Caption", "Ad", {0.0f, 0.0f}, kBadgeSize, 26.0f).color = kBadgeText;
 
     SceneObject& close = AddElement(scene, root, "AdCloseButton", kCloseCentre);
-    close.Add<Image>(Sprite{"button_round"}, Vec2{kCloseDiameter, kCloseDiameter});
+    close.Add<Image>(art.closeButton, Vec2{kCloseDiameter, kCloseDiameter});
     Button& button = close.Add<Button>();
     button.AddClick([this] { CloseByPlayer(); });
     overlay.closeButton = &button;
     const float icon = kCloseDiameter * 0.78f;
-    AddPicture(scene, close, "Icon", "icon_close", {0.0f, 0.0f}, {icon, icon});
+    AddPicture(scene, close, "Icon", art.closeIcon.name, {0.0f, 0.0f}, {icon, icon});
 }
 
 void AdService::BuildVideo(Scene& scene)
 {
     SceneObject& root = *overlay.root;
-    Image& picture = AddPicture(scene, root, "AdPicture", "ad_video_frame_1", kScreenCentre, kScreenSize);
+    const std::string first = art.videoFrames.empty() ? std::string() : art.videoFrames.front().name;
+    Image& picture = AddPicture(scene, root, "AdPicture", first, kScreenCentre, kScreenSize);
     Animator& animator = picture.Object().Add<Animator>();
-    animator.states.push_back(PictureFrames());
+    animator.states.push_back(PictureFrames(art.videoFrames));
     animator.Play("play");
 
-    Image& ring = AddPicture(scene, root, "AdCountdownRing", "ad_countdown_ring", kRingCentre,
+    Image& ring = AddPicture(scene, root, "AdCountdownRing", art.countdownRing.name, kRingCentre,
                              {kRingDiameter, kRingDiameter});
     ring.fillMethod = FillMethod::Radial;
     overlay.ring = &ring;
     // Under the text once the reward is earned, so it reads over any picture.
     SceneObject& plate = AddElement(scene, root, "AdRewardPlate", kRewardTextCentre);
-    plate.Add<Image>(Sprite{"button_pill_violet"}, kRewardPlateSize).raycastTarget = false;
+    plate.Add<Image>(art.rewardPlate, kRewardPlateSize).raycastTarget = false;
     plate.SetActive(false);
     overlay.rewardPlate = &plate;
     const std::string seconds = std::to_string(static_cast<int>(std::ceil(kVideoLength)));
@@ -418,7 +419,7 @@ void AdService::BuildVideo(Scene& scene)
 
     // An unknown clip leaves the source silent.
     AudioSource& music = AddElement(scene, root, "AdMusic", kScreenCentre).Add<AudioSource>();
-    music.clip = services.audio.Clip("ad_music");
+    music.clip = services.audio.Clip(art.music);
     music.loop = true;
     music.playOnActivate = true;
     music.Play();
@@ -428,8 +429,9 @@ void AdService::BuildFailureMessage(Scene& scene)
 {
     SceneObject& root = *overlay.root;
     root.FindInChildren("AdBackdrop")->Get<Image>()->color = kNightSky;
-    Image& panel = AddPicture(scene, root, "AdFailurePanel", "panel_large", kScreenCentre, kFailurePanelSize);
-    AddPicture(scene, panel.Object(), "AdFailureIcon", "icon_video", {0.0f, -105.0f}, {110.0f, 110.0f});
+    Image& panel =
+        AddPicture(scene, root, "AdFailurePanel", art.failurePanel.name, kScreenCentre, kFailurePanelSize);
+    AddPicture(scene, panel.Object(), "AdFailureIcon", art.failureIcon.name, {0.0f, -105.0f}, {110.0f, 110.0f});
     AddText(scene, panel.Object(), "AdFailureTitle", kFailureTitle, {0.0f, -5.0f}, {700.0f, 70.0f}, 52.0f).color =
         kBadgeText;
     AddText(scene, panel.Object(), "AdMessage", kFailureText, {0.0f, 90.0f}, {640.0f, 100.0f}, 34.0f).color =

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Assets.h"
 #include "platform/RecordFile.h"
 #include "platform/Services.h"
 #include "platform/Settings.h"
@@ -43,6 +44,20 @@ struct AdRecord
     long long skipped = 0;
     long long failed = 0;
     std::string lastImpression; // UTC ISO-8601 ("2024-05-01T18:30:00Z"), empty before the first one
+};
+
+// The pictures and the music of the video overlay, which the game supplies: a
+// picture left empty is drawn as a plain shape, an unknown clip stays silent.
+struct AdOverlayArt
+{
+    std::vector<Sprite> videoFrames; // the video, in a loop
+    Sprite countdownRing;
+    Sprite closeButton;
+    Sprite closeIcon;
+    Sprite rewardPlate;   // under "Reward earned!", so it reads over any video
+    Sprite failurePanel;  // the panel of a video that could not be played
+    Sprite failureIcon;   // on that panel
+    std::string music; // a clip of the audio library
 };
 
 // Where the record lives in the data directory: ads/record.json.
@@ -87,6 +102,9 @@ public:
     void Update(float seconds) override;
 
     const AdRecord& Record() const { return record; }
+
+    // What the overlay shows; set by the owner with the game's art.
+    AdOverlayArt art;
 
 private:
     enum class Phase

@@ -109,6 +109,15 @@ std::vector<SceneObject*> Scene::AllObjects() const
     return out;
 }
 
+std::vector<SceneObject*> Scene::Templates() const
+{
+    std::vector<SceneObject*> out;
+    for (const auto& o : objects)
+        if (o->IsTemplate() && !(o->Parent() && o->Parent()->IsTemplate()))
+            out.push_back(o.get());
+    return out;
+}
+
 void Scene::AddRoot(SceneObject* object)
 {
     if (!object->IsTemplate())

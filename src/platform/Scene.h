@@ -58,6 +58,8 @@ public:
     SceneObject* FindWithTag(std::string_view tag) const;
     // Every live object in hierarchy order (parents before children).
     std::vector<SceneObject*> AllObjects() const;
+    // Every template that is not part of another template, in the order made.
+    std::vector<SceneObject*> Templates() const;
 
     Camera* MainCamera() const { return mainCamera; }
     void SetMainCamera(Camera* camera) { mainCamera = camera; }

@@ -34,7 +34,7 @@ void GameControllerMenuScene::OnStart()
     information->SetActive(false);
     informationScreen->SetActive(false);
 
-    if (prefs.HasKey(keys::kInfoRead) && prefs.GetInt(keys::kInfoRead) == 1)
+    if (prefs.GetInt(keys::kInfoRead, 0) == 1)
         StopInfoAnimation();
 
     if (prefs.HasKey(keys::kGameMusic))
