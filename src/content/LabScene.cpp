@@ -129,9 +129,9 @@ SceneObject& AddCellTemplate(Scene& scene)
     glide.loop = false;
     slot.Add<Animator>().states.push_back(glide);
     SceneObject& badge =
-        kit::AddImage(scene, cell, "CountBadge", "count_badge", {32.0f, 34.0f}, {46.0f, 30.0f});
+        kit::AddImage(scene, cell, "CountBadge", "count_badge", {20.0f, 34.0f}, {64.0f, 30.0f});
     SceneObject& count =
-        kit::AddLabel(scene, badge, "Count", "0", {0.0f, -1.0f}, {44.0f, 28.0f}, 22, kit::kGold);
+        kit::AddLabel(scene, badge, "Count", "0", {0.0f, -1.0f}, {62.0f, 28.0f}, 21, kit::kGold);
     count.Add<itemCounterScript>();
     data.cellCounter = count.Get<Label>();
     return cell;
