@@ -122,8 +122,8 @@ private:
     const TemplateExtent& extent;
 };
 
-void CheckComponent(const SceneObject& object, Component& component, const TemplateExtent& extent,
-                    std::vector<std::string>& out)
+void CheckComponent(const SceneObject& object, Component& component, const Component& original,
+                    const TemplateExtent& extent, std::vector<std::string>& out)
 {
     const std::string where = PathOf(object) + ": " + component.TypeName();
     ReferenceFinder finder(extent);
@@ -131,13 +131,20 @@ void CheckComponent(const SceneObject& object, Component& component, const Templ
     for (const auto& f : finder.found)
         out.push_back(where + " field '" + f.field + "' refers to template object '" + PathOf(*f.owner) + "'");
 
-    // A behaviour's field left out of VisitFields kept the template's address
-    // when the behaviour was copied: look for it among the behaviour's own
-    // words. (The platform's own components list no fields; what they hold
-    // is the engine's to copy.)
+    // A behaviour's field left out of VisitFields was copied word for word and
+    // kept the template's address: look for it among the behaviour's own
+    // words. Only a word equal to the original's at the same place counts, so
+    // that bytes no copy writes (padding) are never taken for a reference; and
+    // the texts the behaviour lists are passed over, for a short string's
+    // buffer is copied whole, with whatever lay beside its letters. (The
+    // platform's own components list no fields; what they hold is the
+    // engine's to copy.)
     if (!dynamic_cast<Behaviour*>(&component))
         return;
     const auto bytes = component.Storage();
+    const auto originalBytes = original.Storage();
+    if (originalBytes.size() != bytes.size())
+        return;
     for (size_t at = 0; at + sizeof(Address) <= bytes.size(); at += alignof(Address))
     {
         const Address address = AddressOf(bytes.data() + at);
@@ -146,8 +153,10 @@ void CheckComponent(const SceneObject& object, Component& component, const Templ
         if (inText)
             continue;
         Address word;
+        Address originalWord;
         std::memcpy(&word, bytes.data() + at, sizeof word);
-        const SceneObject* owner = extent.Owner(word);
+        std::memcpy(&originalWord, originalBytes.data() + at, sizeof originalWord);
+        const SceneObject* owner = word == originalWord ? extent.Owner(word) : nullptr;
         if (!owner)
             continue;
         const bool listed = std::any_of(finder.found.begin(), finder.found.end(),
@@ -158,12 +167,19 @@ void CheckComponent(const SceneObject& object, Component& component, const Templ
     }
 }
 
-void CheckCopy(const SceneObject& copy, const TemplateExtent& extent, std::vector<std::string>& out)
+// Walks a copy beside its original: a copy has the same children and
+// components in the same order.
+void CheckCopy(const SceneObject& copy, const SceneObject& original, const TemplateExtent& extent,
+               std::vector<std::string>& out)
 {
-    for (const auto& c : copy.Components())
-        CheckComponent(copy, *c, extent, out);
-    for (const SceneObject* child : copy.Children())
-        CheckCopy(*child, extent, out);
+    const auto& components = copy.Components();
+    const auto& originals = original.Components();
+    for (std::size_t i = 0; i < components.size() && i < originals.size(); ++i)
+        CheckComponent(copy, *components[i], *originals[i], extent, out);
+    const auto& children = copy.Children();
+    const auto& originalChildren = original.Children();
+    for (std::size_t i = 0; i < children.size() && i < originalChildren.size(); ++i)
+        CheckCopy(*children[i], *originalChildren[i], extent, out);
 }
 
 } // namespace
@@ -179,7 +195,7 @@ std::vector<std::string> FindReferencesIntoTemplates(Scene& scene)
     for (SceneObject* top : scene.Templates())
     {
         const TemplateExtent extent(*top);
-        CheckCopy(scene.Copy(*top, top->localPosition), extent, out);
+        CheckCopy(scene.Copy(*top, top->localPosition), *top, extent, out);
     }
     return out;
 }
