@@ -8,6 +8,7 @@
 
 #include "autopilot/Autopilot.h"
 #include "content/Scenes.h"
+#include "content/ServiceLooks.h"
 #include "audio/Sounds.h"
 #include "platform/AdService.h"
 #include "platform/AudioDevice.h"
@@ -103,7 +104,7 @@ int main(int argc, char** argv)
     Runtime runtime(log, *prefs, audio, *device, seed);
     runtime.Platform().settings = settings;
     AdService ads(runtime.Platform(), settings.adMode, AdRecordFilePath(dataDir),
-                  [&runtime] { return runtime.ActiveScene(); });
+                  [&runtime] { return runtime.ActiveScene(); }, GameAdLook());
     runtime.Platform().ads = &ads;
     RegisterScenes(runtime.Loader());
     runtime.Loader().loadFrames = line->loadFrames;

@@ -3,6 +3,7 @@
 #include "TempFolder.h"
 #include "TestFiles.h"
 #include "TestRuntime.h"
+#include "content/ServiceLooks.h"
 #include "platform/AudioSource.h"
 #include "platform/Ui.h"
 
@@ -81,7 +82,7 @@ protected:
         game.runtime->Platform().ads = nullptr;
         ads.reset();
         ads = std::make_unique<AdService>(game.runtime->Platform(), mode, RecordPath(),
-                                          [this] { return game.runtime->ActiveScene(); });
+                                          [this] { return game.runtime->ActiveScene(); }, GameAdLook());
         game.runtime->Platform().ads = ads.get();
         return *ads;
     }

@@ -7,6 +7,7 @@
 #include "TempFolder.h"
 #include "TestRuntime.h"
 #include "content/Scenes.h"
+#include "content/ServiceLooks.h"
 #include "audio/Sounds.h"
 #include "platform/AdService.h"
 #include "platform/Camera.h"
@@ -31,7 +32,7 @@ protected:
     {
         game.runtime->Platform().ads = nullptr;
         ads = std::make_unique<AdService>(game.runtime->Platform(), mode, AdRecordFilePath(folder.Path()),
-                                          [this] { return game.runtime->ActiveScene(); });
+                                          [this] { return game.runtime->ActiveScene(); }, GameAdLook());
         game.runtime->Platform().ads = ads.get();
     }
 

@@ -25,6 +25,7 @@
 #include "platform/SceneObject.h"
 #include "platform/Services.h"
 #include "platform/Ui.h"
+#include "platform/UiKit.h"
 
 namespace moonbrew
 {
@@ -47,8 +48,6 @@ constexpr Color kBadgeColor{0.0f, 0.0f, 0.0f, 0.55f};
 constexpr Color kBadgeText{1.0f, 0.84f, 0.42f, 1.0f};
 
 // The layout, in canvas pixels: the badge top-left, the countdown ring beside the close button top-right.
-constexpr Vec2 kScreenCentre{640.0f, 360.0f};
-constexpr Vec2 kScreenSize{1280.0f, 720.0f};
 constexpr Vec2 kBadgeCentre{64.0f, 44.0f};
 constexpr Vec2 kBadgeSize{76.0f, 44.0f};
 constexpr float kCloseDiameter = 96.0f;
@@ -93,33 +92,12 @@ private:
     std::shared_ptr<bool> alive;
 };
 
-SceneObject& AddElement(Scene& scene, SceneObject& parent, std::string name, Vec2 centre)
-{
-    SceneObject& o = scene.Create(std::move(name), &parent);
-    o.localPosition = {centre.x, centre.y, 0.0f};
-    return o;
-}
-
-Image& AddPicture(Scene& scene, SceneObject& parent, std::string name, std::string sprite, Vec2 centre,
-                  Vec2 size)
-{
-    Image& image =
-        AddElement(scene, parent, std::move(name), centre).Add<Image>(Sprite{std::move(sprite)}, size);
-    image.raycastTarget = false;
-    return image;
-}
-
-Label& AddText(Scene& scene, SceneObject& parent, std::string name, std::string text, Vec2 centre, Vec2 box,
-               float fontSize)
-{
-    return AddElement(scene, parent, std::move(name), centre).Add<Label>(std::move(text), fontSize, box);
-}
-
-AnimationState PictureFrames()
+AnimationState PictureFrames(const std::vector<std::string>& frames)
 {
     AnimationState play;
     play.name = "play";
-    play.frames = {Sprite{"ad_video_frame_1"}, Sprite{"ad_video_frame_2"}, Sprite{"ad_video_frame_3"}};
+    for (const std::string& frame : frames)
+        play.frames.push_back(Sprite{frame});
     play.frameDuration = kPictureFrameSeconds;
     play.loop = true;
     return play;
@@ -189,8 +167,9 @@ fs::path AdRecordFilePath(const fs::path& dataDir)
     return dataDir / "ads" / "record.json";
 }
 
-AdService::AdService(Services& s, AdMode m, fs::path file, ActiveScene active)
-    : services(s), mode(m), recordFile(std::move(file), "ad record", s.log), activeScene(std::move(active))
+AdService::AdService(Services& s, AdMode m, fs::path file, ActiveScene active, AdLook l)
+    : services(s), mode(m), recordFile(std::move(file), "ad record", s.log), activeScene(std::move(active)),
+      look(std::move(l))
 {
     recordFile.Read([this](const json& root) { record = FromJson(root); });
     services.Join(*this);
@@ -357,8 +336,7 @@ void AdService::SaveRecord()
 
 void AdService::BuildOverlay(Scene& scene)
 {
-    SceneObject& root = scene.Create("AdVideo");
-    root.Add<Canvas>().sortOrder = kOverlaySortOrder;
+    SceneObject& root = ui::AddCanvas(scene, "AdVideo", kOverlaySortOrder);
     overlay = {};
     overlay.scene = &scene;
     overlay.root = &root;
@@ -366,55 +344,48 @@ void AdService::BuildOverlay(Scene& scene)
     root.Add<OverlayWatch>(overlay.alive);
 
     // Takes every press, so nothing beneath the advert reacts.
-    Image& backdrop = AddElement(scene, root, "AdBackdrop", kScreenCentre).Add<Image>(Sprite{}, kScreenSize);
-    backdrop.color = kBlack;
-    backdrop.raycastTarget = true;
+    ui::AddShade(scene, root, "AdBackdrop", kBlack);
 
     if (mode == AdMode::Fail)
         BuildFailureMessage(scene);
     else
         BuildVideo(scene);
 
-    Image& badge = AddPicture(scene, root, "AdBadge", "", kBadgeCentre, kBadgeSize);
-    badge.color = kBadgeColor;
-    AddText(scene, badge.Object(), "Caption", "Ad", {0.0f, 0.0f}, kBadgeSize, 26.0f).color = kBadgeText;
+    SceneObject& badge = ui::AddImage(scene, root, "AdBadge", "", kBadgeCentre, kBadgeSize);
+    badge.Get<Image>()->color = kBadgeColor;
+    ui::AddLabel(scene, badge, "Caption", "Ad", {0.0f, 0.0f}, kBadgeSize, 26.0f, kBadgeText);
 
-    SceneObject& close = AddElement(scene, root, "AdCloseButton", kCloseCentre);
-    close.Add<Image>(Sprite{"button_round"}, Vec2{kCloseDiameter, kCloseDiameter});
-    Button& button = close.Add<Button>();
-    button.AddClick([this] { CloseByPlayer(); });
-    overlay.closeButton = &button;
-    const float icon = kCloseDiameter * 0.78f;
-    AddPicture(scene, close, "Icon", "icon_close", {0.0f, 0.0f}, {icon, icon});
+    SceneObject& close = ui::AddRoundButton(scene, root, "AdCloseButton", look.closeButton, look.closeIcon,
+                                            kCloseCentre, kCloseDiameter, [this] { CloseByPlayer(); });
+    overlay.closeButton = close.Get<Button>();
 }
 
 void AdService::BuildVideo(Scene& scene)
 {
     SceneObject& root = *overlay.root;
-    Image& picture = AddPicture(scene, root, "AdPicture", "ad_video_frame_1", kScreenCentre, kScreenSize);
-    Animator& animator = picture.Object().Add<Animator>();
-    animator.states.push_back(PictureFrames());
+    const std::string firstFrame = look.pictureFrames.empty() ? "" : look.pictureFrames.front();
+    SceneObject& picture = ui::AddImage(scene, root, "AdPicture", firstFrame, ui::kScreenCentre, ui::kScreenSize);
+    Animator& animator = picture.Add<Animator>();
+    animator.states.push_back(PictureFrames(look.pictureFrames));
     animator.Play("play");
 
-    Image& ring = AddPicture(scene, root, "AdCountdownRing", "ad_countdown_ring", kRingCentre,
-                             {kRingDiameter, kRingDiameter});
-    ring.fillMethod = FillMethod::Radial;
-    overlay.ring = &ring;
+    SceneObject& ring = ui::AddImage(scene, root, "AdCountdownRing", look.countdownRing, kRingCentre,
+                                     {kRingDiameter, kRingDiameter});
+    overlay.ring = ring.Get<Image>();
+    overlay.ring->fillMethod = FillMethod::Radial;
     const std::string seconds = std::to_string(static_cast<int>(std::ceil(kVideoLength)));
     overlay.countdown =
-        &AddText(scene, root, "AdCountdown", seconds, kRingCentre, {kRingDiameter, kRingDiameter}, 36.0f);
+        ui::AddLabel(scene, root, "AdCountdown", seconds, kRingCentre, {kRingDiameter, kRingDiameter}, 36.0f)
+            .Get<Label>();
 
-    // An unknown clip leaves the source silent.
-    AudioSource& music = AddElement(scene, root, "AdMusic", kScreenCentre).Add<AudioSource>();
-    music.clip = services.audio.Clip("ad_music");
-    music.loop = true;
-    music.playOnActivate = true;
-    music.Play();
+    SceneObject& music = ui::AddLoopingSound(scene, &root, "AdMusic", services.audio.Clip(look.music), 1.0f);
+    music.localPosition = {ui::kScreenCentre.x, ui::kScreenCentre.y, 0.0f};
+    music.Get<AudioSource>()->Play();
 }
 
 void AdService::BuildFailureMessage(Scene& scene)
 {
-    AddText(scene, *overlay.root, "AdMessage", kFailureText, kScreenCentre, {900.0f, 80.0f}, 40.0f);
+    ui::AddLabel(scene, *overlay.root, "AdMessage", kFailureText, ui::kScreenCentre, {900.0f, 80.0f}, 40.0f);
 }
 
 } // namespace moonbrew

@@ -45,6 +45,16 @@ struct AdRecord
     std::string lastImpression; // UTC ISO-8601 ("2024-05-01T18:30:00Z"), empty before the first one
 };
 
+// The advert's art and sound, which the game chooses: sprite and clip names.
+struct AdLook
+{
+    std::vector<std::string> pictureFrames; // the video, a quarter second a frame
+    std::string countdownRing;
+    std::string closeButton;
+    std::string closeIcon;
+    std::string music; // an unknown clip leaves the advert silent
+};
+
 // Where the record lives in the data directory: ads/record.json.
 std::filesystem::path AdRecordFilePath(const std::filesystem::path& dataDir);
 
@@ -66,7 +76,8 @@ public:
 
     // Reads the record from `recordFile` and joins the services the runtime updates every frame; the
     // owner sets services.ads to the service once it is made.
-    AdService(Services& services, AdMode mode, std::filesystem::path recordFile, ActiveScene activeScene);
+    AdService(Services& services, AdMode mode, std::filesystem::path recordFile, ActiveScene activeScene,
+              AdLook look);
     ~AdService() override;
     AdService(const AdService&) = delete;
     AdService& operator=(const AdService&) = delete;
@@ -127,6 +138,7 @@ private:
     const AdMode mode;
     RecordFile recordFile;
     const ActiveScene activeScene;
+    const AdLook look;
 
     bool initialized = false;
     double sinceFetchStarted = 0.0; // since Initialize or since the last ad closed
