@@ -16,6 +16,7 @@
 #include "platform/CommandLine.h"
 #include "platform/DataDir.h"
 #include "platform/HeadlessDriver.h"
+#include "platform/LocalStore.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Renderer.h"
@@ -86,6 +87,8 @@ int main(int argc, char** argv)
         settings.adMode = *line->ads;
     if (line->adGameId)
         settings.adGameId = *line->adGameId;
+    if (line->store)
+        settings.storeMode = *line->store;
     auto prefs = PreferenceStore::Open(PreferenceFilePath(dataDir), log);
 
     AudioLibrary audio;
@@ -106,6 +109,9 @@ int main(int argc, char** argv)
     AdService ads(runtime.Platform(), settings.adMode, AdRecordFilePath(dataDir),
                   [&runtime] { return runtime.ActiveScene(); }, GameAdLook());
     runtime.Platform().ads = &ads;
+    LocalStore store(runtime.Platform(), settings.storeMode, StoreRecordFilePath(dataDir),
+                     [&runtime] { return runtime.ActiveScene(); }, StoreCatalogue(), GameStoreLook());
+    runtime.Platform().store = &store;
     RegisterScenes(runtime.Loader());
     runtime.Loader().loadFrames = line->loadFrames;
     if (!runtime.Boot(line->scene))
@@ -124,6 +130,7 @@ int main(int argc, char** argv)
     }
     const int status = line->headless ? RunHeadless(runtime, *line, frameHook)
                                       : RunWindow(runtime, log, WindowOptions{line->fullscreen, frameHook});
+    runtime.Platform().store = nullptr;
     runtime.Platform().ads = nullptr;
     return status;
 }

@@ -72,7 +72,7 @@ TEST_F(SettingsTest, MissingFileGivesDefaultsAndIsWrittenOut)
     EXPECT_EQ(settings.adMode, AdMode::Ready);
     ASSERT_TRUE(fs::exists(SettingsPath()));
     EXPECT_EQ(nlohmann::json::parse(ReadText(SettingsPath())),
-              (nlohmann::json{{"adGameId", "3581240"}, {"ads", "ready"}}));
+              (nlohmann::json{{"adGameId", "3581240"}, {"ads", "ready"}, {"store", "ready"}}));
     EXPECT_TRUE(Errors(log).empty());
 
     const std::string written = ReadText(SettingsPath());

@@ -10,5 +10,6 @@ class Scene;
 void BuildIntroScene(Scene& scene);
 void BuildMenuScene(Scene& scene);
 void BuildJourneyScene(Scene& scene);
+void BuildShopScene(Scene& scene);
 
 } // namespace moonbrew

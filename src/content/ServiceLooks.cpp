@@ -1,5 +1,7 @@
 #include "content/ServiceLooks.h"
 
+#include "content/Kit.h"
+
 namespace moonbrew
 {
 
@@ -11,6 +13,18 @@ AdLook GameAdLook()
     look.closeButton = art::kRoundButton;
     look.closeIcon = "icon_close";
     look.music = "ad_music";
+    return look;
+}
+
+StoreDialogLook GameStoreLook()
+{
+    StoreDialogLook look;
+    look.panel = "panel_small";
+    look.buyButton = "button_pill_gold";
+    look.cancelButton = "button_pill_violet";
+    look.clickSound = art::kClickSound;
+    look.textColor = kit::kMoonlight;
+    look.priceColor = kit::kGold;
     return look;
 }
 

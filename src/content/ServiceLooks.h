@@ -1,6 +1,9 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/AdService.h"
+#include "platform/LocalStore.h"
 
 namespace moonbrew
 {
@@ -14,5 +17,8 @@ inline constexpr const char* kClickSound = "click";
 
 // The game's art for the platform's own screens.
 AdLook GameAdLook();
+StoreDialogLook GameStoreLook();
+// The store's own title and price for each of the game's products.
+std::vector<StoreListing> StoreCatalogue();
 
 } // namespace moonbrew

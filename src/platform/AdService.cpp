@@ -72,26 +72,6 @@ const char* ResultName(ShowResult result)
     return "failed";
 }
 
-// Tells its overlay's owner when the overlay's root is destroyed, by the owner or with its scene.
-class OverlayWatch : public Component
-{
-public:
-    explicit OverlayWatch(std::shared_ptr<bool> alive) : alive(std::move(alive)) {}
-
-    const char* TypeName() const override { return "AdOverlayWatch"; }
-    // A copy of the overlay is not the overlay: it watches nothing.
-    std::unique_ptr<Component> Clone() const override { return std::make_unique<OverlayWatch>(nullptr); }
-
-private:
-    void Detaching() override
-    {
-        if (alive)
-            *alive = false;
-    }
-
-    std::shared_ptr<bool> alive;
-};
-
 AnimationState PictureFrames(const std::vector<std::string>& frames)
 {
     AnimationState play;
@@ -341,7 +321,7 @@ void AdService::BuildOverlay(Scene& scene)
     overlay.scene = &scene;
     overlay.root = &root;
     overlay.alive = std::make_shared<bool>(true);
-    root.Add<OverlayWatch>(overlay.alive);
+    root.Add<ui::OverlayWatch>(overlay.alive);
 
     // Takes every press, so nothing beneath the advert reacts.
     ui::AddShade(scene, root, "AdBackdrop", kBlack);

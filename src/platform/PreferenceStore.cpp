@@ -539,6 +539,47 @@ void PreferenceStore::SetString(std::string_view key, std::string_view value)
     Write(key, PrefValue(std::string(value)));
 }
 
+void PreferenceStore::SetBatch(const Batch& values)
+{
+    for (const auto& [key, value] : values)
+    {
+        cache.insert_or_assign(key, value);
+    }
+    if (!connection)
+    {
+        return;
+    }
+    sqlite3* db = connection->db.get();
+    std::optional<std::string> error;
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+    {
+        error = sqlite3_errmsg(db);
+    }
+    for (auto entry = values.begin(); !error && entry != values.end(); ++entry)
+    {
+        error = SaveEntry(db, connection->upsert.get(), entry->first, entry->second);
+    }
+    if (!error && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+    {
+        error = sqlite3_errmsg(db);
+    }
+    if (!error)
+    {
+        return;
+    }
+    if (!sqlite3_get_autocommit(db))
+    {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    std::string keys;
+    for (const auto& entry : values)
+    {
+        keys += (keys.empty() ? "'" : ", '") + entry.first + "'";
+    }
+    log.Error("cannot save preferences " + keys + " to '" + description + "' (" + *error +
+              "); the values are kept for this run only");
+}
+
 void PreferenceStore::DeleteAll()
 {
     cache.clear();

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -61,6 +62,9 @@ public:
     void SetInt(std::string_view key, std::int32_t value);
     void SetFloat(std::string_view key, float value);
     void SetString(std::string_view key, std::string_view value);
+    // Stores several values in one transaction: after a crash the disk holds every one of them or none.
+    using Batch = std::vector<std::pair<std::string, PrefValue>>;
+    void SetBatch(const Batch& values);
     void DeleteAll();
 
     // All entries, sorted by key in byte order.

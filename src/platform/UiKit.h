@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/Animator.h"
@@ -22,6 +23,28 @@ inline constexpr Vec2 kScreenCentre{640.0f, 360.0f};
 inline constexpr Vec2 kScreenSize{1280.0f, 720.0f};
 // An icon on a round button takes this share of the button's diameter.
 inline constexpr float kIconShare = 0.78f;
+
+// Sits on the root of an overlay the platform puts into a scene (the advert,
+// the store's dialogue) and turns `alive` false when that root is destroyed,
+// by its owner or with its scene, so the owner never touches it afterwards.
+class OverlayWatch : public Component
+{
+public:
+    explicit OverlayWatch(std::shared_ptr<bool> alive) : alive(std::move(alive)) {}
+
+    const char* TypeName() const override { return "OverlayWatch"; }
+    // A copy of the overlay is not the overlay: it watches nothing.
+    std::unique_ptr<Component> Clone() const override { return std::make_unique<OverlayWatch>(nullptr); }
+
+private:
+    void Detaching() override
+    {
+        if (alive)
+            *alive = false;
+    }
+
+    std::shared_ptr<bool> alive;
+};
 
 // A root object with a canvas drawn at `sortOrder` among the scene's canvases.
 SceneObject& AddCanvas(Scene& scene, std::string name, int sortOrder = 0);
