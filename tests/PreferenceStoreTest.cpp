@@ -383,6 +383,41 @@ TEST_F(PreferenceStoreTest, FailedWriteIsLoggedAndTheValueKeptForTheRun)
     EXPECT_TRUE(Mentions(Errors()[0], "coins")) << Errors()[0];
 }
 
+TEST_F(PreferenceStoreTest, BatchIsStoredTogetherDurably)
+{
+    {
+        auto store = OpenStore();
+        store->SetInt("inventory", 4);
+        store->SetBatch({{"inventory", PrefValue(std::string("12010"))}, {"delivered", PrefValue(std::string("a b"))},
+                         {"count", PrefValue(std::int32_t{2})}});
+        EXPECT_EQ(store->GetString("inventory"), "12010");
+    }
+    const auto store = OpenStore();
+    EXPECT_EQ(store->GetString("inventory"), "12010");
+    EXPECT_EQ(store->GetString("delivered"), "a b");
+    EXPECT_EQ(store->GetInt("count"), 2);
+    EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(PreferenceStoreTest, FailedBatchIsLoggedOnceAndKeptForTheRun)
+{
+    auto store = OpenStore();
+    store->SetInt("coins", 1);
+    for (const char* suffix : {"", "-wal", "-shm"})
+    {
+        fs::remove(StorePath().string() + suffix);
+    }
+
+    store->SetBatch({{"coins", PrefValue(std::int32_t{2})}, {"gems", PrefValue(std::int32_t{3})}});
+
+    EXPECT_EQ(store->GetInt("coins"), 2);
+    EXPECT_EQ(store->GetInt("gems"), 3);
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_TRUE(Mentions(Errors()[0], "coins") && Mentions(Errors()[0], "gems")) << Errors()[0];
+    // The failed transaction is not left open: a later write works on a new store file.
+    store->SetInt("coins", 4);
+}
+
 struct DamageCase
 {
     const char* name;
