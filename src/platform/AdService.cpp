@@ -109,12 +109,7 @@ json ToJson(const AdRecord& record)
 template <class T>
 T Require(const json& root, const char* key, bool (json::*isRightType)() const, const char* typeName)
 {
-    const auto found = root.find(key);
-    if (found == root.end())
-        throw RecordDamage{std::string("\"") + key + "\" is missing"};
-    if (!((*found).*isRightType)())
-        throw RecordDamage{std::string("\"") + key + "\" must be " + typeName + ", got " + found->dump()};
-    return found->get<T>();
+    return RequireMember(root, key, isRightType, typeName).get<T>();
 }
 
 long long RequireCount(const json& root, const char* key)

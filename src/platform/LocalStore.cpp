@@ -57,25 +57,14 @@ json ToJson(const StoreRecord& record)
         {"storeId", record.storeId}, {"purchasesMade", record.purchasesMade}, {"purchases", purchases}};
 }
 
-const json& Require(const json& object, const char* key, bool (json::*isRightType)() const,
-                    const char* typeName)
-{
-    const auto found = object.find(key);
-    if (found == object.end())
-        throw RecordDamage{std::string("\"") + key + "\" is missing"};
-    if (!((*found).*isRightType)())
-        throw RecordDamage{std::string("\"") + key + "\" must be " + typeName + ", got " + found->dump()};
-    return *found;
-}
-
 StorePurchase PurchaseFromJson(const json& entry)
 {
     if (!entry.is_object())
         throw RecordDamage{"a purchase must be a JSON object, got " + entry.dump()};
     StorePurchase purchase;
-    purchase.transactionId = Require(entry, "transactionId", &json::is_string, "a string").get<std::string>();
-    purchase.productId = Require(entry, "productId", &json::is_string, "a string").get<std::string>();
-    const std::string state = Require(entry, "state", &json::is_string, "a string").get<std::string>();
+    purchase.transactionId = RequireMember(entry, "transactionId", &json::is_string, "a string").get<std::string>();
+    purchase.productId = RequireMember(entry, "productId", &json::is_string, "a string").get<std::string>();
+    const std::string state = RequireMember(entry, "state", &json::is_string, "a string").get<std::string>();
     if (state != kPending && state != kComplete)
         throw RecordDamage{"a purchase's \"state\" must be \"pending\" or \"complete\", got \"" + state +
                            "\""};
@@ -88,12 +77,12 @@ StoreRecord FromJson(const json& root)
     if (!root.is_object())
         throw RecordDamage{std::string("must hold a JSON object, got ") + root.type_name()};
     StoreRecord record;
-    record.storeId = Require(root, "storeId", &json::is_string, "a string").get<std::string>();
+    record.storeId = RequireMember(root, "storeId", &json::is_string, "a string").get<std::string>();
     record.purchasesMade =
-        Require(root, "purchasesMade", &json::is_number_integer, "a whole number").get<long long>();
+        RequireMember(root, "purchasesMade", &json::is_number_integer, "a whole number").get<long long>();
     if (record.purchasesMade < 0)
         throw RecordDamage{"\"purchasesMade\" must not be negative"};
-    for (const json& entry : Require(root, "purchases", &json::is_array, "a list"))
+    for (const json& entry : RequireMember(root, "purchases", &json::is_array, "a list"))
         record.purchases.push_back(PurchaseFromJson(entry));
     return record;
 }
