@@ -376,6 +376,24 @@ TEST_F(ShopTest, CancellingReportsUserCancelledAndDeliversNothing)
     EXPECT_TRUE(store->Record().purchases.empty());
 }
 
+TEST_F(ShopTest, TheBackKeyCancelsTheDialogueFirstAndThenLeavesTheShop)
+{
+    OpenReadyShop();
+    Press("Buy50BerriesButton");
+    auto backKey = [this] {
+        game.runtime->PlayerInput().Queue({InputEvent::Kind::Key, {}, "escape"});
+        game.Frame();
+    };
+    backKey();
+    EXPECT_FALSE(DialogShown());
+    game.Frames(2);
+    EXPECT_EQ(Logged("OnPurchaseFailed: FAIL. Product: 'berries50', PurchaseFailureReason: UserCancelled"), 1);
+    EXPECT_EQ(ActiveIndex(), scenes::kShop);
+    backKey();
+    game.Frames(2);
+    EXPECT_EQ(ActiveIndex(), scenes::kMenu);
+}
+
 TEST_F(ShopTest, ASecondVisitKeepsTheStoreConnection)
 {
     OpenReadyShop();

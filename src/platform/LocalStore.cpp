@@ -306,6 +306,13 @@ bool LocalStore::CloseDialog()
 {
     if (!DialogIsUp() || dialog.productId.empty())
         return false;
+    Scene& scene = *dialog.scene;
+    if (scene.backControl == &dialog.cancel->Object())
+    {
+        const auto all = scene.AllObjects();
+        const bool stillThere = std::find(all.begin(), all.end(), dialog.sceneBackControl) != all.end();
+        scene.backControl = stillThere ? dialog.sceneBackControl : nullptr;
+    }
     dialog.root->SetActive(false);
     dialog.scene->Destroy(*dialog.root);
     return true;
@@ -381,6 +388,9 @@ void LocalStore::BuildDialog(Scene& scene, const StoreListing& listing)
         [this] { Pay(); }, click);
     dialog.cancel = cancel.Get<Button>();
     dialog.buy = buy.Get<Button>();
+    // While the dialogue is up the back key cancels it, as a phone's back button does.
+    dialog.sceneBackControl = scene.backControl;
+    scene.backControl = &cancel;
 }
 
 } // namespace moonbrew

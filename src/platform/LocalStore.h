@@ -107,6 +107,7 @@ private:
         Button* cancel = nullptr;
         std::shared_ptr<bool> alive;
         std::string productId;
+        SceneObject* sceneBackControl = nullptr; // what the back key pressed before the dialogue
     };
 
     void FinishInitialize();
