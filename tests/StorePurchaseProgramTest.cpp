@@ -145,14 +145,19 @@ TEST_F(StorePurchaseProgramTest, KilledAtRandomMomentsEveryPaidPurchaseIsDeliver
         buying += kBuyPotion + "seconds 0.55\npress CloseGreetingsButton\n";
     const fs::path script = Script("buy.txt", buying + "quit\n");
 
+    // One whole run shows how long the purchases take on this machine; the kills fall anywhere within that.
+    const auto begin = std::chrono::steady_clock::now();
+    ASSERT_EQ(Run(script), 0);
+    const auto whole =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - begin);
     std::mt19937 random(std::random_device{}());
-    std::uniform_int_distribution<int> delayMs(20, 400);
+    std::uniform_int_distribution<long long> delay(0, whole.count());
     constexpr int kKills = 16;
     for (int i = 0; i < kKills; ++i)
     {
         Program program(DataDir(), script);
         ASSERT_TRUE(program.Started());
-        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(random)));
+        std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
         program.Kill();
         program.Wait();
     }
@@ -167,7 +172,7 @@ TEST_F(StorePurchaseProgramTest, KilledAtRandomMomentsEveryPaidPurchaseIsDeliver
         paid.insert(purchase["transactionId"].get<std::string>());
     }
     EXPECT_EQ(paid.size(), record["purchases"].size());
-    ASSERT_FALSE(paid.empty()) << "no run got as far as a payment";
+    EXPECT_GE(paid.size(), 20u);
 
     std::istringstream list(Saved(keys::kDeliveredPurchases));
     std::multiset<std::string> delivered{std::istream_iterator<std::string>(list), {}};

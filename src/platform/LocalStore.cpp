@@ -62,7 +62,8 @@ StorePurchase PurchaseFromJson(const json& entry)
     if (!entry.is_object())
         throw RecordDamage{"a purchase must be a JSON object, got " + entry.dump()};
     StorePurchase purchase;
-    purchase.transactionId = RequireMember(entry, "transactionId", &json::is_string, "a string").get<std::string>();
+    purchase.transactionId =
+        RequireMember(entry, "transactionId", &json::is_string, "a string").get<std::string>();
     purchase.productId = RequireMember(entry, "productId", &json::is_string, "a string").get<std::string>();
     const std::string state = RequireMember(entry, "state", &json::is_string, "a string").get<std::string>();
     if (state != kPending && state != kComplete)
