@@ -114,7 +114,7 @@ TEST_F(ShopTest, MusicIsActivatedButSilentWhenTheMenuTurnedItOff)
     Prefs().SetInt(keys::kGameMusic, 0);
     Start(scenes::kShop);
     EXPECT_TRUE(Find("ShopMusic").ActiveFlag());
-    EXPECT_EQ(Get<AudioSource>("ShopMusic").Volume(), 0.0f);
+    EXPECT_FALSE(Get<AudioSource>("ShopMusic").IsPlaying());
 }
 
 TEST_F(ShopTest, LoadingScreenCarriesATip)

@@ -3,8 +3,10 @@
 #include "content/ServiceLooks.h"
 #include "platform/AudioLibrary.h"
 #include "platform/Camera.h"
+#include "platform/PreferenceStore.h"
 #include "platform/Services.h"
 #include "platform/UiKit.h"
+#include "state/SavedKeys.h"
 
 namespace moonbrew::kit
 {
@@ -85,6 +87,12 @@ void AddAttentionPulse(SceneObject& object)
 SceneObject& AddMusic(Scene& scene, std::string name, const std::string& clip)
 {
     return ui::AddLoopingSound(scene, nullptr, std::move(name), Clip(scene, clip), kMusicVolume);
+}
+
+bool MusicAllowed(Scene& scene)
+{
+    const PreferenceStore& prefs = scene.Platform().prefs;
+    return !prefs.HasKey(keys::kGameMusic) || prefs.GetInt(keys::kGameMusic) != 0;
 }
 
 } // namespace moonbrew::kit

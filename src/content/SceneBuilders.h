@@ -11,5 +11,8 @@ void BuildIntroScene(Scene& scene);
 void BuildMenuScene(Scene& scene);
 void BuildJourneyScene(Scene& scene);
 void BuildShopScene(Scene& scene);
+void BuildAchievementsScene(Scene& scene);
+void BuildLabScene(Scene& scene);
+void BuildFirstLabScene(Scene& scene);
 
 } // namespace moonbrew

@@ -4,7 +4,7 @@
 #include "content/LoadingScreen.h"
 #include "content/SceneBuilders.h"
 #include "content/ServiceLooks.h"
-#include "shell/MusicSetting.h"
+#include "platform/AudioSource.h"
 #include "shop/GameControllerShopScene.h"
 #include "shop/IAPManager.h"
 
@@ -99,7 +99,8 @@ void BuildShopScene(Scene& scene)
 {
     kit::AddCamera(scene);
     SceneObject& music = kit::AddMusic(scene, "ShopMusic", "music_shop");
-    music.Add<MusicSetting>().volume = kit::kMusicVolume;
+    if (!kit::MusicAllowed(scene))
+        music.Get<AudioSource>()->playOnActivate = false;
     music.SetActive(false); // the controller starts it
 
     SceneObject& controllerObject = scene.Create("ShopController");

@@ -89,7 +89,7 @@ SceneObject& AddToggle(Scene& scene, SceneObject& parent, std::string name, Vec2
     toggle.offSprite = Sprite{std::move(offSprite)};
     toggle.clickSound = std::move(clickSound);
     if (onChange)
-        toggle.onValueChanged.push_back(std::move(onChange));
+        toggle.AddValueChanged(std::move(onChange));
     return o;
 }
 
