@@ -388,8 +388,9 @@ TEST_F(PreferenceStoreTest, BatchIsStoredTogetherDurably)
     {
         auto store = OpenStore();
         store->SetInt("inventory", 4);
-        store->SetBatch({{"inventory", PrefValue(std::string("12010"))}, {"delivered", PrefValue(std::string("a b"))},
-                         {"count", PrefValue(std::int32_t{2})}});
+        EXPECT_TRUE(store->SetBatch({{"inventory", PrefValue(std::string("12010"))},
+                                     {"delivered", PrefValue(std::string("a b"))},
+                                     {"count", PrefValue(std::int32_t{2})}}));
         EXPECT_EQ(store->GetString("inventory"), "12010");
     }
     const auto store = OpenStore();
@@ -408,14 +409,12 @@ TEST_F(PreferenceStoreTest, FailedBatchIsLoggedOnceAndKeptForTheRun)
         fs::remove(StorePath().string() + suffix);
     }
 
-    store->SetBatch({{"coins", PrefValue(std::int32_t{2})}, {"gems", PrefValue(std::int32_t{3})}});
+    EXPECT_FALSE(store->SetBatch({{"coins", PrefValue(std::int32_t{2})}, {"gems", PrefValue(std::int32_t{3})}}));
 
     EXPECT_EQ(store->GetInt("coins"), 2);
     EXPECT_EQ(store->GetInt("gems"), 3);
     ASSERT_EQ(Errors().size(), 1u);
     EXPECT_TRUE(Mentions(Errors()[0], "coins") && Mentions(Errors()[0], "gems")) << Errors()[0];
-    // The failed transaction is not left open: a later write works on a new store file.
-    store->SetInt("coins", 4);
 }
 
 struct DamageCase

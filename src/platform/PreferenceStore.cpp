@@ -539,7 +539,7 @@ void PreferenceStore::SetString(std::string_view key, std::string_view value)
     Write(key, PrefValue(std::string(value)));
 }
 
-void PreferenceStore::SetBatch(const Batch& values)
+bool PreferenceStore::SetBatch(const Batch& values)
 {
     for (const auto& [key, value] : values)
     {
@@ -547,7 +547,7 @@ void PreferenceStore::SetBatch(const Batch& values)
     }
     if (!connection)
     {
-        return;
+        return false;
     }
     sqlite3* db = connection->db.get();
     std::optional<std::string> error;
@@ -565,7 +565,7 @@ void PreferenceStore::SetBatch(const Batch& values)
     }
     if (!error)
     {
-        return;
+        return true;
     }
     if (!sqlite3_get_autocommit(db))
     {
@@ -578,6 +578,7 @@ void PreferenceStore::SetBatch(const Batch& values)
     }
     log.Error("cannot save preferences " + keys + " to '" + description + "' (" + *error +
               "); the values are kept for this run only");
+    return false;
 }
 
 void PreferenceStore::DeleteAll()

@@ -63,8 +63,9 @@ public:
     void SetFloat(std::string_view key, float value);
     void SetString(std::string_view key, std::string_view value);
     // Stores several values in one transaction: after a crash the disk holds every one of them or none.
+    // False when the disk refused them (logged; the values are still kept for this run).
     using Batch = std::vector<std::pair<std::string, PrefValue>>;
-    void SetBatch(const Batch& values);
+    bool SetBatch(const Batch& values);
     void DeleteAll();
 
     // All entries, sorted by key in byte order.

@@ -115,12 +115,13 @@ void GameControllerShopScene::sellProduct(int id)
     sellProduct(id, {});
 }
 
-void GameControllerShopScene::sellProduct(int id, std::string_view transactionId)
+bool GameControllerShopScene::sellProduct(int id, std::string_view transactionId)
 {
     const std::string codes = PackCodes(id, Rand());
-    StoreDelivery(Prefs(), codes, transactionId);
+    const bool stored = StoreDelivery(Prefs(), codes, transactionId);
     TellWhatArrived(id, codes);
     ShowGreetings();
+    return stored;
 }
 
 void GameControllerShopScene::ShowGreetings()
@@ -153,19 +154,19 @@ std::string GameControllerShopScene::PackCodes(int pack, Random& random)
     return codes;
 }
 
-void GameControllerShopScene::StoreDelivery(PreferenceStore& prefs, std::string_view codes,
+bool GameControllerShopScene::StoreDelivery(PreferenceStore& prefs, std::string_view codes,
                                             std::string_view transactionId)
 {
     PreferenceStore::Batch batch = {{std::string(keys::kSavedInventory), SavedInventoryWith(prefs, codes)}};
     if (!transactionId.empty())
         batch.push_back({std::string(keys::kDeliveredPurchases), DeliveredWith(prefs, transactionId)});
-    prefs.SetBatch(batch);
+    return prefs.SetBatch(batch);
 }
 
-void GameControllerShopScene::DeliverWithoutScene(PreferenceStore& prefs, Random& random, int pack,
+bool GameControllerShopScene::DeliverWithoutScene(PreferenceStore& prefs, Random& random, int pack,
                                                   std::string_view transactionId)
 {
-    StoreDelivery(prefs, PackCodes(pack, random), transactionId);
+    return StoreDelivery(prefs, PackCodes(pack, random), transactionId);
 }
 
 void GameControllerShopScene::TellWhatArrived(int pack, std::string_view codes)

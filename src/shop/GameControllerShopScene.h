@@ -42,8 +42,9 @@ public:
     // Delivers pack `id` (1 to 6) and shows the greeting.
     void sellProduct(int id);
     // The same for a store purchase: the purchase's transaction id is stored
-    // as delivered in the same write as the new inventory.
-    void sellProduct(int id, std::string_view transactionId);
+    // as delivered in the same write as the new inventory. False when that
+    // write did not reach the disk.
+    bool sellProduct(int id, std::string_view transactionId);
     void ShowGreetings();
     void CloseGreetings();
 
@@ -51,9 +52,10 @@ public:
     static std::string PackCodes(int pack, Random& random);
     // Appends `codes` to the saved inventory and, for a store purchase, marks
     // its transaction delivered: one write, so both happen or neither does.
-    static void StoreDelivery(PreferenceStore& prefs, std::string_view codes, std::string_view transactionId);
+    // False when the write did not reach the disk.
+    static bool StoreDelivery(PreferenceStore& prefs, std::string_view codes, std::string_view transactionId);
     // A delivery with no shop scene open: into the saved state alone.
-    static void DeliverWithoutScene(PreferenceStore& prefs, Random& random, int pack,
+    static bool DeliverWithoutScene(PreferenceStore& prefs, Random& random, int pack,
                                     std::string_view transactionId);
 
 private:

@@ -33,6 +33,7 @@ void LogPurchaseFailed(Log& log, const Product& product, PurchaseFailureReason r
 
 // Delivers a reported purchase: through the open shop's controller when there is one, else into the saved
 // state alone. A transaction delivered before (the game ended before it could answer) is not delivered again.
+// The answer is complete unless the delivery could not be stored.
 PurchaseProcessingResult Process(const PurchaseEventArgs& args, Services& services,
                                  GameControllerShopScene* shop)
 {
@@ -49,11 +50,12 @@ PurchaseProcessingResult Process(const PurchaseEventArgs& args, Services& servic
         services.log.Info("ProcessPurchase: '" + transactionId + "' was delivered already");
         return PurchaseProcessingResult::Complete;
     }
-    if (shop)
-        shop->sellProduct(pack, transactionId);
-    else
-        GameControllerShopScene::DeliverWithoutScene(services.prefs, services.random, pack, transactionId);
-    return PurchaseProcessingResult::Complete;
+    const bool stored = shop ? shop->sellProduct(pack, transactionId)
+                             : GameControllerShopScene::DeliverWithoutScene(services.prefs, services.random,
+                                                                            pack, transactionId);
+    // A delivery the disk refused would be gone at the next start: the store keeps the purchase and reports
+    // it again then.
+    return stored ? PurchaseProcessingResult::Complete : PurchaseProcessingResult::Pending;
 }
 
 } // namespace
