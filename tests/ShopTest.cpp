@@ -380,14 +380,16 @@ TEST_F(ShopTest, TheBackKeyCancelsTheDialogueFirstAndThenLeavesTheShop)
 {
     OpenReadyShop();
     Press("Buy50BerriesButton");
-    auto backKey = [this] {
+    auto backKey = [this]
+    {
         game.runtime->PlayerInput().Queue({InputEvent::Kind::Key, {}, "escape"});
         game.Frame();
     };
     backKey();
     EXPECT_FALSE(DialogShown());
     game.Frames(2);
-    EXPECT_EQ(Logged("OnPurchaseFailed: FAIL. Product: 'berries50', PurchaseFailureReason: UserCancelled"), 1);
+    EXPECT_EQ(Logged("OnPurchaseFailed: FAIL. Product: 'berries50', PurchaseFailureReason: UserCancelled"),
+              1);
     EXPECT_EQ(ActiveIndex(), scenes::kShop);
     backKey();
     game.Frames(2);
@@ -499,6 +501,60 @@ TEST_F(ShopTest, ADamagedRecordIsMovedAsideAndTheStoreStartsAfresh)
     OpenReadyShop();
     Buy("Buy1PotionsButton");
     EXPECT_EQ(Inventory().size(), 3u);
+}
+
+// A run of the game whose saved state is a real file, which a test can take away under it.
+struct GameOnDisk
+{
+    explicit GameOnDisk(const fs::path& folder)
+        : prefs(PreferenceStore::Open(folder / "preferences.sqlite3", log))
+    {
+        log.SetEchoToStderr(false);
+        runtime = std::make_unique<Runtime>(log, *prefs, audio, device, 1);
+        RegisterScenes(runtime->Loader());
+        store = std::make_unique<LocalStore>(
+            runtime->Platform(), StoreMode::Ready, StoreRecordFilePath(folder),
+            [this] { return runtime->ActiveScene(); }, StoreCatalogue(), GameStoreLook());
+        runtime->Platform().store = store.get();
+        runtime->Boot(scenes::kShop);
+        Frames(70); // the store has initialised
+    }
+    ~GameOnDisk() { runtime->Platform().store = nullptr; }
+    void Frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            runtime->Frame(HeadlessDriver::kFrame);
+    }
+    void Click(const char* name) { runtime->ActiveScene()->FindByName(name)->Get<Button>()->Click(); }
+
+    Log log;
+    std::unique_ptr<PreferenceStore> prefs;
+    AudioLibrary audio;
+    SilentAudioDevice device;
+    std::unique_ptr<Runtime> runtime;
+    std::unique_ptr<LocalStore> store;
+};
+
+TEST(ShopOnDiskTest, ADeliveryTheDiskRefusedIsAnsweredPendingAndDeliveredAtTheNextStart)
+{
+    testsupport::TempFolder folder;
+    std::string transactionId;
+    {
+        GameOnDisk game(folder.Path());
+        for (const char* suffix : {"", "-wal", "-shm"})
+            fs::remove(folder.Path() / (std::string("preferences.sqlite3") + suffix));
+        game.Click("Buy1PotionsButton");
+        game.Click("StoreBuyButton");
+        game.Frames(40);
+        EXPECT_EQ(game.prefs->GetString(keys::kSavedInventory).size(), 3u); // kept for this run
+        ASSERT_EQ(game.store->Record().purchases.size(), 1u);
+        EXPECT_FALSE(game.store->Record().purchases[0].complete);
+        transactionId = game.store->Record().purchases[0].transactionId;
+    }
+    GameOnDisk next(folder.Path());
+    EXPECT_EQ(next.prefs->GetString(keys::kSavedInventory).size(), 3u);
+    EXPECT_EQ(next.prefs->GetString(keys::kDeliveredPurchases), transactionId);
+    EXPECT_TRUE(next.store->Record().purchases.at(0).complete);
 }
 
 } // namespace
