@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "autopilot/Autopilot.h"
+#include "content/AdVideoArt.h"
 #include "content/Scenes.h"
 #include "content/ServiceLooks.h"
 #include "audio/Sounds.h"
@@ -24,6 +25,7 @@
 #include "platform/SdlAudioDevice.h"
 #include "platform/Settings.h"
 #include "platform/Window.h"
+#include "shell/OneTimeWipe.h"
 
 using namespace moonbrew;
 
@@ -45,13 +47,7 @@ int RunHeadless(Runtime& runtime, const CommandLine& line, const HeadlessDriver:
     });
     if (!line.script || *line.script == "-")
         return driver.Run(std::cin, "<stdin>");
-    std::ifstream file(*line.script);
-    if (!file)
-    {
-        std::cerr << "moonbrew: cannot read script '" << *line.script << "'\n";
-        return 2;
-    }
-    return driver.Run(file, *line.script);
+    return driver.RunFile(*line.script);
 }
 
 } // namespace
@@ -82,6 +78,16 @@ int main(int argc, char** argv)
         return 2;
     }
     Log log(LogFilePath(dataDir));
+    // One copy to a data folder: a second would keep its own view of the saved
+    // game and overwrite the first one's progress.
+    const DataDirLock lock(dataDir);
+    if (lock.Result() == DataDirLock::Outcome::InUse)
+    {
+        log.Error("the saved game in '" + dataDir.string() + "' is in use by another copy of Moonbrew; quitting");
+        return 1;
+    }
+    if (lock.Result() == DataDirLock::Outcome::Unlockable)
+        log.Error("the data folder cannot be locked against a second copy: " + lock.Problem());
     Settings settings = LoadSettings(SettingsFilePath(dataDir), log);
     if (line->ads)
         settings.adMode = *line->ads;
@@ -90,6 +96,7 @@ int main(int argc, char** argv)
     if (line->store)
         settings.storeMode = *line->store;
     auto prefs = PreferenceStore::Open(PreferenceFilePath(dataDir), log);
+    WipeSavedStateOnce(*prefs, log);
 
     AudioLibrary audio;
     RegisterSounds(audio);
@@ -107,7 +114,8 @@ int main(int argc, char** argv)
     Runtime runtime(log, *prefs, audio, *device, seed);
     runtime.Platform().settings = settings;
     AdService ads(runtime.Platform(), settings.adMode, AdRecordFilePath(dataDir),
-                  [&runtime] { return runtime.ActiveScene(); }, GameAdLook());
+                  [&runtime] { return runtime.ActiveScene(); });
+    ads.art = AdVideoArt();
     runtime.Platform().ads = &ads;
     LocalStore store(runtime.Platform(), settings.storeMode, StoreRecordFilePath(dataDir),
                      [&runtime] { return runtime.ActiveScene(); }, StoreCatalogue(), GameStoreLook());
@@ -132,5 +140,7 @@ int main(int argc, char** argv)
                                       : RunWindow(runtime, log, WindowOptions{line->fullscreen, frameHook});
     runtime.Platform().store = nullptr;
     runtime.Platform().ads = nullptr;
+    // A clean exit waits until everything written is on the disk.
+    prefs->Flush();
     return status;
 }

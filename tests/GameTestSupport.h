@@ -6,8 +6,8 @@
 
 #include "TempFolder.h"
 #include "TestRuntime.h"
+#include "content/AdVideoArt.h"
 #include "content/Scenes.h"
-#include "content/ServiceLooks.h"
 #include "audio/Sounds.h"
 #include "platform/AdService.h"
 #include "platform/Camera.h"
@@ -17,10 +17,12 @@
 namespace moonbrew::test
 {
 
-class GameTest : public ::testing::Test
+// The game's scenes and sounds in a headless runtime of their own, with the
+// simulated ad network. Each game test plays on one; a test that plays several
+// runs side by side makes one per run.
+struct TestGame
 {
-protected:
-    GameTest()
+    TestGame()
     {
         RegisterSounds(game.audio);
         RegisterScenes(game.runtime->Loader());
@@ -32,9 +34,19 @@ protected:
     {
         game.runtime->Platform().ads = nullptr;
         ads = std::make_unique<AdService>(game.runtime->Platform(), mode, AdRecordFilePath(folder.Path()),
-                                          [this] { return game.runtime->ActiveScene(); }, GameAdLook());
+                                          [this] { return game.runtime->ActiveScene(); });
+        ads->art = AdVideoArt();
         game.runtime->Platform().ads = ads.get();
     }
+
+    testsupport::TempFolder folder;
+    TestRuntime game;
+    std::unique_ptr<AdService> ads;
+};
+
+class GameTest : public ::testing::Test, protected TestGame
+{
+protected:
 
     // Starts a scene as the platform does at launch and runs its first frame.
     Scene& Start(int buildIndex)
@@ -70,10 +82,6 @@ protected:
     void Press(std::string_view name) { game.Tap(ScreenPoint(Find(name))); }
 
     PreferenceStore& Prefs() { return *game.prefs; }
-
-    testsupport::TempFolder folder;
-    TestRuntime game;
-    std::unique_ptr<AdService> ads;
 };
 
 } // namespace moonbrew::test

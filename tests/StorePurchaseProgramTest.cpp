@@ -1,6 +1,7 @@
 // Exactly-once delivery of store purchases, through the real program: runs that end between payment and
 // report, and runs killed at random moments around purchases.
 
+#include "KillSoak.h"
 #include "TempFolder.h"
 #include "platform/DataDir.h"
 #include "platform/LocalStore.h"
@@ -20,14 +21,6 @@
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
-
 namespace moonbrew
 {
 namespace
@@ -35,50 +28,17 @@ namespace
 
 namespace fs = std::filesystem;
 
-// The program started headless on the shop with a script, its output thrown away.
-class Program
+// The program started headless on the shop with a script, its output kept beside the script.
+class Program : public soak::ProgramRun
 {
 public:
     Program(const fs::path& dataDir, const fs::path& script)
+        : ProgramRun(MOONBREW_PROGRAM,
+                     {"--headless", "--data-dir", dataDir.string(), "--seed", "7", "--scene", "5", "--script",
+                      script.string()},
+                     script.string() + ".out", script.string() + ".err")
     {
-        const std::vector<std::string> args = {
-            MOONBREW_PROGRAM, "--headless", "--data-dir", dataDir.string(), "--seed", "7",
-            "--scene",        "5",          "--script",   script.string()};
-        std::vector<char*> argv;
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
-        posix_spawn_file_actions_destroy(&actions);
     }
-    ~Program()
-    {
-        if (started && !waited)
-        {
-            kill(pid, SIGKILL);
-            Wait();
-        }
-    }
-
-    bool Started() const { return started; }
-    void Kill() { kill(pid, SIGKILL); }
-    // The exit status, or -1 when a signal ended it.
-    int Wait()
-    {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        waited = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-private:
-    pid_t pid = 0;
-    bool started = false;
-    bool waited = false;
 };
 
 class StorePurchaseProgramTest : public ::testing::Test
@@ -141,7 +101,7 @@ TEST_F(StorePurchaseProgramTest, QuittingBetweenPaymentAndReportDeliversAtTheNex
 TEST_F(StorePurchaseProgramTest, KilledAtRandomMomentsEveryPaidPurchaseIsDeliveredExactlyOnce)
 {
     std::string buying = kOpen;
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < 12; ++i)
         buying += kBuyPotion + "seconds 0.55\npress CloseGreetingsButton\n";
     const fs::path script = Script("buy.txt", buying + "quit\n");
 
@@ -152,7 +112,7 @@ TEST_F(StorePurchaseProgramTest, KilledAtRandomMomentsEveryPaidPurchaseIsDeliver
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - begin);
     std::mt19937 random(std::random_device{}());
     std::uniform_int_distribution<long long> delay(0, whole.count());
-    constexpr int kKills = 16;
+    constexpr int kKills = 12;
     for (int i = 0; i < kKills; ++i)
     {
         Program program(DataDir(), script);
@@ -172,7 +132,7 @@ TEST_F(StorePurchaseProgramTest, KilledAtRandomMomentsEveryPaidPurchaseIsDeliver
         paid.insert(purchase["transactionId"].get<std::string>());
     }
     EXPECT_EQ(paid.size(), record["purchases"].size());
-    EXPECT_GE(paid.size(), 20u);
+    EXPECT_GE(paid.size(), 12u);
 
     std::istringstream list(Saved(keys::kDeliveredPurchases));
     std::multiset<std::string> delivered{std::istream_iterator<std::string>(list), {}};

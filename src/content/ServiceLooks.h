@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "platform/AdService.h"
 #include "platform/LocalStore.h"
 
 namespace moonbrew
@@ -15,8 +14,7 @@ inline constexpr const char* kRoundButton = "button_round";
 inline constexpr const char* kClickSound = "click";
 } // namespace art
 
-// The game's art for the platform's own screens.
-AdLook GameAdLook();
+// The game's art for the store's own dialogue.
 StoreDialogLook GameStoreLook();
 // The store's own title and price for each of the game's products.
 std::vector<StoreListing> StoreCatalogue();

@@ -41,13 +41,19 @@ namespace
 constexpr double kTimeSlack = 1e-3;
 constexpr float kPictureFrameSeconds = 0.25f;
 constexpr const char* kRewardText = "Reward earned!";
-constexpr const char* kFailureText = "video could not be played";
+constexpr const char* kFailureTitle = "No video right now";
+constexpr const char* kFailureText = "The video could not be played.\nTry again after your next flight.";
 
 constexpr Color kBlack{0.0f, 0.0f, 0.0f, 1.0f};
 constexpr Color kBadgeColor{0.0f, 0.0f, 0.0f, 0.55f};
 constexpr Color kBadgeText{1.0f, 0.84f, 0.42f, 1.0f};
+// The failure screen: a night sky with a panel, and the reward's plate over the bright video.
+constexpr Color kNightSky{0.106f, 0.09f, 0.251f, 1.0f};
+constexpr Color kPale{0.93f, 0.92f, 1.0f, 1.0f};
 
 // The layout, in canvas pixels: the badge top-left, the countdown ring beside the close button top-right.
+using ui::kScreenCentre;
+using ui::kScreenSize;
 constexpr Vec2 kBadgeCentre{64.0f, 44.0f};
 constexpr Vec2 kBadgeSize{76.0f, 44.0f};
 constexpr float kCloseDiameter = 96.0f;
@@ -57,6 +63,8 @@ constexpr Vec2 kRingCentre{1092.0f, 72.0f};
 // Once the reward is earned the ring is empty and its text needs the room to its left.
 constexpr Vec2 kRewardTextCentre{900.0f, 72.0f};
 constexpr Vec2 kRewardTextBox{360.0f, 60.0f};
+constexpr Vec2 kRewardPlateSize{380.0f, 84.0f};
+constexpr Vec2 kFailurePanelSize{820.0f, 380.0f};
 
 const char* ResultName(ShowResult result)
 {
@@ -72,12 +80,24 @@ const char* ResultName(ShowResult result)
     return "failed";
 }
 
-AnimationState PictureFrames(const std::vector<std::string>& frames)
+// The kit's builders, giving back the part the overlay keeps.
+Image& AddPicture(Scene& scene, SceneObject& parent, std::string name, std::string sprite, Vec2 centre,
+                  Vec2 size)
+{
+    return *ui::AddImage(scene, parent, std::move(name), std::move(sprite), centre, size).Get<Image>();
+}
+
+Label& AddText(Scene& scene, SceneObject& parent, std::string name, std::string text, Vec2 centre, Vec2 box,
+               float fontSize)
+{
+    return *ui::AddLabel(scene, parent, std::move(name), std::move(text), centre, box, fontSize).Get<Label>();
+}
+
+AnimationState PictureFrames(const std::vector<Sprite>& frames)
 {
     AnimationState play;
     play.name = "play";
-    for (const std::string& frame : frames)
-        play.frames.push_back(Sprite{frame});
+    play.frames = frames;
     play.frameDuration = kPictureFrameSeconds;
     play.loop = true;
     return play;
@@ -109,7 +129,12 @@ json ToJson(const AdRecord& record)
 template <class T>
 T Require(const json& root, const char* key, bool (json::*isRightType)() const, const char* typeName)
 {
-    return RequireMember(root, key, isRightType, typeName).get<T>();
+    const auto found = root.find(key);
+    if (found == root.end())
+        throw RecordDamage{std::string("\"") + key + "\" is missing"};
+    if (!((*found).*isRightType)())
+        throw RecordDamage{std::string("\"") + key + "\" must be " + typeName + ", got " + found->dump()};
+    return found->get<T>();
 }
 
 long long RequireCount(const json& root, const char* key)
@@ -142,9 +167,8 @@ fs::path AdRecordFilePath(const fs::path& dataDir)
     return dataDir / "ads" / "record.json";
 }
 
-AdService::AdService(Services& s, AdMode m, fs::path file, ActiveScene active, AdLook l)
-    : services(s), mode(m), recordFile(std::move(file), "ad record", s.log), activeScene(std::move(active)),
-      look(std::move(l))
+AdService::AdService(Services& s, AdMode m, fs::path file, ActiveScene active)
+    : services(s), mode(m), recordFile(std::move(file), "ad record", s.log), activeScene(std::move(active))
 {
     recordFile.Read([this](const json& root) { record = FromJson(root); });
     services.Join(*this);
@@ -254,6 +278,7 @@ void AdService::ShowCountdown()
         return;
     rewardEarned = true;
     overlay.ring->SetFillAmount(0.0f);
+    overlay.rewardPlate->SetActive(true);
     Label& label = *overlay.countdown;
     label.text = kRewardText;
     label.size = kRewardTextBox;
@@ -326,11 +351,11 @@ void AdService::BuildOverlay(Scene& scene)
     else
         BuildVideo(scene);
 
-    SceneObject& badge = ui::AddImage(scene, root, "AdBadge", "", kBadgeCentre, kBadgeSize);
-    badge.Get<Image>()->color = kBadgeColor;
-    ui::AddLabel(scene, badge, "Caption", "Ad", {0.0f, 0.0f}, kBadgeSize, 26.0f, kBadgeText);
+    Image& badge = AddPicture(scene, root, "AdBadge", "", kBadgeCentre, kBadgeSize);
+    badge.color = kBadgeColor;
+    AddText(scene, badge.Object(), "Caption", "Ad", {0.0f, 0.0f}, kBadgeSize, 26.0f).color = kBadgeText;
 
-    SceneObject& close = ui::AddRoundButton(scene, root, "AdCloseButton", look.closeButton, look.closeIcon,
+    SceneObject& close = ui::AddRoundButton(scene, root, "AdCloseButton", art.closeButton.name, art.closeIcon.name,
                                             kCloseCentre, kCloseDiameter, [this] { CloseByPlayer(); });
     overlay.closeButton = close.Get<Button>();
 }
@@ -338,29 +363,41 @@ void AdService::BuildOverlay(Scene& scene)
 void AdService::BuildVideo(Scene& scene)
 {
     SceneObject& root = *overlay.root;
-    const std::string firstFrame = look.pictureFrames.empty() ? "" : look.pictureFrames.front();
-    SceneObject& picture = ui::AddImage(scene, root, "AdPicture", firstFrame, ui::kScreenCentre, ui::kScreenSize);
-    Animator& animator = picture.Add<Animator>();
-    animator.states.push_back(PictureFrames(look.pictureFrames));
+    const std::string first = art.videoFrames.empty() ? std::string() : art.videoFrames.front().name;
+    Image& picture = AddPicture(scene, root, "AdPicture", first, kScreenCentre, kScreenSize);
+    Animator& animator = picture.Object().Add<Animator>();
+    animator.states.push_back(PictureFrames(art.videoFrames));
     animator.Play("play");
 
-    SceneObject& ring = ui::AddImage(scene, root, "AdCountdownRing", look.countdownRing, kRingCentre,
-                                     {kRingDiameter, kRingDiameter});
-    overlay.ring = ring.Get<Image>();
-    overlay.ring->fillMethod = FillMethod::Radial;
+    Image& ring = AddPicture(scene, root, "AdCountdownRing", art.countdownRing.name, kRingCentre,
+                             {kRingDiameter, kRingDiameter});
+    ring.fillMethod = FillMethod::Radial;
+    overlay.ring = &ring;
+    // Under the text once the reward is earned, so it reads over any picture.
+    SceneObject& plate =
+        ui::AddImage(scene, root, "AdRewardPlate", art.rewardPlate.name, kRewardTextCentre, kRewardPlateSize);
+    plate.SetActive(false);
+    overlay.rewardPlate = &plate;
     const std::string seconds = std::to_string(static_cast<int>(std::ceil(kVideoLength)));
     overlay.countdown =
-        ui::AddLabel(scene, root, "AdCountdown", seconds, kRingCentre, {kRingDiameter, kRingDiameter}, 36.0f)
-            .Get<Label>();
+        &AddText(scene, root, "AdCountdown", seconds, kRingCentre, {kRingDiameter, kRingDiameter}, 36.0f);
 
-    SceneObject& music = ui::AddLoopingSound(scene, &root, "AdMusic", services.audio.Clip(look.music), 1.0f);
-    music.localPosition = {ui::kScreenCentre.x, ui::kScreenCentre.y, 0.0f};
+    // An unknown clip leaves the source silent.
+    SceneObject& music = ui::AddLoopingSound(scene, &root, "AdMusic", services.audio.Clip(art.music), 1.0f);
+    music.localPosition = {kScreenCentre.x, kScreenCentre.y, 0.0f};
     music.Get<AudioSource>()->Play();
 }
 
 void AdService::BuildFailureMessage(Scene& scene)
 {
-    ui::AddLabel(scene, *overlay.root, "AdMessage", kFailureText, ui::kScreenCentre, {900.0f, 80.0f}, 40.0f);
+    SceneObject& root = *overlay.root;
+    root.FindInChildren("AdBackdrop")->Get<Image>()->color = kNightSky;
+    Image& panel = AddPicture(scene, root, "AdFailurePanel", art.failurePanel.name, kScreenCentre, kFailurePanelSize);
+    AddPicture(scene, panel.Object(), "AdFailureIcon", art.failureIcon.name, {0.0f, -105.0f}, {110.0f, 110.0f});
+    AddText(scene, panel.Object(), "AdFailureTitle", kFailureTitle, {0.0f, -5.0f}, {700.0f, 70.0f}, 52.0f).color =
+        kBadgeText;
+    AddText(scene, panel.Object(), "AdMessage", kFailureText, {0.0f, 90.0f}, {640.0f, 100.0f}, 34.0f).color =
+        kPale;
 }
 
 } // namespace moonbrew

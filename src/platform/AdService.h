@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Assets.h"
 #include "platform/RecordFile.h"
 #include "platform/Services.h"
 #include "platform/Settings.h"
@@ -45,14 +46,18 @@ struct AdRecord
     std::string lastImpression; // UTC ISO-8601 ("2024-05-01T18:30:00Z"), empty before the first one
 };
 
-// The advert's art and sound, which the game chooses: sprite and clip names.
-struct AdLook
+// The pictures and the music of the video overlay, which the game supplies: a
+// picture left empty is drawn as a plain shape, an unknown clip stays silent.
+struct AdOverlayArt
 {
-    std::vector<std::string> pictureFrames; // the video, a quarter second a frame
-    std::string countdownRing;
-    std::string closeButton;
-    std::string closeIcon;
-    std::string music; // an unknown clip leaves the advert silent
+    std::vector<Sprite> videoFrames; // the video, in a loop
+    Sprite countdownRing;
+    Sprite closeButton;
+    Sprite closeIcon;
+    std::string music; // a clip of the audio library
+    Sprite rewardPlate;  // under the reward's text, over the bright video
+    Sprite failurePanel; // the failed video's message
+    Sprite failureIcon;
 };
 
 // Where the record lives in the data directory: ads/record.json.
@@ -71,13 +76,12 @@ public:
     static constexpr const char* kRewardedVideo = "rewardedVideo";
     static constexpr double kReadyDelay = 1.5;       // seconds of game time to fetch a video
     static constexpr double kVideoLength = 5.0;      // seconds until the reward is earned
-    static constexpr double kFailedShowLength = 1.0; // how long a failed video shows its message
+    static constexpr double kFailedShowLength = 3.0; // how long a failed video shows its message
     static constexpr int kOverlaySortOrder = 10000;  // above every canvas a scene has, loading screens too
 
     // Reads the record from `recordFile` and joins the services the runtime updates every frame; the
     // owner sets services.ads to the service once it is made.
-    AdService(Services& services, AdMode mode, std::filesystem::path recordFile, ActiveScene activeScene,
-              AdLook look);
+    AdService(Services& services, AdMode mode, std::filesystem::path recordFile, ActiveScene activeScene);
     ~AdService() override;
     AdService(const AdService&) = delete;
     AdService& operator=(const AdService&) = delete;
@@ -99,6 +103,9 @@ public:
 
     const AdRecord& Record() const { return record; }
 
+    // What the overlay shows; set by the owner with the game's art.
+    AdOverlayArt art;
+
 private:
     enum class Phase
     {
@@ -119,6 +126,7 @@ private:
         SceneObject* root = nullptr;
         Label* countdown = nullptr;
         Image* ring = nullptr;
+        SceneObject* rewardPlate = nullptr;
         Button* closeButton = nullptr;
         std::shared_ptr<bool> alive;
     };
@@ -138,7 +146,6 @@ private:
     const AdMode mode;
     RecordFile recordFile;
     const ActiveScene activeScene;
-    const AdLook look;
 
     bool initialized = false;
     double sinceFetchStarted = 0.0; // since Initialize or since the last ad closed

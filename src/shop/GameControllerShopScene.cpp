@@ -157,7 +157,7 @@ std::string GameControllerShopScene::PackCodes(int pack, Random& random)
 bool GameControllerShopScene::StoreDelivery(PreferenceStore& prefs, std::string_view codes,
                                             std::string_view transactionId)
 {
-    PreferenceStore::Batch batch = {{std::string(keys::kSavedInventory), SavedInventoryWith(prefs, codes)}};
+    PreferenceStore::Values batch = {{std::string(keys::kSavedInventory), SavedInventoryWith(prefs, codes)}};
     if (!transactionId.empty())
         batch.push_back({std::string(keys::kDeliveredPurchases), DeliveredWith(prefs, transactionId)});
     return prefs.SetBatch(batch);
