@@ -3,10 +3,9 @@
 #include "content/ServiceLooks.h"
 #include "platform/AudioLibrary.h"
 #include "platform/Camera.h"
-#include "platform/PreferenceStore.h"
 #include "platform/Services.h"
 #include "platform/UiKit.h"
-#include "state/SavedKeys.h"
+#include "shell/GameMusic.h"
 
 namespace moonbrew::kit
 {
@@ -91,8 +90,7 @@ SceneObject& AddMusic(Scene& scene, std::string name, const std::string& clip)
 
 bool MusicAllowed(Scene& scene)
 {
-    const PreferenceStore& prefs = scene.Platform().prefs;
-    return !prefs.HasKey(keys::kGameMusic) || prefs.GetInt(keys::kGameMusic) != 0;
+    return MusicMayPlay(scene.Platform().prefs);
 }
 
 } // namespace moonbrew::kit
