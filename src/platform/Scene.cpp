@@ -243,6 +243,7 @@ void Scene::ComponentAttached(Component& component)
 {
     if (component.Object().IsTemplate())
         return;
+    HierarchyChanged();
     if (auto* b = dynamic_cast<Behaviour*>(&component))
         behaviours.push_back(b);
     if (dynamic_cast<Animator*>(&component) || dynamic_cast<AudioSource*>(&component) ||
@@ -257,6 +258,7 @@ void Scene::RefreshLive(Component& component)
     const bool now = component.IsLive();
     if (now == component.live)
         return;
+    HierarchyChanged();
     component.live = now;
     component.LiveChanged(now);
 }
@@ -596,6 +598,7 @@ void Scene::FlushDestroyed()
                 }
             }
         }
+        HierarchyChanged();
         for (SceneObject* o : doomed)
         {
             if (o->parent && !gone.count(o->parent))

@@ -124,6 +124,10 @@ public:
     void ComponentAttached(Component& component);
     void AddRoot(SceneObject* object);
     void RemoveRoot(SceneObject* object);
+    // Counts changes of parents, components and liveness: what is worked out
+    // from the hierarchy (a collider's body) holds while this stays the same.
+    unsigned long long HierarchyVersion() const { return hierarchyVersion; }
+    void HierarchyChanged() { ++hierarchyVersion; }
 
 private:
     SceneObject& Make(std::string name, SceneObject* parent, bool isTemplate);
@@ -143,6 +147,7 @@ private:
     PhysicsWorld physics;
     RoutineScheduler scheduler;
     float physicsAccumulator = 0.0f;
+    unsigned long long hierarchyVersion = 1;
     // While a copy is being made its components do not come alive one by one:
     // the whole copy is wired first.
     int copyDepth = 0;

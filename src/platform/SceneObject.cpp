@@ -72,6 +72,7 @@ void SceneObject::SetParent(SceneObject* newParent, bool keepWorldPosition)
     else
         scene->RemoveRoot(this);
     parent = newParent;
+    scene->HierarchyChanged();
     if (parent)
         parent->children.push_back(this);
     else
