@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 
 namespace moonbrew
@@ -66,11 +67,13 @@ private:
 
 // One journey frame: the autopilot's choice, the controller, the chunks, the
 // parallax, physics and triggers. The counter tells how many seconds of flight
-// the headless runtime simulates in one second.
+// the headless runtime simulates in one second; its floor is the rate of the
+// same frames without the autopilot's choices, timed in the same run.
 void JourneyFrameWithAutopilot(benchmark::State& state)
 {
     Flight flight;
     long long frames = 0;
+    double framesAlone = 0.0;
     for (auto _ : state)
     {
         if (flight.Over())
@@ -79,11 +82,15 @@ void JourneyFrameWithAutopilot(benchmark::State& state)
             flight.Restart();
             state.ResumeTiming();
         }
-        flight.Frame();
+        flight.Choose();
+        const auto start = std::chrono::steady_clock::now();
+        flight.Run();
+        framesAlone += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         ++frames;
     }
-    state.counters["flight_seconds_per_second"] =
-        benchmark::Counter(static_cast<double>(frames) * HeadlessDriver::kFrame, benchmark::Counter::kIsRate);
+    const double flown = static_cast<double>(frames) * HeadlessDriver::kFrame;
+    state.counters["flight_seconds_per_second"] = benchmark::Counter(flown, benchmark::Counter::kIsRate);
+    state.counters["without_autopilot"] = flown / framesAlone;
 }
 BENCHMARK(JourneyFrameWithAutopilot)->Unit(benchmark::kMicrosecond);
 
