@@ -48,6 +48,7 @@ void SceneObject::RefreshActiveInTree()
     if (now == activeInTree)
         return;
     activeInTree = now;
+    scene->HierarchyChanged();
     for (const auto& c : components)
         scene->RefreshLive(*c);
     // Children may be destroyed by handlers above; walk a copy.
