@@ -3,16 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
-
-#include "audio/Sounds.h"
-#include "content/Scenes.h"
-#include "platform/AudioDevice.h"
-#include "platform/AudioLibrary.h"
+#include "GameRuntime.h"
 #include "platform/HeadlessDriver.h"
-#include "platform/Log.h"
-#include "platform/PreferenceStore.h"
-#include "platform/Runtime.h"
 #include "platform/Scene.h"
 #include "shell/SceneLoading.h"
 
@@ -23,14 +15,8 @@ namespace
 
 void JourneyDrawOrderAndHitTest(benchmark::State& state)
 {
-    Log log;
-    log.SetEchoToStderr(false);
-    const auto prefs = PreferenceStore::InMemory(log);
-    AudioLibrary audio;
-    RegisterSounds(audio);
-    SilentAudioDevice device;
-    Runtime runtime(log, *prefs, audio, device, 7);
-    RegisterScenes(runtime.Loader());
+    bench::GameRuntime game;
+    Runtime& runtime = *game.runtime;
     runtime.Boot(scenes::kJourney);
     for (int i = 0; i < 60; ++i)
         runtime.Frame(HeadlessDriver::kFrame);

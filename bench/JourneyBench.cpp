@@ -1,11 +1,6 @@
+#include "GameRuntime.h"
 #include "autopilot/Autopilot.h"
-#include "content/Scenes.h"
-#include "audio/Sounds.h"
-#include "platform/AudioDevice.h"
-#include "platform/AudioLibrary.h"
 #include "platform/HeadlessDriver.h"
-#include "platform/Log.h"
-#include "platform/PreferenceStore.h"
 #include "platform/Runtime.h"
 #include "platform/Scene.h"
 #include "shell/SceneLoading.h"
@@ -26,15 +21,7 @@ namespace
 class Flight
 {
 public:
-    Flight()
-    {
-        log.SetEchoToStderr(false);
-        prefs = PreferenceStore::InMemory(log);
-        RegisterSounds(audio);
-        runtime = std::make_unique<Runtime>(log, *prefs, audio, device, 7);
-        RegisterScenes(runtime->Loader());
-        Restart();
-    }
+    Flight() { Restart(); }
 
     // One frame as the headless driver runs it: the autopilot, then the frame.
     void Frame()
@@ -56,11 +43,8 @@ public:
     }
 
 private:
-    Log log;
-    std::unique_ptr<PreferenceStore> prefs;
-    AudioLibrary audio;
-    SilentAudioDevice device;
-    std::unique_ptr<Runtime> runtime;
+    bench::GameRuntime game;
+    std::unique_ptr<Runtime>& runtime = game.runtime;
     std::unique_ptr<Autopilot> pilot;
     SceneObject* witch = nullptr;
 };

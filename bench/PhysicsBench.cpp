@@ -14,16 +14,11 @@
 #include <memory>
 #include <vector>
 
-#include "audio/Sounds.h"
+#include "GameRuntime.h"
 #include "autopilot/Autopilot.h"
-#include "content/Scenes.h"
-#include "platform/AudioDevice.h"
-#include "platform/AudioLibrary.h"
 #include "platform/Clock.h"
 #include "platform/HeadlessDriver.h"
-#include "platform/Log.h"
 #include "platform/Physics.h"
-#include "platform/PreferenceStore.h"
 #include "platform/Runtime.h"
 #include "platform/Scene.h"
 #include "shell/SceneLoading.h"
@@ -41,15 +36,10 @@ double Seconds(BenchClock::time_point from, BenchClock::time_point to)
 }
 
 // A journey scene in a headless runtime of its own.
-struct Journey
+struct Journey : bench::GameRuntime
 {
     Journey()
     {
-        log.SetEchoToStderr(false);
-        prefs = PreferenceStore::InMemory(log);
-        RegisterSounds(audio);
-        runtime = std::make_unique<Runtime>(log, *prefs, audio, device, 7);
-        RegisterScenes(runtime->Loader());
         runtime->Boot(scenes::kJourney);
         for (SceneObject* o : runtime->ActiveScene()->AllObjects())
             if (o->Get<Collider>())
@@ -57,11 +47,6 @@ struct Journey
     }
     Scene& Active() { return *runtime->ActiveScene(); }
 
-    Log log;
-    std::unique_ptr<PreferenceStore> prefs;
-    AudioLibrary audio;
-    SilentAudioDevice device;
-    std::unique_ptr<Runtime> runtime;
     // The objects with colliders, in hierarchy order.
     std::vector<SceneObject*> shaped;
 };

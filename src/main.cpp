@@ -122,7 +122,7 @@ int main(int argc, char** argv)
         frameHook = [&autopilot] { autopilot->BeforeFrame(); };
     }
     const int status = line->headless ? RunHeadless(runtime, *line, frameHook)
-                                      : RunWindow(runtime, log, WindowOptions{line->fullscreen, frameHook});
+                                      : RunWindow(runtime, log, WindowOptions{line->fullscreen, frameHook, ArtCacheDir()});
     runtime.Platform().ads = nullptr;
     return status;
 }

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -105,6 +107,85 @@ SDL_Surface* RasteriseSvg(const std::string& bytes, int width, int height)
     SDL_Surface* surface = IMG_LoadSizedSVG_RW(source, width, height);
     SDL_RWclose(source);
     return surface;
+}
+
+// A raster file: a short header, then the pixels row by row, 4 bytes each.
+constexpr char kRasterMagic[8] = {'M', 'B', 'R', 'A', 'S', 'T', '1', '\n'};
+struct RasterHeader
+{
+    char magic[8];
+    Uint32 width;
+    Uint32 height;
+    Uint32 format;
+};
+
+// 64-bit FNV-1a: the same on every build and every run.
+std::string ContentKey(std::string_view bytes)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char c : bytes)
+    {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ull;
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
+SDL_Surface* ReadRaster(const std::filesystem::path& file, int width, int height)
+{
+    std::ifstream in(file, std::ios::binary);
+    RasterHeader header{};
+    if (!in.read(reinterpret_cast<char*>(&header), sizeof header) ||
+        !std::equal(std::begin(kRasterMagic), std::end(kRasterMagic), header.magic) ||
+        header.width != static_cast<Uint32>(width) || header.height != static_cast<Uint32>(height) ||
+        SDL_BYTESPERPIXEL(header.format) != 4)
+        return nullptr;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, header.format);
+    if (!surface)
+        return nullptr;
+    const std::streamsize row = static_cast<std::streamsize>(width) * 4;
+    for (int y = 0; y < height; ++y)
+        if (!in.read(static_cast<char*>(surface->pixels) + y * surface->pitch, row))
+        {
+            SDL_FreeSurface(surface);
+            return nullptr;
+        }
+    return surface;
+}
+
+// Written to a file of its own and renamed into place, so that a reader never
+// sees half a raster; a failure only means it is rasterised again next time.
+void WriteRaster(const std::filesystem::path& file, const SDL_Surface& surface)
+{
+    if (SDL_BYTESPERPIXEL(surface.format->format) != 4)
+        return;
+    std::error_code error;
+    std::filesystem::create_directories(file.parent_path(), error);
+    std::filesystem::path part = file;
+    part += ".part" + std::to_string(SDL_GetTicks64());
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        RasterHeader header{};
+        std::copy(std::begin(kRasterMagic), std::end(kRasterMagic), header.magic);
+        header.width = static_cast<Uint32>(surface.w);
+        header.height = static_cast<Uint32>(surface.h);
+        header.format = surface.format->format;
+        out.write(reinterpret_cast<const char*>(&header), sizeof header);
+        for (int y = 0; y < surface.h; ++y)
+            out.write(static_cast<const char*>(surface.pixels) + y * surface.pitch,
+                      static_cast<std::streamsize>(surface.w) * 4);
+        if (!out)
+        {
+            out.close();
+            std::filesystem::remove(part, error);
+            return;
+        }
+    }
+    std::filesystem::rename(part, file, error);
+    if (error)
+        std::filesystem::remove(part, error);
 }
 
 std::optional<std::string> ReadFile(const std::filesystem::path& file)
@@ -214,6 +295,7 @@ void SpriteCache::Load(const std::string& name, Source& source)
     {
         source.svg = true;
         source.bytes = std::move(*bytes);
+        source.key = ContentKey(source.bytes);
         source.natural = DeclaredSize(source.bytes);
         if (source.natural.x > 0 && source.natural.y > 0)
             return;
@@ -250,7 +332,14 @@ SDL_Texture* SpriteCache::FromSvg(const std::string& name, Source& source, float
     const float scale = longSide / std::max(source.natural.x, source.natural.y);
     const int width = std::max(1, static_cast<int>(std::ceil(source.natural.x * scale - 1e-3f)));
     const int height = std::max(1, static_cast<int>(std::ceil(source.natural.y * scale - 1e-3f)));
-    SDL_Surface* surface = RasteriseSvg(source.bytes, width, height);
+    const std::filesystem::path cached = CachedRaster(source, width, height);
+    SDL_Surface* surface = cached.empty() ? nullptr : ReadRaster(cached, width, height);
+    if (!surface)
+    {
+        surface = RasteriseSvg(source.bytes, width, height);
+        if (surface && !cached.empty())
+            WriteRaster(cached, *surface);
+    }
     if (!surface)
     {
         Broken(name, source,
@@ -261,6 +350,13 @@ SDL_Texture* SpriteCache::FromSvg(const std::string& name, Source& source, float
     if (!texture)
         Broken(name, source, "its picture could not be made a texture (" + std::string(SDL_GetError()) + ")");
     return texture;
+}
+
+std::filesystem::path SpriteCache::CachedRaster(const Source& source, int width, int height) const
+{
+    if (diskCache.empty())
+        return {};
+    return diskCache / (source.key + "-" + std::to_string(width) + "x" + std::to_string(height) + ".raster");
 }
 
 SDL_Texture* SpriteCache::Upload(SDL_Surface* surface)

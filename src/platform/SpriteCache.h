@@ -26,6 +26,10 @@ class Log;
 // that scales a sprite every frame rasterises it only while it reaches sizes
 // it has not had before. A PNG is loaded once at its own size.
 //
+// With a disk cache, each raster is also kept in a file named after the SVG's
+// content and the raster's size, and read back from there when it is needed
+// again, in this run or a later one, instead of being rasterised again.
+//
 // A missing or broken file is logged once and drawn as a magenta and black
 // checker, never a crash.
 class SpriteCache
@@ -44,6 +48,8 @@ public:
     int Loads() const { return loads; }
     // Called once per frame: forgets pictures that have not been drawn for a while.
     void EndFrame();
+    // Where rasters are kept between runs (made when needed); none when empty.
+    void SetDiskCache(std::filesystem::path folder) { diskCache = std::move(folder); }
 
     // The raster side chosen for a needed side: rounded up to 1/16 of its
     // power of two, so steps are 3 to 6 percent.
@@ -61,6 +67,7 @@ private:
         bool broken = false;
         bool svg = false;
         std::string bytes; // the SVG file, read once
+        std::string key;   // names its rasters in the disk cache: a hash of the bytes
         Vec2 natural;      // the SVG's own size
         std::vector<Raster> rasters;
     };
@@ -70,11 +77,13 @@ private:
     void Broken(const std::string& name, Source& source, const std::string& why);
     SDL_Texture* FromSvg(const std::string& name, Source& source, float longSide);
     SDL_Texture* Upload(SDL_Surface* surface);
+    std::filesystem::path CachedRaster(const Source& source, int width, int height) const;
     void MakeStandIn();
 
     SDL_Renderer& target;
     Log& log;
     const std::filesystem::path artFolder;
+    std::filesystem::path diskCache;
     std::unordered_map<std::string, Source> sources;
     SDL_Texture* standIn = nullptr;
     float maxSide = 4096.0f;

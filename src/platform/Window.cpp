@@ -130,6 +130,7 @@ public:
     WindowLoop(Runtime& r, Log& log, SdlWindow& w, const WindowOptions& o)
         : runtime(r), window(w), options(o), renderer(*w.renderer, log), sound(r.Platform().audioDevice)
     {
+        renderer.Sprites().SetDiskCache(options.artCache);
     }
 
     void Run()
