@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -116,8 +117,7 @@ void StartToFirstFrameAndHandOver(benchmark::State& state)
     std::filesystem::remove_all(cache);
     if (warm)
         StartTheGame(cache);
-    StartTimes game;
-    double bare = 0.0;
+    std::vector<double> first, longest, bare;
     for (auto _ : state)
     {
         if (!warm)
@@ -126,21 +126,32 @@ void StartToFirstFrameAndHandOver(benchmark::State& state)
             std::filesystem::remove_all(cache);
             state.ResumeTiming();
         }
-        game = StartTheGame(warm ? cache : std::filesystem::path());
-        bare = BareFirstPresent();
+        const StartTimes game = StartTheGame(warm ? cache : std::filesystem::path());
+        bare.push_back(BareFirstPresent());
         if (game.longestLater == 0.0)
         {
             state.SkipWithError("the window ran no frames");
             break;
         }
+        first.push_back(game.firstFrame);
+        longest.push_back(game.longestLater);
     }
     std::filesystem::remove_all(cache);
-    state.counters["first_frame_ms"] = game.firstFrame;
-    state.counters["bare_first_present_ms"] = bare;
-    state.counters["ratio"] = game.firstFrame / bare;
-    state.counters["longest_later_frame_ms"] = game.longestLater;
+    if (first.empty())
+        return;
+    // Windows open at very different speeds from one try to the next: the
+    // middle of the tries is reported.
+    const auto median = [](std::vector<double> v)
+    {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    state.counters["first_frame_ms"] = median(first);
+    state.counters["bare_first_present_ms"] = median(bare);
+    state.counters["ratio"] = median(first) / median(bare);
+    state.counters["longest_later_frame_ms"] = median(longest);
 }
-BENCHMARK(StartToFirstFrameAndHandOver)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(StartToFirstFrameAndHandOver)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace moonbrew

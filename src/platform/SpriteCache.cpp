@@ -146,8 +146,10 @@ SDL_Surface* ReadRaster(const std::filesystem::path& file, int width, int height
     if (!surface)
         return nullptr;
     const std::streamsize row = static_cast<std::streamsize>(width) * 4;
-    for (int y = 0; y < height; ++y)
-        if (!in.read(static_cast<char*>(surface->pixels) + y * surface->pitch, row))
+    // Rows without padding come in one read.
+    const bool packed = surface->pitch == row;
+    for (int y = 0; y < (packed ? 1 : height); ++y)
+        if (!in.read(static_cast<char*>(surface->pixels) + y * surface->pitch, packed ? row * height : row))
         {
             SDL_FreeSurface(surface);
             return nullptr;
