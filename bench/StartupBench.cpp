@@ -44,6 +44,7 @@ struct StartTimes
 {
     double firstFrame = 0.0;
     double longestLater = 0.0;
+    std::vector<double> later; // every frame after the first
 };
 
 // The game as main() starts it: sounds, runtime, scenes, the intro booted,
@@ -66,7 +67,10 @@ StartTimes StartTheGame(const std::filesystem::path& artCache)
         if (frames == 1)
             times.firstFrame = Milliseconds(start, now);
         else if (frames > 1)
+        {
             times.longestLater = std::max(times.longestLater, Milliseconds(last, now));
+            times.later.push_back(Milliseconds(last, now));
+        }
         last = now;
         if (++frames > kHandOverFrames)
             runtime.Platform().Quit();
@@ -117,7 +121,14 @@ void StartToFirstFrameAndHandOver(benchmark::State& state)
     std::filesystem::remove_all(cache);
     if (warm)
         StartTheGame(cache);
-    std::vector<double> first, longest, bare;
+    // Windows open at very different speeds from one try to the next: the
+    // middle of the tries is reported.
+    const auto median = [](std::vector<double> v)
+    {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    std::vector<double> first, longest, bare, typical;
     for (auto _ : state)
     {
         if (!warm)
@@ -135,17 +146,13 @@ void StartToFirstFrameAndHandOver(benchmark::State& state)
         }
         first.push_back(game.firstFrame);
         longest.push_back(game.longestLater);
+        typical.push_back(median(game.later));
     }
     std::filesystem::remove_all(cache);
     if (first.empty())
         return;
-    // Windows open at very different speeds from one try to the next: the
-    // middle of the tries is reported.
-    const auto median = [](std::vector<double> v)
-    {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
+    // Beside the longest frame, an ordinary one of the same display.
+    state.counters["median_later_frame_ms"] = median(typical);
     state.counters["first_frame_ms"] = median(first);
     state.counters["bare_first_present_ms"] = median(bare);
     state.counters["ratio"] = median(first) / median(bare);

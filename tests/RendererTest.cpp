@@ -662,6 +662,8 @@ std::vector<RasterFile> RastersIn(const std::filesystem::path& folder)
         return found;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
     {
+        if (entry.path().extension() != ".raster")
+            continue;
         RasterFile file{entry.path()};
         std::ifstream in(entry.path(), std::ios::binary);
         in.seekg(8);
@@ -715,6 +717,35 @@ TEST_F(RendererTest, RastersAreKeptOnDiskAndReadBackInALaterRun)
           R"(<rect x="0" y="0" width="100" height="100" fill="#ff0000"/></svg>)");
     EXPECT_TRUE(Near(drawWithCache(), {1, 0, 0, 1}));
     EXPECT_EQ(RastersIn(folder).size(), 2u);
+}
+
+// What a run drew in its first half minute, the next run makes ahead of
+// time, a picture a frame, before anything asks for it.
+TEST_F(RendererTest, ArtOfTheLastRunsStartIsMadeBeforeItIsDrawn)
+{
+    testsupport::TempFolder cache;
+    Build(
+        [](Scene& scene, SceneObject& root)
+        {
+            ScreenImage(scene, root, {300, 360}, {400, 400});
+            ScreenImage(scene, root, {900, 360}, {200, 100}, "halves");
+        });
+    Offscreen().GetRenderer().Sprites().SetDiskCache(cache.Path());
+    Draw();
+    ASSERT_EQ(Offscreen().GetRenderer().Sprites().Loads(), 2);
+
+    canvas.reset();
+    SpriteCache& sprites = Offscreen().GetRenderer().Sprites();
+    sprites.SetDiskCache(cache.Path());
+    sprites.EndFrame();
+    EXPECT_EQ(sprites.Loads(), 1) << "one a frame";
+    for (int i = 0; i < 3; ++i)
+        sprites.EndFrame();
+    EXPECT_EQ(sprites.Loads(), 2);
+    OffscreenCanvas& drawn = Draw();
+    EXPECT_EQ(sprites.Loads(), 2) << "both were ready";
+    EXPECT_PIXEL(drawn, 300, 360, (Color{1, 1, 1, 1}));
+    EXPECT_PIXEL(drawn, 850, 360, (Color{1, 0, 0, 1}));
 }
 
 TEST_F(RendererTest, ScreenshotIsThePngOfTheFrame)

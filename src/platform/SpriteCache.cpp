@@ -29,6 +29,10 @@ constexpr float kLargestDownscale = 2.0f;
 constexpr long long kForgetAfterFrames = 1800;
 constexpr long long kSweepEveryFrames = 300;
 constexpr int kStandInCells = 8;
+// The order file lists a raster with the frame it was first needed in; those
+// a run needs in its first half minute are made ahead in the next.
+constexpr const char* kOrderFile = "order.txt";
+constexpr long long kAheadWithinFrames = 1800;
 
 // A length in an SVG's root tag: a bare number or pixels; anything else
 // (percentages, physical units) is not a size we can use.
@@ -215,6 +219,8 @@ SpriteCache::SpriteCache(SDL_Renderer& t, Log& l, std::filesystem::path art)
 
 SpriteCache::~SpriteCache()
 {
+    for (auto& [file, raster] : ahead)
+        SDL_DestroyTexture(raster.texture);
     for (auto& [name, source] : sources)
         for (Raster& raster : source.rasters)
             SDL_DestroyTexture(raster.texture);
@@ -335,6 +341,21 @@ SDL_Texture* SpriteCache::FromSvg(const std::string& name, Source& source, float
     const int width = std::max(1, static_cast<int>(std::ceil(source.natural.x * scale - 1e-3f)));
     const int height = std::max(1, static_cast<int>(std::ceil(source.natural.y * scale - 1e-3f)));
     const std::filesystem::path cached = CachedRaster(source, width, height);
+    if (!cached.empty())
+    {
+        const std::string file = cached.filename().string();
+        if (auto made = ahead.find(file); made != ahead.end())
+        {
+            SDL_Texture* texture = made->second.texture;
+            ahead.erase(made);
+            return texture;
+        }
+        if (std::find(listed.begin(), listed.end(), file) == listed.end())
+        {
+            listed.push_back(file);
+            std::ofstream(diskCache / kOrderFile, std::ios::app) << frame << ' ' << file << '\n';
+        }
+    }
     SDL_Surface* surface = cached.empty() ? nullptr : ReadRaster(cached, width, height);
     if (!surface)
     {
@@ -390,11 +411,69 @@ void SpriteCache::MakeStandIn()
         SDL_SetTextureScaleMode(standIn, SDL_ScaleModeNearest);
 }
 
+void SpriteCache::SetDiskCache(std::filesystem::path folder)
+{
+    diskCache = std::move(folder);
+    listed.clear();
+    nextAhead = 0;
+    if (diskCache.empty())
+        return;
+    std::error_code error;
+    std::filesystem::create_directories(diskCache, error);
+    std::ifstream in(diskCache / kOrderFile);
+    long long firstNeeded = 0;
+    std::string file;
+    while (in >> firstNeeded >> file)
+        if (std::find(listed.begin(), listed.end(), file) == listed.end())
+            listed.push_back(file);
+    // Only the first half minute's are made ahead; the rest stay listed so
+    // that they are not listed again.
+    aheadCount = 0;
+    in.clear();
+    in.seekg(0);
+    std::vector<std::string> early;
+    while (in >> firstNeeded >> file)
+        if (firstNeeded <= kAheadWithinFrames && std::find(early.begin(), early.end(), file) == early.end())
+            early.push_back(file);
+    aheadCount = early.size();
+    std::stable_partition(listed.begin(), listed.end(),
+                          [&](const std::string& f) { return std::find(early.begin(), early.end(), f) != early.end(); });
+}
+
+void SpriteCache::MakeOneAhead()
+{
+    while (nextAhead < aheadCount)
+    {
+        const std::string& file = listed[nextAhead++];
+        const auto size = file.rfind('-');
+        const auto by = file.rfind('x');
+        if (size == std::string::npos || by == std::string::npos || by < size)
+            continue;
+        const int width = std::atoi(file.c_str() + size + 1);
+        const int height = std::atoi(file.c_str() + by + 1);
+        SDL_Surface* surface = ReadRaster(diskCache / file, width, height);
+        if (!surface)
+            continue;
+        if (SDL_Texture* texture = Upload(surface))
+            ahead[file] = {texture, 0.0f, frame};
+        return;
+    }
+}
+
 void SpriteCache::EndFrame()
 {
     ++frame;
+    MakeOneAhead();
     if (frame % kSweepEveryFrames != 0)
         return;
+    std::erase_if(ahead,
+                  [&](const auto& entry)
+                  {
+                      const bool stale = frame - entry.second.lastUsed > kForgetAfterFrames;
+                      if (stale)
+                          SDL_DestroyTexture(entry.second.texture);
+                      return stale;
+                  });
     for (auto& [name, source] : sources)
         std::erase_if(source.rasters,
                       [&](const Raster& r)
