@@ -3,9 +3,11 @@
 #include "TempFolder.h"
 #include "TestFiles.h"
 #include "TestRuntime.h"
+#include "content/AdVideoArt.h"
 #include "platform/AudioSource.h"
 #include "platform/Ui.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -64,12 +66,24 @@ protected:
 
     fs::path RecordPath() const { return folder.Path() / "ads" / "record.json"; }
 
+    // The moved-aside copies of the record, oldest first.
+    std::vector<fs::path> DamagedCopies() const
+    {
+        std::vector<fs::path> copies;
+        for (const auto& entry : fs::directory_iterator(RecordPath().parent_path()))
+            if (entry.path().filename().string().starts_with("record.json.damaged-"))
+                copies.push_back(entry.path());
+        std::sort(copies.begin(), copies.end());
+        return copies;
+    }
+
     AdService& StartService(AdMode mode)
     {
         game.runtime->Platform().ads = nullptr;
         ads.reset();
         ads = std::make_unique<AdService>(game.runtime->Platform(), mode, RecordPath(),
                                           [this] { return game.runtime->ActiveScene(); });
+        ads->art = AdVideoArt();
         game.runtime->Platform().ads = ads.get();
         return *ads;
     }
@@ -304,8 +318,9 @@ TEST_F(AdServiceTest, FailModeShowsItsMessageThenClosesItselfAndReportsFailed)
     EXPECT_TRUE(ads->IsReady(kVideo));
     ShowVideo();
     ASSERT_NE(Find("AdMessage"), nullptr);
-    EXPECT_EQ(Find("AdMessage")->Get<Label>()->text, "video could not be played");
-    game.RunFor(0.8f);
+    EXPECT_EQ(Find("AdMessage")->Get<Label>()->text,
+              "The video could not be played.\nTry again after your next flight.");
+    game.RunFor(2.8f);
     EXPECT_TRUE(Find("AdVideo")->ActiveInTree());
     EXPECT_TRUE(results.empty());
 
@@ -487,7 +502,7 @@ TEST_F(AdServiceTest, RecordCountsImpressionsAndSurvivesANewService)
     next.Initialize("1234567", false);
     game.RunFor(AdService::kReadyDelay);
     ShowVideo();
-    game.RunFor(2.0f);
+    game.RunFor(AdService::kFailedShowLength + 0.5f);
     const nlohmann::json after = nlohmann::json::parse(ReadText(RecordPath()));
     EXPECT_EQ(after["gameId"], "1234567");
     EXPECT_EQ(after["testMode"], false);
@@ -519,7 +534,7 @@ TEST_F(AdServiceTest, DamagedRecordIsMovedAsideAndLogged)
         const auto errors = Errors(game.log);
         ASSERT_EQ(errors.size(), errorsBefore + 1);
         EXPECT_NE(errors.back().find(RecordPath().string()), std::string::npos) << errors.back();
-        EXPECT_EQ(ReadText(RecordPath().string() + ".damaged"), content);
+        EXPECT_EQ(ReadText(DamagedCopies().back()), content);
         EXPECT_FALSE(fs::exists(RecordPath()));
         EXPECT_EQ(service.Record().started, 0);
 
@@ -530,6 +545,8 @@ TEST_F(AdServiceTest, DamagedRecordIsMovedAsideAndLogged)
         EXPECT_EQ(ads->Record().gameId, kGameId);
         fs::remove(RecordPath());
     }
+    // Every damaged copy is kept, each under a name of its own.
+    EXPECT_EQ(DamagedCopies().size(), damaged.size());
 }
 
 TEST_F(AdServiceTest, MissingRecordStartsFromZeroWithoutComplaint)

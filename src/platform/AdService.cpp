@@ -20,6 +20,7 @@
 #include "platform/AudioLibrary.h"
 #include "platform/AudioSource.h"
 #include "platform/Log.h"
+#include "platform/RecordFile.h"
 #include "platform/Scene.h"
 #include "platform/SceneObject.h"
 #include "platform/Services.h"
@@ -39,11 +40,15 @@ namespace
 constexpr double kTimeSlack = 1e-3;
 constexpr float kPictureFrameSeconds = 0.25f;
 constexpr const char* kRewardText = "Reward earned!";
-constexpr const char* kFailureText = "video could not be played";
+constexpr const char* kFailureTitle = "No video right now";
+constexpr const char* kFailureText = "The video could not be played.\nTry again after your next flight.";
 
 constexpr Color kBlack{0.0f, 0.0f, 0.0f, 1.0f};
 constexpr Color kBadgeColor{0.0f, 0.0f, 0.0f, 0.55f};
 constexpr Color kBadgeText{1.0f, 0.84f, 0.42f, 1.0f};
+// The failure screen: a night sky with a panel, and the reward's plate over the bright video.
+constexpr Color kNightSky{0.106f, 0.09f, 0.251f, 1.0f};
+constexpr Color kPale{0.93f, 0.92f, 1.0f, 1.0f};
 
 // The layout, in canvas pixels: the badge top-left, the countdown ring beside the close button top-right.
 constexpr Vec2 kScreenCentre{640.0f, 360.0f};
@@ -57,6 +62,8 @@ constexpr Vec2 kRingCentre{1092.0f, 72.0f};
 // Once the reward is earned the ring is empty and its text needs the room to its left.
 constexpr Vec2 kRewardTextCentre{900.0f, 72.0f};
 constexpr Vec2 kRewardTextBox{360.0f, 60.0f};
+constexpr Vec2 kRewardPlateSize{380.0f, 84.0f};
+constexpr Vec2 kFailurePanelSize{820.0f, 380.0f};
 
 const char* ResultName(ShowResult result)
 {
@@ -114,11 +121,11 @@ Label& AddText(Scene& scene, SceneObject& parent, std::string name, std::string 
     return AddElement(scene, parent, std::move(name), centre).Add<Label>(std::move(text), fontSize, box);
 }
 
-AnimationState PictureFrames()
+AnimationState PictureFrames(const std::vector<Sprite>& frames)
 {
     AnimationState play;
     play.name = "play";
-    play.frames = {Sprite{"ad_video_frame_1"}, Sprite{"ad_video_frame_2"}, Sprite{"ad_video_frame_3"}};
+    play.frames = frames;
     play.frameDuration = kPictureFrameSeconds;
     play.loop = true;
     return play;
@@ -147,19 +154,14 @@ json ToJson(const AdRecord& record)
                 {"lastImpression", record.lastImpression}};
 }
 
-struct Damage
-{
-    std::string reason;
-};
-
 template <class T>
 T Require(const json& root, const char* key, bool (json::*isRightType)() const, const char* typeName)
 {
     const auto found = root.find(key);
     if (found == root.end())
-        throw Damage{std::string("\"") + key + "\" is missing"};
+        throw RecordDamage{std::string("\"") + key + "\" is missing"};
     if (!((*found).*isRightType)())
-        throw Damage{std::string("\"") + key + "\" must be " + typeName + ", got " + found->dump()};
+        throw RecordDamage{std::string("\"") + key + "\" must be " + typeName + ", got " + found->dump()};
     return found->get<T>();
 }
 
@@ -167,14 +169,14 @@ long long RequireCount(const json& root, const char* key)
 {
     const long long count = Require<long long>(root, key, &json::is_number_integer, "a whole number");
     if (count < 0)
-        throw Damage{std::string("\"") + key + "\" must not be negative, got " + std::to_string(count)};
+        throw RecordDamage{std::string("\"") + key + "\" must not be negative, got " + std::to_string(count)};
     return count;
 }
 
 AdRecord FromJson(const json& root)
 {
     if (!root.is_object())
-        throw Damage{std::string("must hold a JSON object, got ") + root.type_name()};
+        throw RecordDamage{std::string("must hold a JSON object, got ") + root.type_name()};
     AdRecord record;
     record.gameId = Require<std::string>(root, "gameId", &json::is_string, "a string");
     record.testMode = Require<bool>(root, "testMode", &json::is_boolean, "true or false");
@@ -186,91 +188,6 @@ AdRecord FromJson(const json& root)
     return record;
 }
 
-AdRecord ParseRecord(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    if (!in.is_open())
-        throw Damage{"it cannot be read"};
-    std::ostringstream text;
-    text << in.rdbuf();
-    try
-    {
-        return FromJson(json::parse(text.str()));
-    }
-    catch (const json::exception& failure)
-    {
-        // nlohmann's messages start with "[json.exception.parse_error.101] "; the rest is the useful part.
-        const std::string message = failure.what();
-        const std::size_t tagEnd = message.find("] ");
-        throw Damage{"not valid JSON (" +
-                     (tagEnd == std::string::npos ? message : message.substr(tagEnd + 2)) + ")"};
-    }
-}
-
-// Reads the record; a damaged one is moved aside and the service starts from zeroes. `keep` turns false
-// when the damaged file could not be moved, so that it is not overwritten.
-AdRecord LoadRecord(const fs::path& file, Log& log, bool& keep)
-{
-    std::error_code error;
-    if (!fs::exists(file, error) && !error)
-        return {};
-    try
-    {
-        if (!fs::is_regular_file(file, error))
-            throw Damage{"it is not a file"};
-        return ParseRecord(file);
-    }
-    catch (const Damage& damage)
-    {
-        const fs::path aside = file.string() + ".damaged";
-        fs::remove_all(aside, error);
-        fs::rename(file, aside, error);
-        std::string what = "ad record '" + file.string() + "' is damaged (" + damage.reason + "); ";
-        if (error)
-        {
-            keep = false;
-            what += "it cannot be moved aside (" + error.message() + "), so no record is kept in this run";
-        }
-        else
-            what += "moved it aside to '" + aside.string() + "' and started from zero";
-        log.Error(what);
-        return {};
-    }
-}
-
-// Writes a temporary file beside `file`, then renames it over `file`, so a crash leaves either the old
-// record or the new one, never half of one. Returns the problem, if any.
-std::optional<std::string> WriteAtomically(const fs::path& file, const std::string& text)
-{
-    std::error_code error;
-    if (file.has_parent_path())
-        fs::create_directories(file.parent_path(), error);
-    if (error)
-        return "cannot create '" + file.parent_path().string() + "' (" + error.message() + ")";
-    const fs::path temporary = file.string() + ".tmp";
-    std::FILE* out = std::fopen(temporary.c_str(), "wb");
-    if (!out)
-        return "cannot write '" + temporary.string() + "' (" + std::strerror(errno) + ")";
-    bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-    written = std::fflush(out) == 0 && written;
-    written = fsync(fileno(out)) == 0 && written;
-    const int reason = errno;
-    written = std::fclose(out) == 0 && written;
-    if (!written)
-    {
-        fs::remove(temporary, error);
-        return "cannot write '" + temporary.string() + "' (" + std::strerror(reason) + ")";
-    }
-    fs::rename(temporary, file, error);
-    if (error)
-    {
-        const std::string problem = "cannot replace '" + file.string() + "' (" + error.message() + ")";
-        fs::remove(temporary, error);
-        return problem;
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 fs::path AdRecordFilePath(const fs::path& dataDir)
@@ -279,13 +196,15 @@ fs::path AdRecordFilePath(const fs::path& dataDir)
 }
 
 AdService::AdService(Services& s, AdMode m, fs::path file, ActiveScene active)
-    : services(s), mode(m), recordFile(std::move(file)), activeScene(std::move(active))
+    : services(s), mode(m), recordFile(std::move(file), "ad record", s.log), activeScene(std::move(active))
 {
-    record = LoadRecord(recordFile, services.log, keepRecord);
+    recordFile.Read([this](const json& root) { record = FromJson(root); });
+    services.Join(*this);
 }
 
 AdService::~AdService()
 {
+    services.Leave(*this);
     // An overlay still on screen must not call back into a service that is gone.
     if (!OverlayIsThere())
         return;
@@ -387,6 +306,7 @@ void AdService::ShowCountdown()
         return;
     rewardEarned = true;
     overlay.ring->SetFillAmount(0.0f);
+    overlay.rewardPlate->SetActive(true);
     Label& label = *overlay.countdown;
     label.text = kRewardText;
     label.size = kRewardTextBox;
@@ -437,13 +357,7 @@ void AdService::Finish(ShowResult result, std::vector<Result>& due)
 
 void AdService::SaveRecord()
 {
-    if (!keepRecord)
-        return;
-    const std::optional<std::string> problem = WriteAtomically(recordFile, ToJson(record).dump(4) + "\n");
-    // One line for a run of failed writes, not one per impression.
-    if (problem && !lastWriteFailed)
-        services.log.Error("ad record: " + *problem);
-    lastWriteFailed = problem.has_value();
+    recordFile.Write(ToJson(record));
 }
 
 // ---- The overlay ----------------------------------------------------------------------------------
@@ -473,33 +387,39 @@ void AdService::BuildOverlay(Scene& scene)
     AddText(scene, badge.Object(), "Caption", "Ad", {0.0f, 0.0f}, kBadgeSize, 26.0f).color = kBadgeText;
 
     SceneObject& close = AddElement(scene, root, "AdCloseButton", kCloseCentre);
-    close.Add<Image>(Sprite{"button_round"}, Vec2{kCloseDiameter, kCloseDiameter});
+    close.Add<Image>(art.closeButton, Vec2{kCloseDiameter, kCloseDiameter});
     Button& button = close.Add<Button>();
     button.AddClick([this] { CloseByPlayer(); });
     overlay.closeButton = &button;
     const float icon = kCloseDiameter * 0.78f;
-    AddPicture(scene, close, "Icon", "icon_close", {0.0f, 0.0f}, {icon, icon});
+    AddPicture(scene, close, "Icon", art.closeIcon.name, {0.0f, 0.0f}, {icon, icon});
 }
 
 void AdService::BuildVideo(Scene& scene)
 {
     SceneObject& root = *overlay.root;
-    Image& picture = AddPicture(scene, root, "AdPicture", "ad_video_frame_1", kScreenCentre, kScreenSize);
+    const std::string first = art.videoFrames.empty() ? std::string() : art.videoFrames.front().name;
+    Image& picture = AddPicture(scene, root, "AdPicture", first, kScreenCentre, kScreenSize);
     Animator& animator = picture.Object().Add<Animator>();
-    animator.states.push_back(PictureFrames());
+    animator.states.push_back(PictureFrames(art.videoFrames));
     animator.Play("play");
 
-    Image& ring = AddPicture(scene, root, "AdCountdownRing", "ad_countdown_ring", kRingCentre,
+    Image& ring = AddPicture(scene, root, "AdCountdownRing", art.countdownRing.name, kRingCentre,
                              {kRingDiameter, kRingDiameter});
     ring.fillMethod = FillMethod::Radial;
     overlay.ring = &ring;
+    // Under the text once the reward is earned, so it reads over any picture.
+    SceneObject& plate = AddElement(scene, root, "AdRewardPlate", kRewardTextCentre);
+    plate.Add<Image>(Sprite{"button_pill_violet"}, kRewardPlateSize).raycastTarget = false;
+    plate.SetActive(false);
+    overlay.rewardPlate = &plate;
     const std::string seconds = std::to_string(static_cast<int>(std::ceil(kVideoLength)));
     overlay.countdown =
         &AddText(scene, root, "AdCountdown", seconds, kRingCentre, {kRingDiameter, kRingDiameter}, 36.0f);
 
     // An unknown clip leaves the source silent.
     AudioSource& music = AddElement(scene, root, "AdMusic", kScreenCentre).Add<AudioSource>();
-    music.clip = services.audio.Clip("ad_music");
+    music.clip = services.audio.Clip(art.music);
     music.loop = true;
     music.playOnActivate = true;
     music.Play();
@@ -507,7 +427,14 @@ void AdService::BuildVideo(Scene& scene)
 
 void AdService::BuildFailureMessage(Scene& scene)
 {
-    AddText(scene, *overlay.root, "AdMessage", kFailureText, kScreenCentre, {900.0f, 80.0f}, 40.0f);
+    SceneObject& root = *overlay.root;
+    root.FindInChildren("AdBackdrop")->Get<Image>()->color = kNightSky;
+    Image& panel = AddPicture(scene, root, "AdFailurePanel", "panel_large", kScreenCentre, kFailurePanelSize);
+    AddPicture(scene, panel.Object(), "AdFailureIcon", "icon_video", {0.0f, -105.0f}, {110.0f, 110.0f});
+    AddText(scene, panel.Object(), "AdFailureTitle", kFailureTitle, {0.0f, -5.0f}, {700.0f, 70.0f}, 52.0f).color =
+        kBadgeText;
+    AddText(scene, panel.Object(), "AdMessage", kFailureText, {0.0f, 90.0f}, {640.0f, 100.0f}, 34.0f).color =
+        kPale;
 }
 
 } // namespace moonbrew

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/Assets.h"
+#include "platform/RecordFile.h"
+#include "platform/Services.h"
 #include "platform/Settings.h"
 
 namespace moonbrew
@@ -43,6 +46,17 @@ struct AdRecord
     std::string lastImpression; // UTC ISO-8601 ("2024-05-01T18:30:00Z"), empty before the first one
 };
 
+// The pictures and the music of the video overlay, which the game supplies: a
+// picture left empty is drawn as a plain shape, an unknown clip stays silent.
+struct AdOverlayArt
+{
+    std::vector<Sprite> videoFrames; // the video, in a loop
+    Sprite countdownRing;
+    Sprite closeButton;
+    Sprite closeIcon;
+    std::string music; // a clip of the audio library
+};
+
 // Where the record lives in the data directory: ads/record.json.
 std::filesystem::path AdRecordFilePath(const std::filesystem::path& dataDir);
 
@@ -50,7 +64,7 @@ std::filesystem::path AdRecordFilePath(const std::filesystem::path& dataDir);
 // game's side. After Initialize the one placement, "rewardedVideo", needs a moment before it is ready; Show
 // puts a full-screen video overlay into the active scene, and the result arrives through the callback on a
 // later Update, after the overlay is gone. Everything runs on the game thread.
-class AdService
+class AdService : public SteppedService
 {
 public:
     // The scene the runtime is running now (Runtime::ActiveScene), where the overlay goes.
@@ -59,12 +73,13 @@ public:
     static constexpr const char* kRewardedVideo = "rewardedVideo";
     static constexpr double kReadyDelay = 1.5;       // seconds of game time to fetch a video
     static constexpr double kVideoLength = 5.0;      // seconds until the reward is earned
-    static constexpr double kFailedShowLength = 1.0; // how long a failed video shows its message
+    static constexpr double kFailedShowLength = 3.0; // how long a failed video shows its message
     static constexpr int kOverlaySortOrder = 10000;  // above every canvas a scene has, loading screens too
 
-    // Reads the record from `recordFile`; the owner sets services.ads to the service once it is made.
+    // Reads the record from `recordFile` and joins the services the runtime updates every frame; the
+    // owner sets services.ads to the service once it is made.
     AdService(Services& services, AdMode mode, std::filesystem::path recordFile, ActiveScene activeScene);
-    ~AdService();
+    ~AdService() override;
     AdService(const AdService&) = delete;
     AdService& operator=(const AdService&) = delete;
 
@@ -81,9 +96,12 @@ public:
     // From a successful Show until its result is delivered.
     bool IsShowing() const { return phase != Phase::Idle; }
     // Called by the runtime once per frame, before the scene's frame.
-    void Update(float seconds);
+    void Update(float seconds) override;
 
     const AdRecord& Record() const { return record; }
+
+    // What the overlay shows; set by the owner with the game's art.
+    AdOverlayArt art;
 
 private:
     enum class Phase
@@ -105,6 +123,7 @@ private:
         SceneObject* root = nullptr;
         Label* countdown = nullptr;
         Image* ring = nullptr;
+        SceneObject* rewardPlate = nullptr;
         Button* closeButton = nullptr;
         std::shared_ptr<bool> alive;
     };
@@ -122,7 +141,7 @@ private:
 
     Services& services;
     const AdMode mode;
-    const std::filesystem::path recordFile;
+    RecordFile recordFile;
     const ActiveScene activeScene;
 
     bool initialized = false;
@@ -136,8 +155,6 @@ private:
     std::vector<Result> pending; // delivered on the next Update
 
     AdRecord record;
-    bool keepRecord = true; // false when a damaged record could not be moved aside
-    bool lastWriteFailed = false;
 };
 
 } // namespace moonbrew

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cstddef>
+#include <cstddef>
+#include <cstring>
 #include <memory>
+#include <span>
 
 #include "platform/Fields.h"
 
@@ -17,6 +21,16 @@ class Component
 public:
     virtual ~Component() = default;
 
+    // Components are made in zeroed memory: bytes no member writes (padding)
+    // then hold nothing that the template check could take for an address.
+    static void* operator new(std::size_t size)
+    {
+        void* memory = ::operator new(size);
+        std::memset(memory, 0, size);
+        return memory;
+    }
+    static void operator delete(void* memory) { ::operator delete(memory); }
+
     SceneObject& Object() const { return *owner; }
     Scene& GetScene() const;
 
@@ -26,6 +40,15 @@ public:
     virtual std::unique_ptr<Component> Clone() const = 0;
     // Lists the fields by name (see FieldVisitor).
     virtual void VisitFields(FieldVisitor&) {}
+    // The bytes of the whole component object, so that a check can find a
+    // reference that VisitFields leaves out (see TemplateCheck.h).
+    virtual std::span<const std::byte> Storage() const { return {}; }
+
+    // Components that move by themselves (an animation, a playing clip, a
+    // layout) say so when they are attached; the scene then advances them once
+    // a frame while they are live, and never visits the others.
+    virtual bool AdvancesEachFrame() const { return false; }
+    virtual void Advance(float /*seconds*/) {}
 
     bool Enabled() const { return enabled; }
     void SetEnabled(bool on);
@@ -60,6 +83,10 @@ public:
     std::unique_ptr<Component> Clone() const override
     {
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+    }
+    std::span<const std::byte> Storage() const override
+    {
+        return std::as_bytes(std::span(static_cast<const Derived*>(this), 1));
     }
 };
 

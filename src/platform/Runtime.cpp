@@ -1,6 +1,6 @@
 #include "platform/Runtime.h"
 
-#include "platform/AdService.h"
+#include "platform/PreferenceStore.h"
 #include "platform/Scene.h"
 
 namespace moonbrew
@@ -28,7 +28,14 @@ bool Runtime::Boot(int buildIndex)
     loader.SetActiveIndex(buildIndex);
     sceneFrames = 0;
     scene->Start();
+    services.prefs.Commit();
     return true;
+}
+
+void Runtime::FocusLost()
+{
+    if (scene)
+        scene->FocusLost();
 }
 
 void Runtime::Frame(float seconds)
@@ -36,19 +43,22 @@ void Runtime::Frame(float seconds)
     clock.BeginFrame(seconds);
     const auto events = input.BeginFrame();
     loader.Tick();
-    if (services.ads)
-        services.ads->Update(clock.DeltaTime());
+    for (SteppedService* service : services.Stepped())
+        service->Update(clock.DeltaTime());
     if (scene)
     {
         scene->Frame(events);
         ++sceneFrames;
     }
+    // Everything this frame wrote is saved as one transaction, off the frame's path.
+    services.prefs.Commit();
     if (auto next = loader.TakeReadyScene())
     {
         scene.reset();
         scene = std::move(next);
         sceneFrames = 0;
         scene->Start();
+        services.prefs.Commit();
     }
 }
 

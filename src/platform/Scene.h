@@ -10,7 +10,9 @@
 #include "platform/Behaviour.h"
 #include "platform/Input.h"
 #include "platform/Physics.h"
+#include "platform/PointerDispatch.h"
 #include "platform/Routine.h"
+#include "platform/RoutineScheduler.h"
 #include "platform/SceneObject.h"
 
 namespace moonbrew
@@ -19,44 +21,6 @@ namespace moonbrew
 class Button;
 class Camera;
 class Services;
-
-// Runs the timed routines and delayed calls of one scene.
-class RoutineScheduler
-{
-public:
-    explicit RoutineScheduler(const Clock& clock) : clock(clock) {}
-    ~RoutineScheduler();
-
-    double Now() const;
-    long long Frame() const;
-
-    void Start(Behaviour& owner, Routine routine);
-    void Invoke(Behaviour& owner, std::function<void()> call, float seconds);
-    // Resumes every routine whose wait is over and runs the calls that are due.
-    void Run();
-    // Ends everything the behaviour owns.
-    void Forget(const Behaviour& owner);
-    void Clear();
-
-    size_t RoutineCount() const { return routines.size(); }
-
-private:
-    struct Entry
-    {
-        Routine::Handle handle;
-        Behaviour* owner;
-    };
-    struct Call
-    {
-        Behaviour* owner;
-        double due;
-        long long setInFrame;
-        std::function<void()> call;
-    };
-    const Clock& clock;
-    std::vector<Entry> routines;
-    std::vector<Call> calls;
-};
 
 // One loaded scene: its objects (live ones and templates), its physics, its
 // routines. A scene is built first (objects made, components attached, no
@@ -94,11 +58,26 @@ public:
     SceneObject* FindWithTag(std::string_view tag) const;
     // Every live object in hierarchy order (parents before children).
     std::vector<SceneObject*> AllObjects() const;
+    // Every template that is not part of another template, in the order made.
+    std::vector<SceneObject*> Templates() const;
 
     Camera* MainCamera() const { return mainCamera; }
     void SetMainCamera(Camera* camera) { mainCamera = camera; }
-    // The control that escape (a phone's back button) presses, if any.
+    // What escape (a phone's back button) presses: the first of
+    // `backControls`, then `backControl`, that a tap at its centre would
+    // reach now. A control covered by a panel above it, or by a loading
+    // screen, is passed over, so the back key acts on the top-most panel.
+    std::vector<SceneObject*> backControls;
     SceneObject* backControl = nullptr;
+
+    // A held scene stands still: no physics, no frame updates, no time for
+    // routines and delayed calls, no animation in the world. Screen elements
+    // still animate and take presses, so a panel over the held scene works.
+    void SetHeld(bool held) { this->held = held; }
+    bool Held() const { return held; }
+    // The program lost the focus (another app came to the front): the
+    // behaviours hear of it before the frames stop.
+    void FocusLost();
 
     // Drawing and hit-testing order. Screen elements: the objects under each
     // canvas, parents before children, later siblings on top. World: objects
@@ -139,9 +118,7 @@ private:
     void RunStarts();
     void PhysicsStep();
     void DispatchTriggers();
-    void HandlePointer(const std::vector<InputEvent>& events);
-    void UpdateHover(Vec2 screen, const SceneObject* ignore);
-    void AdvanceParts(float seconds);
+    void AdvanceParts(float seconds, bool screenOnly);
     void FlushDestroyed();
 
     Services& services;
@@ -151,17 +128,16 @@ private:
     RoutineScheduler scheduler;
     float physicsAccumulator = 0.0f;
     unsigned long long hierarchyVersion = 1;
+    bool held = false;
     // While a copy is being made its components do not come alive one by one:
     // the whole copy is wired first.
     int copyDepth = 0;
     Camera* mainCamera = nullptr;
 
-    // Pointer state.
-    SceneObject* pressTarget = nullptr;
-    std::vector<SceneObject*> hovered;
+    PointerDispatch pointer{*this};
 
     std::vector<Behaviour*> behaviours;
-    // Components moved on every frame: animators, audio sources, layouts.
+    // The components that asked to be advanced every frame.
     std::vector<Component*> advancing;
     std::vector<SceneObject*> roots;
     std::vector<SceneObject*> pendingDestroy;
