@@ -5,6 +5,7 @@
 // device is silent) and every scene registered.
 
 #include <cstdint>
+#include <ctime>
 #include <memory>
 
 #include "audio/Sounds.h"
@@ -17,6 +18,15 @@
 
 namespace moonbrew::bench
 {
+
+// Seconds of processor time this thread has used: what a benchmark compares
+// holds on a machine busy with other work, where wall-clock time does not.
+inline double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 struct GameRuntime
 {

@@ -7,7 +7,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <memory>
 
 namespace moonbrew
@@ -67,9 +66,9 @@ void JourneyFrameWithAutopilot(benchmark::State& state)
             state.ResumeTiming();
         }
         flight.Choose();
-        const auto start = std::chrono::steady_clock::now();
+        const double start = bench::ThreadSeconds();
         flight.Run();
-        framesAlone += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        framesAlone += bench::ThreadSeconds() - start;
         ++frames;
     }
     const double flown = static_cast<double>(frames) * HeadlessDriver::kFrame;

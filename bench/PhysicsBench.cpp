@@ -10,7 +10,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -28,11 +27,9 @@ namespace moonbrew
 namespace
 {
 
-using BenchClock = std::chrono::steady_clock;
-
-double Seconds(BenchClock::time_point from, BenchClock::time_point to)
+double Seconds(double from, double to)
 {
-    return std::chrono::duration<double>(to - from).count();
+    return to - from;
 }
 
 // A journey scene in a headless runtime of its own.
@@ -194,9 +191,9 @@ void JourneyFrameAgainstBareBox2D(benchmark::State& state)
     for (auto _ : state)
     {
         pilot.BeforeFrame();
-        const auto t0 = BenchClock::now();
+        const auto t0 = bench::ThreadSeconds();
         flying.runtime->Frame(HeadlessDriver::kFrame);
-        const auto t1 = BenchClock::now();
+        const auto t1 = bench::ThreadSeconds();
 
         int n = 0;
         for (accumulator += HeadlessDriver::kFrame; accumulator >= Clock::kPhysicsStep;
@@ -214,15 +211,15 @@ void JourneyFrameAgainstBareBox2D(benchmark::State& state)
                 mb->SetVelocity(places[i].velocity);
         }
         PhysicsWorld& physics = mirror.Active().Physics();
-        const auto t2 = BenchClock::now();
+        const auto t2 = bench::ThreadSeconds();
         for (int s = 0; s < n; ++s)
             physics.Step(Clock::kPhysicsStep);
-        const auto t3 = BenchClock::now();
+        const auto t3 = bench::ThreadSeconds();
         benchmark::DoNotOptimize(physics.TakeEvents());
 
-        const auto t4 = BenchClock::now();
+        const auto t4 = bench::ThreadSeconds();
         bare.Frame(places, n);
-        const auto t5 = BenchClock::now();
+        const auto t5 = bench::ThreadSeconds();
 
         gameFrames += Seconds(t0, t1);
         gameSteps += Seconds(t2, t3);
