@@ -1,8 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstddef>
-#include <cstring>
 #include <memory>
 #include <span>
 
@@ -20,16 +18,6 @@ class Component
 {
 public:
     virtual ~Component() = default;
-
-    // Components are made in zeroed memory: bytes no member writes (padding)
-    // then hold nothing that the template check could take for an address.
-    static void* operator new(std::size_t size)
-    {
-        void* memory = ::operator new(size);
-        std::memset(memory, 0, size);
-        return memory;
-    }
-    static void operator delete(void* memory) { ::operator delete(memory); }
 
     SceneObject& Object() const { return *owner; }
     Scene& GetScene() const;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
 #include "platform/Scene.h"
 
@@ -106,8 +105,8 @@ private:
     const TemplateExtent& extent;
 };
 
-void CheckComponent(const SceneObject& object, Component& component, const TemplateExtent& extent,
-                    std::vector<std::string>& out)
+void CheckComponent(const SceneObject& object, Component& component, const Component& original,
+                    const TemplateExtent& extent, std::vector<std::string>& out)
 {
     const std::string where = PathOf(object) + ": " + component.TypeName();
     ReferenceFinder finder(extent);
@@ -115,30 +114,22 @@ void CheckComponent(const SceneObject& object, Component& component, const Templ
     for (const auto& f : finder.found)
         out.push_back(where + " field '" + f.field + "' refers to template object '" + PathOf(*f.owner) + "'");
 
-    // A field left out of VisitFields kept the template's address when the
-    // component was copied: look for it among the component's own words.
+    // A field left out of VisitFields was copied word for word and kept the
+    // template's address: look for it among the component's own words. Only a
+    // word equal to the original's at the same place counts, so that bytes no
+    // copy writes (the unused room of a short string's buffer, padding) are
+    // never taken for a reference, whatever the allocator left in them.
     const auto bytes = component.Storage();
-    const auto wordAt = [&](size_t at)
-    {
-        Address word;
-        std::memcpy(&word, bytes.data() + at, sizeof word);
-        return word;
-    };
-    // A short string keeps its characters in a buffer of its own, which it
-    // points at, and a move copies that buffer whole, unused tail and all:
-    // whatever the stack held there before. Those bytes are no reference.
-    std::vector<bool> inShortString(bytes.size() / alignof(Address) + 1, false);
-    constexpr size_t kBufferOffset = 2 * sizeof(Address);
-    for (size_t at = 0; at + kBufferOffset + 2 * sizeof(Address) <= bytes.size(); at += alignof(Address))
-        if (wordAt(at) == AddressOf(bytes.data() + at + kBufferOffset))
-            for (size_t b = at + kBufferOffset; b < at + kBufferOffset + 2 * sizeof(Address); b += alignof(Address))
-                inShortString[b / alignof(Address)] = true;
+    const auto originalBytes = original.Storage();
+    if (originalBytes.size() != bytes.size())
+        return;
     for (size_t at = 0; at + sizeof(Address) <= bytes.size(); at += alignof(Address))
     {
-        if (inShortString[at / alignof(Address)])
-            continue;
-        const Address word = wordAt(at);
-        const SceneObject* owner = extent.Owner(word);
+        Address word;
+        Address originalWord;
+        std::memcpy(&word, bytes.data() + at, sizeof word);
+        std::memcpy(&originalWord, originalBytes.data() + at, sizeof originalWord);
+        const SceneObject* owner = word == originalWord ? extent.Owner(word) : nullptr;
         if (!owner)
             continue;
         const bool listed = std::any_of(finder.found.begin(), finder.found.end(),
@@ -149,12 +140,19 @@ void CheckComponent(const SceneObject& object, Component& component, const Templ
     }
 }
 
-void CheckCopy(const SceneObject& copy, const TemplateExtent& extent, std::vector<std::string>& out)
+// Walks a copy beside its original: a copy has the same children and
+// components in the same order.
+void CheckCopy(const SceneObject& copy, const SceneObject& original, const TemplateExtent& extent,
+               std::vector<std::string>& out)
 {
-    for (const auto& c : copy.Components())
-        CheckComponent(copy, *c, extent, out);
-    for (const SceneObject* child : copy.Children())
-        CheckCopy(*child, extent, out);
+    const auto& components = copy.Components();
+    const auto& originals = original.Components();
+    for (std::size_t i = 0; i < components.size() && i < originals.size(); ++i)
+        CheckComponent(copy, *components[i], *originals[i], extent, out);
+    const auto& children = copy.Children();
+    const auto& originalChildren = original.Children();
+    for (std::size_t i = 0; i < children.size() && i < originalChildren.size(); ++i)
+        CheckCopy(*children[i], *originalChildren[i], extent, out);
 }
 
 } // namespace
@@ -170,7 +168,7 @@ std::vector<std::string> FindReferencesIntoTemplates(Scene& scene)
     for (SceneObject* top : scene.Templates())
     {
         const TemplateExtent extent(*top);
-        CheckCopy(scene.Copy(*top, top->localPosition), extent, out);
+        CheckCopy(scene.Copy(*top, top->localPosition), *top, extent, out);
     }
     return out;
 }
