@@ -124,7 +124,8 @@ private:
     sqlite3* db = nullptr;
 };
 
-constexpr const char* kOurTable = "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value);";
+constexpr const char* kOurTable =
+    "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value);";
 
 class PreferenceStoreTest : public ::testing::Test
 {
@@ -461,8 +462,9 @@ TEST_F(PreferenceStoreTest, AFramesWritesReachTheDiskTogetherAtItsCommit)
         << "nothing of the frame is on the disk before its end";
     store->Commit();
     store->Flush();
-    EXPECT_EQ(OnDisk(StorePath()), (std::map<std::string, std::string>{
-                                       {"savedInventory", "1234"}, {"totalBerries", "4"}, {"totalPlays", "1"}}));
+    EXPECT_EQ(OnDisk(StorePath()),
+              (std::map<std::string, std::string>{
+                  {"savedInventory", "1234"}, {"totalBerries", "4"}, {"totalPlays", "1"}}));
 
     // A wipe and what follows it, in one frame.
     store->DeleteAll();
@@ -510,12 +512,13 @@ class BadRowTest : public PreferenceStoreTest, public ::testing::WithParamInterf
 
 TEST_P(BadRowTest, IsSkippedWithOneLineAndEveryOtherValueKept)
 {
-    WriteSqliteFile(StorePath(), (std::string(kOurTable) +
-                                  "INSERT INTO prefs VALUES ('totalBerries', 0, 12), ('savedInventory', 2, '123'),"
-                                  " ('bestScore', 1, 250.0);"
-                                  "INSERT INTO prefs VALUES " +
-                                  GetParam().row + "; PRAGMA user_version = 1;")
-                                     .c_str());
+    WriteSqliteFile(StorePath(),
+                    (std::string(kOurTable) +
+                     "INSERT INTO prefs VALUES ('totalBerries', 0, 12), ('savedInventory', 2, '123'),"
+                     " ('bestScore', 1, 250.0);"
+                     "INSERT INTO prefs VALUES " +
+                     GetParam().row + "; PRAGMA user_version = 1;")
+                        .c_str());
     {
         auto store = OpenStore();
         EXPECT_EQ(store->GetInt("totalBerries"), 12);
@@ -535,7 +538,8 @@ TEST_P(BadRowTest, IsSkippedWithOneLineAndEveryOtherValueKept)
 INSTANTIATE_TEST_SUITE_P(
     Rows, BadRowTest,
     ::testing::Values(BadRowCase{"UnknownType", "('bad', 7, 12)", "'bad' (an unknown type (7))"},
-                      BadRowCase{"IntegerOutOfRange", "('bad', 0, 4294967296)", "'bad' (an integer out of range"},
+                      BadRowCase{"IntegerOutOfRange", "('bad', 0, 4294967296)",
+                                 "'bad' (an integer out of range"},
                       BadRowCase{"WrongKind", "('bad', 0, 'twelve')", "'bad' (a value of the wrong kind)"},
                       BadRowCase{"NaN", "('bad', 1, NULL)", "'bad' (a float that is not finite)"},
                       BadRowCase{"Infinity", "('bad', 1, 1e999)", "'bad' (a float that is not finite)"},
@@ -570,13 +574,14 @@ TEST_F(PreferenceStoreTest, AFileOfANewerSchemaIsReadAndNeverWritten)
 TEST_F(PreferenceStoreTest, AnIntegrityComplaintWithEveryRowReadableCarriesEveryValue)
 {
     // An index that no longer matches its table: the check complains, every row still reads.
-    WriteSqliteFile(StorePath(), (std::string(kOurTable) +
-                                  "CREATE INDEX byType ON prefs(type);"
-                                  "INSERT INTO prefs VALUES ('totalBerries', 0, 12), ('savedInventory', 2, '123');"
-                                  "PRAGMA user_version = 1; PRAGMA writable_schema = ON;"
-                                  "UPDATE sqlite_master SET sql = 'CREATE INDEX byType ON prefs(value)'"
-                                  " WHERE name = 'byType';")
-                                     .c_str());
+    WriteSqliteFile(StorePath(),
+                    (std::string(kOurTable) +
+                     "CREATE INDEX byType ON prefs(type);"
+                     "INSERT INTO prefs VALUES ('totalBerries', 0, 12), ('savedInventory', 2, '123');"
+                     "PRAGMA user_version = 1; PRAGMA writable_schema = ON;"
+                     "UPDATE sqlite_master SET sql = 'CREATE INDEX byType ON prefs(value)'"
+                     " WHERE name = 'byType';")
+                        .c_str());
     {
         auto store = OpenStore();
         EXPECT_EQ(store->GetInt("totalBerries"), 12);

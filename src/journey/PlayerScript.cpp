@@ -115,7 +115,8 @@ void PlayerScript::UsePotion(Button* button)
 {
     gc->DisablePotionUsage();
     PreferenceStore& prefs = Prefs();
-    const int drinks = prefs.HasKey(keys::kTotalDrinks) ? SaturatingAdd(prefs.GetInt(keys::kTotalDrinks), 1) : 1;
+    const int drinks =
+        prefs.HasKey(keys::kTotalDrinks) ? SaturatingAdd(prefs.GetInt(keys::kTotalDrinks), 1) : 1;
     prefs.SetInt(keys::kTotalDrinks, drinks);
 
     int holder = -1;
