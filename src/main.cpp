@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "autopilot/Autopilot.h"
+#include "content/AdVideoArt.h"
 #include "content/Scenes.h"
 #include "audio/Sounds.h"
 #include "platform/AdService.h"
@@ -111,6 +112,7 @@ int main(int argc, char** argv)
     runtime.Platform().settings = settings;
     AdService ads(runtime.Platform(), settings.adMode, AdRecordFilePath(dataDir),
                   [&runtime] { return runtime.ActiveScene(); });
+    ads.art = AdVideoArt();
     runtime.Platform().ads = &ads;
     RegisterScenes(runtime.Loader());
     runtime.Loader().loadFrames = line->loadFrames;

@@ -52,6 +52,30 @@ TEST_F(EndOfRunTest, ThirteenRecyclesScoreOneHundredThirtyAndBeatTheBest)
     EXPECT_EQ(Prefs().GetFloat(keys::kBestScore), 130.0f);
 }
 
+TEST_F(EndOfRunTest, TheScreensTellTheDistanceTheBerriesAndANewBest)
+{
+    UseAds(AdMode::None);
+    Prefs().SetFloat(keys::kBestScore, 120.0f);
+    RunAndCrash(13, {2, 2, 5, 8});
+    EXPECT_EQ(Gc().crashedDistanceText->text, "You flew 130 m");
+    EXPECT_EQ(Gc().berriesCaughtText->text, "3 berries caught");
+    WaitForScreens();
+    ASSERT_TRUE(GameOverPanel().ActiveFlag());
+    EXPECT_TRUE(Gc().newBestBanner->ActiveInTree());
+    EXPECT_TRUE(game.device.Played("new_best"));
+
+    // Only beating the best is celebrated.
+    game.device.played.clear();
+    Press("RestartButton");
+    TapToStart();
+    Gc().PlayerDead();
+    WaitForScreens();
+    EXPECT_EQ(Gc().crashedDistanceText->text, "You flew 0 m");
+    EXPECT_EQ(Gc().berriesCaughtText->text, "0 berries caught");
+    EXPECT_FALSE(Gc().newBestBanner->ActiveInTree());
+    EXPECT_FALSE(game.device.Played("new_best"));
+}
+
 TEST_F(EndOfRunTest, ARunBelowTheBestShowsTheStoredBest)
 {
     Prefs().SetFloat(keys::kBestScore, 480.0f);
@@ -142,6 +166,21 @@ TEST_F(EndOfRunTest, WithNoVideoReadyTheGameOverPanelFollowsTheExplosion)
     EXPECT_FALSE(Gc().crashedScreen->ActiveFlag());
 }
 
+TEST_F(EndOfRunTest, TheBackKeyDoesNothingWhileARestartLoads)
+{
+    UseAds(AdMode::None);
+    RunAndCrash(0);
+    WaitForScreens();
+    game.runtime->Loader().loadFrames = 20;
+    Press("RestartButton");
+    ASSERT_TRUE(Gc().loadingScreen->ActiveFlag());
+    game.Key("escape");
+    EXPECT_TRUE(GameOverPanel().ActiveFlag()) << "the home button behind the loading screen was pressed";
+    game.Frames(30);
+    EXPECT_EQ(ActiveIndex(), scenes::kJourney);
+    EXPECT_TRUE(Gc().tapToStart->Object().ActiveFlag());
+}
+
 TEST_F(EndOfRunTest, RestartReloadsTheJourneyAndHomeOpensTheMenu)
 {
     UseAds(AdMode::None);
@@ -223,6 +262,32 @@ TEST_F(RewardedAdTest, LeavingWithTheRewardBoxOpenKeepsTheBerryButNotTheTotals)
     EXPECT_EQ(Prefs().GetInt(keys::kTotalRareBerries), rare);
 }
 
+TEST_F(RewardedAdTest, TheBackKeyClosesTheRewardBoxFirstSoTheTotalsKeepUp)
+{
+    CrashWithVideoReady();
+    const int berries = Prefs().GetInt(keys::kTotalBerries);
+    const int rare = Prefs().GetInt(keys::kTotalRareBerries);
+    WatchToTheEnd();
+    game.Key("escape");
+    EXPECT_FALSE(Gc().rewardPanel->ActiveFlag());
+    EXPECT_FALSE(Gc().loadingScreen->ActiveFlag()) << "the home button under the box was pressed";
+    EXPECT_EQ(Prefs().GetInt(keys::kTotalBerries), berries + 1);
+    EXPECT_EQ(Prefs().GetInt(keys::kTotalRareBerries), rare + 1);
+    // With the box closed, back goes home from the results.
+    game.Key("escape");
+    game.Frame();
+    EXPECT_EQ(ActiveIndex(), scenes::kMenu);
+}
+
+TEST_F(RewardedAdTest, TheBackKeyOnTheOfferDeclinesIt)
+{
+    CrashWithVideoReady();
+    game.Key("escape");
+    EXPECT_FALSE(Gc().crashedScreen->ActiveFlag());
+    EXPECT_TRUE(GameOverPanel().ActiveFlag());
+    EXPECT_FALSE(Gc().loadingScreen->ActiveFlag());
+}
+
 TEST_F(RewardedAdTest, TheWatchedCountGrowsFromItsStoredValue)
 {
     Prefs().SetInt(keys::kTotalAdsWatched, 6);
@@ -250,6 +315,7 @@ TEST_F(RewardedAdTest, ASkippedVideoEarnsNothing)
     game.Frames(2);
     EXPECT_TRUE(GameLog().Contains("The ad was skipped before reaching the end."));
     EXPECT_TRUE(GameOverPanel().ActiveFlag());
+    EXPECT_TRUE(Gc().adSkippedNotice->ActiveInTree()) << "the panel says why there is no berry";
     EXPECT_FALSE(Gc().rewardPanel->ActiveFlag());
     EXPECT_EQ(Prefs().GetString(keys::kSavedInventory), before);
     EXPECT_FALSE(Prefs().HasKey(keys::kTotalAdsWatched));
@@ -261,7 +327,7 @@ TEST_F(RewardedAdTest, AFailedVideoLogsAnErrorAndEarnsNothing)
     CrashWithVideoReady();
     const std::string before = Prefs().GetString(keys::kSavedInventory);
     Press("WatchAdButton");
-    game.RunFor(2.0f);
+    game.RunFor(AdService::kFailedShowLength + 0.5f);
     bool errorLine = false;
     for (const LogLine& line : GameLog().Lines())
         errorLine |= line.level == LogLevel::Error && line.text == "The ad failed to be shown.";

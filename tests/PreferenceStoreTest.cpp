@@ -1,5 +1,9 @@
 #include "platform/PreferenceStore.h"
+#include "platform/AudioDevice.h"
+#include "platform/AudioLibrary.h"
 #include "platform/Log.h"
+#include "platform/Runtime.h"
+#include "platform/Scene.h"
 
 #include "TempFolder.h"
 
@@ -8,6 +12,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -17,6 +22,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -202,6 +208,21 @@ TEST_F(PreferenceStoreTest, AbsentKeyGivesDefaults)
     EXPECT_EQ(store->GetString("absent"), "");
 }
 
+TEST_F(PreferenceStoreTest, IntegerWithAFallbackGivesTheFallbackOnlyForAnAbsentKey)
+{
+    auto store = PreferenceStore::InMemory(log);
+    store->SetInt("zero", 0);
+    store->SetInt("coins", -42);
+    store->SetFloat("volume", 0.75f);
+    store->SetString("name", "Willow");
+
+    EXPECT_EQ(store->GetInt("absent", 7), 7);
+    EXPECT_EQ(store->GetInt("zero", 7), 0);
+    EXPECT_EQ(store->GetInt("coins", 7), -42);
+    EXPECT_EQ(store->GetInt("volume", 7), 0);
+    EXPECT_EQ(store->GetInt("name", 7), 0);
+}
+
 TEST_F(PreferenceStoreTest, SettingAnotherTypeReplacesTheValueDurably)
 {
     {
@@ -334,13 +355,13 @@ TEST_F(PreferenceStoreTest, FloatsRoundTripBitExactly)
         auto store = OpenStore();
         for (std::size_t i = 0; i < values.size(); ++i)
         {
-            store->SetFloat("f" + std::to_string(i), values[i]);
+            store->SetFloat(std::string("f").append(std::to_string(i)), values[i]);
         }
     }
     const auto store = OpenStore();
     for (std::size_t i = 0; i < values.size(); ++i)
     {
-        const float back = store->GetFloat("f" + std::to_string(i));
+        const float back = store->GetFloat(std::string("f").append(std::to_string(i)));
         EXPECT_EQ(std::bit_cast<std::uint32_t>(back), std::bit_cast<std::uint32_t>(values[i]))
             << "stored " << values[i] << ", read back " << back;
     }
@@ -472,6 +493,35 @@ TEST_F(PreferenceStoreTest, AFramesWritesReachTheDiskTogetherAtItsCommit)
     store->Flush();
     EXPECT_EQ(OnDisk(StorePath()), (std::map<std::string, std::string>{{"isResetDone6", "1"}}));
     EXPECT_TRUE(Errors().empty());
+}
+
+// Waits (a while at most) for the writer thread to store `key`, as another program would see it.
+std::string WhenOnDisk(const fs::path& file, const std::string& key)
+{
+    for (int i = 0; i < 1000; ++i)
+    {
+        if (auto rows = OnDisk(file); rows.contains(key))
+            return rows[key];
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return "";
+}
+
+TEST_F(PreferenceStoreTest, TheRuntimeHandsOverItsWritesAtEachFramesEndAndAtAFocusLoss)
+{
+    auto store = OpenStore();
+    AudioLibrary audio;
+    SilentAudioDevice device;
+    Runtime runtime(log, *store, audio, device, 1);
+    runtime.Loader().Register(0, [](Scene&) {});
+    runtime.Boot(0);
+
+    store->SetInt("totalPlays", 1);
+    runtime.Frame(1.0f / 60.0f);
+    EXPECT_EQ(WhenOnDisk(StorePath(), "totalPlays"), "1");
+    store->SetInt("gameMusic", 0);
+    runtime.FocusLost();
+    EXPECT_EQ(WhenOnDisk(StorePath(), "gameMusic"), "0");
 }
 
 TEST_F(PreferenceStoreTest, WritesWhileAnotherProgramLocksTheStoreNeitherWaitNorGetLost)

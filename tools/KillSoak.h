@@ -202,7 +202,9 @@ public:
         if (errors.find(": error: ") != std::string::npos)
             Problem(counts, counts.uncleanStarts,
                     "a start logged: " + errors.substr(errors.find(": error: ")));
-        for (const auto& entry : fs::directory_iterator(dataDir))
+        // A kill at the very start may come before the folder is made.
+        std::error_code noFolder;
+        for (const auto& entry : fs::directory_iterator(dataDir, noFolder))
             if (entry.path().filename().string().find(".damaged-") != std::string::npos)
             {
                 Problem(counts, counts.damagedStores, "damaged store moved aside: " + entry.path().string());

@@ -20,6 +20,7 @@
 #include "platform/Services.h"
 #include "platform/Settings.h"
 #include "platform/Ui.h"
+#include "shell/GameMusic.h"
 #include "shell/SceneLoading.h"
 #include "state/Inventory.h"
 #include "state/Items.h"
@@ -64,11 +65,6 @@ constexpr std::array<BerryEffect, 10> kBerryEffects = {{
 std::string WholeNumber(float value)
 {
     return std::to_string(TruncateTo<std::int64_t>(value));
-}
-
-int ReadInt(const PreferenceStore& prefs, std::string_view key)
-{
-    return prefs.HasKey(key) ? prefs.GetInt(key) : 0;
 }
 
 } // namespace
@@ -131,6 +127,12 @@ void GameController::VisitFields(FieldVisitor& v)
     Visit(v, "bestScore", bestScore);
     Visit(v, "playedNo", playedNo);
     Visit(v, "inventoryJourneyScene", inventoryJourneyScene);
+    Visit(v, "crashedDistanceText", crashedDistanceText);
+    Visit(v, "berriesCaughtText", berriesCaughtText);
+    Visit(v, "newBestBanner", newBestBanner);
+    Visit(v, "adSkippedNotice", adSkippedNotice);
+    Visit(v, "pauseButton", pauseButton);
+    Visit(v, "pausePanel", pausePanel);
 }
 
 bool& GameController::HolderActive(size_t n)
@@ -159,10 +161,10 @@ void GameController::OnStart()
     blueAction = redAction = greenAction = yellowAction = violetAction = false;
 
     const PreferenceStore& prefs = Prefs();
-    totalBerriesCollected = ReadInt(prefs, keys::kTotalBerries);
-    totalDistanceTravelled = ReadInt(prefs, keys::kTotalDistance);
-    totalRareBerriesCollected = ReadInt(prefs, keys::kTotalRareBerries);
-    totalPlays = ReadInt(prefs, keys::kTotalPlays);
+    totalBerriesCollected = prefs.GetInt(keys::kTotalBerries, 0);
+    totalDistanceTravelled = prefs.GetInt(keys::kTotalDistance, 0);
+    totalRareBerriesCollected = prefs.GetInt(keys::kTotalRareBerries, 0);
+    totalPlays = prefs.GetInt(keys::kTotalPlays, 0);
 
     h1active = h2active = h3active = true;
     playedNo = false;
@@ -222,7 +224,8 @@ void GameController::OnFrame()
         witch->SetLinearDrag(0.0f);
     }
     else
-        bgMusic->SetActive(true);
+        bgMusic->SetActive(MusicMayPlay(Prefs()));
+    pauseButton->SetActive(RunInProgress());
 
     const float dt = Time().DeltaTime();
     if (redAction)
@@ -230,7 +233,7 @@ void GameController::OnFrame()
     if (blueAction)
         energyBar->SetFillAmount(Energy() + 0.044f * dt);
     if (yellowAction && !doubleEnergyImage->Get<Hide2X>()->activated)
-        doubleEnergyImage->SetActive(true);
+        doubleEnergyImage->Get<Hide2X>()->Show();
     if (greenAction && greenActionCount == 0)
     {
         for (SceneObject* chunk : bgTransform)
@@ -284,6 +287,32 @@ void GameController::OnFrame()
             playedNo = true;
         }
     }
+}
+
+bool GameController::RunInProgress() const
+{
+    return !tapToStart->Object().ActiveFlag() && playerTransform->ActiveFlag();
+}
+
+void GameController::OnFocusLost()
+{
+    PauseGame();
+}
+
+// The pause
+
+void GameController::PauseGame()
+{
+    if (!RunInProgress() || pausePanel->ActiveFlag())
+        return;
+    pausePanel->SetActive(true);
+    GetScene().SetHeld(true);
+}
+
+void GameController::ResumeGame()
+{
+    pausePanel->SetActive(false);
+    GetScene().SetHeld(false);
 }
 
 // The scrolling world
@@ -409,18 +438,29 @@ void GameController::GameOver()
     PreferenceStore& prefs = Prefs();
     if (prefs.HasKey(keys::kBestScore))
         bestScore = prefs.GetFloat(keys::kBestScore);
-    if (bestScore < metres)
+    const bool newBest = bestScore < metres;
+    if (newBest)
     {
         bestScore = metres;
         prefs.SetFloat(keys::kBestScore, bestScore);
     }
     bestScoreText->text = "Best Score : " + WholeNumber(bestScore);
+    TellTheRun(metres, newBest);
 
     AppendToSavedInventory(prefs, inventoryJourneyScene);
     prefs.SetInt(keys::kTotalBerries, totalBerriesCollected);
     prefs.SetInt(keys::kTotalDistance, totalDistanceTravelled);
     prefs.SetInt(keys::kTotalRareBerries, totalRareBerriesCollected);
     prefs.SetInt(keys::kTotalPlays, totalPlays);
+}
+
+void GameController::TellTheRun(float metres, bool newBest)
+{
+    crashedDistanceText->text = "You flew " + WholeNumber(metres) + " m";
+    // One code a good berry (the potions never come from a run).
+    const size_t caught = inventoryJourneyScene.size();
+    berriesCaughtText->text = caught == 1 ? "1 berry caught" : std::to_string(caught) + " berries caught";
+    newBestBanner->SetActive(newBest);
 }
 
 void GameController::RestartGame()
@@ -457,11 +497,10 @@ void GameController::SetUpHolders()
     for (size_t n = 0; n < 3; ++n)
     {
         const std::string_view key = keys::kHolder[n];
-        const bool present = Prefs().HasKey(key);
-        const int v = present ? Prefs().GetInt(key) : 0;
+        const int v = Prefs().GetInt(key, 0);
         if (items::IsPotionKind(v))
             buttons[n]->Object().Get<Image>()->sprite = *pictures[static_cast<size_t>(v - items::kFirstPotion)];
-        else if (!present || v == 0)
+        else if (v == 0)
         {
             buttons[n]->interactable = false;
             HolderActive(n) = false;
@@ -539,6 +578,7 @@ void GameController::HandleShowResult(ShowResult result)
         break;
     case ShowResult::Skipped:
         Logger().Info("The ad was skipped before reaching the end.");
+        adSkippedNotice->SetActive(true);
         gameOver->Object().SetActive(true);
         break;
     case ShowResult::Failed:

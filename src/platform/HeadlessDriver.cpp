@@ -307,6 +307,12 @@ void HeadlessDriver::Execute(const std::string& command, std::istringstream& arg
         const Vec2 p = runtime.PlayerInput().PointerPosition();
         Pointer(static_cast<int>(InputEvent::Kind::PointerUp), p.x, p.y);
     }
+    else if (command == "lose-focus")
+    {
+        if (!AtEnd(args))
+            throw Failure{"lose-focus takes no arguments"};
+        runtime.FocusLost();
+    }
     else if (command == "set-pref")
         SetPref(args);
     else if (command == "delete-prefs")

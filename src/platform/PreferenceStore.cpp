@@ -756,6 +756,11 @@ std::int32_t PreferenceStore::GetInt(std::string_view key) const
     return Find<std::int32_t>(cache, key, 0);
 }
 
+std::int32_t PreferenceStore::GetInt(std::string_view key, std::int32_t fallback) const
+{
+    return HasKey(key) ? GetInt(key) : fallback;
+}
+
 float PreferenceStore::GetFloat(std::string_view key) const
 {
     return Find<float>(cache, key, 0.0f);

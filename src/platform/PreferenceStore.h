@@ -57,6 +57,10 @@ public:
     bool HasKey(std::string_view key) const;
     // Each getter gives 0, 0.0 or "" when the key is absent or holds another type.
     std::int32_t GetInt(std::string_view key) const;
+    // The integer under the key, or `fallback` when the key is absent: what the
+    // saved state's table says an absent key means. A value of another type
+    // still reads as 0.
+    std::int32_t GetInt(std::string_view key, std::int32_t fallback) const;
     float GetFloat(std::string_view key) const;
     std::string GetString(std::string_view key) const;
 

@@ -8,7 +8,6 @@
 
 #include "platform/AudioDevice.h"
 #include "platform/Log.h"
-#include "platform/PreferenceStore.h"
 #include "platform/Renderer.h"
 #include "platform/Runtime.h"
 #include "platform/Scene.h"
@@ -163,11 +162,9 @@ private:
         if (events.Suspended() != suspended)
         {
             suspended = events.Suspended();
-            sound.SetPaused(suspended);
-            // A phone may end a program in the background without a word: what
-            // the game has written goes to the disk now.
             if (suspended)
-                runtime.Platform().prefs.Commit();
+                runtime.FocusLost();
+            sound.SetPaused(suspended);
             // The time away is not game time.
             previous = SDL_GetPerformanceCounter();
         }
