@@ -183,9 +183,9 @@ public:
             Problem(counts, counts.uncleanStarts, "the program did not start");
             return;
         }
-        // A run of the journey takes about half a second here, so most rounds see
-        // one or two end and save.
-        std::uniform_int_distribution<int> delay(20, 1500);
+        // A run of the journey takes about a second here, so most rounds see one
+        // or two end and save.
+        std::uniform_int_distribution<int> delay(20, 2000);
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(delay(random));
         while (std::chrono::steady_clock::now() < until && !run.Ended())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
