@@ -16,8 +16,8 @@ namespace
 // had saved lost, and logs no error. moonbrew_kill_soak runs the same for a
 // thousand kills.
 #ifdef __SANITIZE_ADDRESS__
-// Under the sanitizers the program plays some fifteen times slower, and a round
-// is killed before its first run ends; the other checks still hold.
+// Under the sanitizers the program runs many times slower, and a round may be
+// killed before its first run ends; the other checks still hold.
 constexpr bool kRunsEndInARound = false;
 #else
 constexpr bool kRunsEndInARound = true;
