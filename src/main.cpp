@@ -83,7 +83,8 @@ int main(int argc, char** argv)
     const DataDirLock lock(dataDir);
     if (lock.Result() == DataDirLock::Outcome::InUse)
     {
-        log.Error("the saved game in '" + dataDir.string() + "' is in use by another copy of Moonbrew; quitting");
+        log.Error("the saved game in '" + dataDir.string() +
+                  "' is in use by another copy of Moonbrew; quitting");
         return 1;
     }
     if (lock.Result() == DataDirLock::Outcome::Unlockable)

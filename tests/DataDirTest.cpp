@@ -124,5 +124,20 @@ TEST_F(DataDirTest, UnusablePathThrowsNamingIt)
     EXPECT_THROW(ResolveDataDir(fs::path()), std::runtime_error);
 }
 
+TEST(DataDirLockTest, OneHolderAtATimeAndTheLockGoesWithIt)
+{
+    testsupport::TempFolder folder;
+    {
+        const DataDirLock first(folder.Path());
+        EXPECT_EQ(first.Result(), DataDirLock::Outcome::Held);
+        const DataDirLock second(folder.Path());
+        EXPECT_EQ(second.Result(), DataDirLock::Outcome::InUse);
+    }
+    EXPECT_EQ(DataDirLock(folder.Path()).Result(), DataDirLock::Outcome::Held);
+    const DataDirLock nowhere(folder.Path() / "missing");
+    EXPECT_EQ(nowhere.Result(), DataDirLock::Outcome::Unlockable);
+    EXPECT_NE(nowhere.Problem().find("moonbrew.lock"), std::string::npos) << nowhere.Problem();
+}
+
 } // namespace
 } // namespace moonbrew

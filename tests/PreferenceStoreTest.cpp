@@ -1,5 +1,9 @@
 #include "platform/PreferenceStore.h"
+#include "platform/AudioDevice.h"
+#include "platform/AudioLibrary.h"
 #include "platform/Log.h"
+#include "platform/Runtime.h"
+#include "platform/Scene.h"
 
 #include "TempFolder.h"
 
@@ -8,6 +12,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -17,6 +22,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -124,7 +130,8 @@ private:
     sqlite3* db = nullptr;
 };
 
-constexpr const char* kOurTable = "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value);";
+constexpr const char* kOurTable =
+    "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value);";
 
 class PreferenceStoreTest : public ::testing::Test
 {
@@ -476,8 +483,9 @@ TEST_F(PreferenceStoreTest, AFramesWritesReachTheDiskTogetherAtItsCommit)
         << "nothing of the frame is on the disk before its end";
     store->Commit();
     store->Flush();
-    EXPECT_EQ(OnDisk(StorePath()), (std::map<std::string, std::string>{
-                                       {"savedInventory", "1234"}, {"totalBerries", "4"}, {"totalPlays", "1"}}));
+    EXPECT_EQ(OnDisk(StorePath()),
+              (std::map<std::string, std::string>{
+                  {"savedInventory", "1234"}, {"totalBerries", "4"}, {"totalPlays", "1"}}));
 
     // A wipe and what follows it, in one frame.
     store->DeleteAll();
@@ -485,6 +493,35 @@ TEST_F(PreferenceStoreTest, AFramesWritesReachTheDiskTogetherAtItsCommit)
     store->Flush();
     EXPECT_EQ(OnDisk(StorePath()), (std::map<std::string, std::string>{{"isResetDone6", "1"}}));
     EXPECT_TRUE(Errors().empty());
+}
+
+// Waits (a while at most) for the writer thread to store `key`, as another program would see it.
+std::string WhenOnDisk(const fs::path& file, const std::string& key)
+{
+    for (int i = 0; i < 1000; ++i)
+    {
+        if (auto rows = OnDisk(file); rows.contains(key))
+            return rows[key];
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return "";
+}
+
+TEST_F(PreferenceStoreTest, TheRuntimeHandsOverItsWritesAtEachFramesEndAndAtAFocusLoss)
+{
+    auto store = OpenStore();
+    AudioLibrary audio;
+    SilentAudioDevice device;
+    Runtime runtime(log, *store, audio, device, 1);
+    runtime.Loader().Register(0, [](Scene&) {});
+    runtime.Boot(0);
+
+    store->SetInt("totalPlays", 1);
+    runtime.Frame(1.0f / 60.0f);
+    EXPECT_EQ(WhenOnDisk(StorePath(), "totalPlays"), "1");
+    store->SetInt("gameMusic", 0);
+    runtime.FocusLost();
+    EXPECT_EQ(WhenOnDisk(StorePath(), "gameMusic"), "0");
 }
 
 TEST_F(PreferenceStoreTest, WritesWhileAnotherProgramLocksTheStoreNeitherWaitNorGetLost)
@@ -525,12 +562,13 @@ class BadRowTest : public PreferenceStoreTest, public ::testing::WithParamInterf
 
 TEST_P(BadRowTest, IsSkippedWithOneLineAndEveryOtherValueKept)
 {
-    WriteSqliteFile(StorePath(), (std::string(kOurTable) +
-                                  "INSERT INTO prefs VALUES ('totalBerries', 0, 12), ('savedInventory', 2, '123'),"
-                                  " ('bestScore', 1, 250.0);"
-                                  "INSERT INTO prefs VALUES " +
-                                  GetParam().row + "; PRAGMA user_version = 1;")
-                                     .c_str());
+    WriteSqliteFile(StorePath(),
+                    (std::string(kOurTable) +
+                     "INSERT INTO prefs VALUES ('totalBerries', 0, 12), ('savedInventory', 2, '123'),"
+                     " ('bestScore', 1, 250.0);"
+                     "INSERT INTO prefs VALUES " +
+                     GetParam().row + "; PRAGMA user_version = 1;")
+                        .c_str());
     {
         auto store = OpenStore();
         EXPECT_EQ(store->GetInt("totalBerries"), 12);
@@ -550,7 +588,8 @@ TEST_P(BadRowTest, IsSkippedWithOneLineAndEveryOtherValueKept)
 INSTANTIATE_TEST_SUITE_P(
     Rows, BadRowTest,
     ::testing::Values(BadRowCase{"UnknownType", "('bad', 7, 12)", "'bad' (an unknown type (7))"},
-                      BadRowCase{"IntegerOutOfRange", "('bad', 0, 4294967296)", "'bad' (an integer out of range"},
+                      BadRowCase{"IntegerOutOfRange", "('bad', 0, 4294967296)",
+                                 "'bad' (an integer out of range"},
                       BadRowCase{"WrongKind", "('bad', 0, 'twelve')", "'bad' (a value of the wrong kind)"},
                       BadRowCase{"NaN", "('bad', 1, NULL)", "'bad' (a float that is not finite)"},
                       BadRowCase{"Infinity", "('bad', 1, 1e999)", "'bad' (a float that is not finite)"},
@@ -585,13 +624,14 @@ TEST_F(PreferenceStoreTest, AFileOfANewerSchemaIsReadAndNeverWritten)
 TEST_F(PreferenceStoreTest, AnIntegrityComplaintWithEveryRowReadableCarriesEveryValue)
 {
     // An index that no longer matches its table: the check complains, every row still reads.
-    WriteSqliteFile(StorePath(), (std::string(kOurTable) +
-                                  "CREATE INDEX byType ON prefs(type);"
-                                  "INSERT INTO prefs VALUES ('totalBerries', 0, 12), ('savedInventory', 2, '123');"
-                                  "PRAGMA user_version = 1; PRAGMA writable_schema = ON;"
-                                  "UPDATE sqlite_master SET sql = 'CREATE INDEX byType ON prefs(value)'"
-                                  " WHERE name = 'byType';")
-                                     .c_str());
+    WriteSqliteFile(StorePath(),
+                    (std::string(kOurTable) +
+                     "CREATE INDEX byType ON prefs(type);"
+                     "INSERT INTO prefs VALUES ('totalBerries', 0, 12), ('savedInventory', 2, '123');"
+                     "PRAGMA user_version = 1; PRAGMA writable_schema = ON;"
+                     "UPDATE sqlite_master SET sql = 'CREATE INDEX byType ON prefs(value)'"
+                     " WHERE name = 'byType';")
+                        .c_str());
     {
         auto store = OpenStore();
         EXPECT_EQ(store->GetInt("totalBerries"), 12);

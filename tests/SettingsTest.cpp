@@ -182,7 +182,8 @@ TEST_F(SettingsTest, AGarbageFileIsQuotedEscapedInTheLog)
         ASSERT_EQ(Errors(caseLog).size(), 1u);
         const std::string line = Errors(caseLog)[0];
         EXPECT_TRUE(IsValidUtf8(line)) << line;
-        EXPECT_TRUE(std::none_of(line.begin(), line.end(), [](char c) { return c >= 0 && c < 0x20; })) << line;
+        EXPECT_TRUE(std::none_of(line.begin(), line.end(), [](char c) { return c >= 0 && c < 0x20; }))
+            << line;
         EXPECT_NE(line.find(quoted), std::string::npos) << line;
     }
 }

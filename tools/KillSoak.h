@@ -128,6 +128,7 @@ struct Saved
     std::int64_t rare = 0;
     std::int64_t distance = 0;
     std::int64_t plays = 0;
+    std::int64_t ads = 0;
     double best = 0;
 };
 
@@ -145,6 +146,7 @@ inline Saved ReadDump(const nlohmann::json& dump)
     saved.rare = IntOf(dump, "totalRareBerries");
     saved.distance = IntOf(dump, "totalDistance");
     saved.plays = IntOf(dump, "totalPlays");
+    saved.ads = IntOf(dump, "totalAdsWatched");
     if (dump.contains("bestScore") && dump["bestScore"]["value"].is_number())
         saved.best = dump["bestScore"]["value"].get<double>();
     return saved;
@@ -162,10 +164,13 @@ public:
         // The first line shows what the start found; then runs, one after
         // another, each ended by the crash that saves it: the tap starts the
         // run, the witch glides down into the brambles in about two seconds.
+        // Then the rewarded video is watched: its end saves the count and the
+        // rare berry in one frame, and closing the reward box the totals.
         std::ofstream out(script);
         out << "dump-prefs\n";
         for (int run = 0; run < 200; ++run)
-            out << "load 2\nseconds 0.3\ntap\nseconds 3.5\n";
+            out << "load 2\nseconds 0.3\ntap\nseconds 3.5\npress WatchAdButton\nseconds 5.2\n"
+                   "press AdCloseButton\nframes 2\npress CloseRewardButton\nframes 2\n";
         out << "quit\n";
     }
 
@@ -177,7 +182,7 @@ public:
         const fs::path errFile = folder / "err.txt";
         ProgramRun run(program,
                        {"--headless", "--data-dir", dataDir.string(), "--seed", std::to_string(random()),
-                        "--scene", "2", "--ads", "none", "--script", script.string()},
+                        "--scene", "2", "--ads", "ready", "--script", script.string()},
                        outFile, errFile);
         if (!run.Started())
         {
@@ -231,28 +236,32 @@ private:
 
     void Check(Counts& counts, const Saved& now)
     {
-        // One run's end saves its berries and the totals in one frame: what the
-        // inventory gained since the last start is exactly what the totals
-        // gained. (Compared as gains, so that one tear is counted once.)
-        const auto berriesIn = [](const std::string& inventory, bool rareOnly)
+        // The end of a run saves its berries with the totals; a watched video
+        // its count with its rare berry; closing the reward box adds that berry
+        // to the totals. So the inventory holds the berries the totals count,
+        // and the same number more of rare ones, which grows by at most one a
+        // kill (a kill with the reward box open keeps the berry, not the
+        // totals); and it holds a rare berry for every video counted.
+        std::int64_t berries = 0, rare = 0;
+        for (const char c : now.inventory)
         {
-            std::int64_t count = 0;
-            for (const char c : inventory)
-                count += rareOnly ? c == '4' || c == '5' : c >= '1' && c <= '6';
-            return count;
-        };
-        const std::int64_t berries = berriesIn(now.inventory, false) - berriesIn(last.inventory, false);
-        const std::int64_t rare = berriesIn(now.inventory, true) - berriesIn(last.inventory, true);
+            berries += c >= '1' && c <= '6';
+            rare += c == '4' || c == '5';
+        }
+        const std::int64_t open = berries - now.berries;
         std::ostringstream state;
-        state << "inventory " << now.inventory.size() << " codes, totals " << now.berries << " berries, "
-              << now.rare << " rare, " << now.distance << " m, " << now.plays
-              << " plays; since the last start the inventory gained " << berries << " berries, the totals "
-              << now.berries - last.berries;
-        if (berries != now.berries - last.berries || rare != now.rare - last.rare || now.distance % 10 != 0 ||
-            now.best > now.distance)
+        state << "inventory " << now.inventory.size() << " codes (" << berries << " berries, " << rare
+              << " rare), totals " << now.berries << " berries, " << now.rare << " rare, " << now.ads
+              << " ads, " << now.distance << " m, " << now.plays << " plays";
+        const bool whole = (open == lastOpen || open == lastOpen + 1) && rare - now.rare == open &&
+                           rare >= now.ads && now.distance % 10 == 0 && now.best <= now.distance;
+        lastOpen = open;
+        // A tear stays in the store, so only the start that first finds one counts it.
+        if (!whole && lastWhole)
             Problem(counts, counts.tornFrames, "torn: " + state.str());
+        lastWhole = whole;
         if (now.plays < last.plays || now.berries < last.berries || now.distance < last.distance ||
-            now.inventory.compare(0, last.inventory.size(), last.inventory) != 0)
+            now.ads < last.ads || now.inventory.compare(0, last.inventory.size(), last.inventory) != 0)
             Problem(counts, counts.lostValues,
                     "lost: " + state.str() + "; " + std::to_string(last.plays) + " plays before");
         last = now;
@@ -264,6 +273,8 @@ private:
     fs::path script;
     std::mt19937_64 random;
     Saved last;
+    bool lastWhole = true;
+    std::int64_t lastOpen = 0;
 };
 
 } // namespace moonbrew::soak

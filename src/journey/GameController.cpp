@@ -435,7 +435,8 @@ void GameController::GameOver()
     }
     const float metres = score * 10.0f;
     yourScoreText->text = "Your Score : " + WholeNumber(metres);
-    totalDistanceTravelled = SaturatingAdd(totalDistanceTravelled, std::int64_t{TruncateTo<std::int32_t>(score)} * 10);
+    totalDistanceTravelled =
+        SaturatingAdd(totalDistanceTravelled, std::int64_t{TruncateTo<std::int32_t>(score)} * 10);
 
     PreferenceStore& prefs = Prefs();
     if (prefs.HasKey(keys::kBestScore))

@@ -263,7 +263,8 @@ void HeadlessDriver::Execute(const std::string& command, std::istringstream& arg
             throw Failure{"expected a whole number of frames"};
         const double count = command == "frames" ? amount : std::ceil(amount * 60.0 - 1e-6);
         if (!(count <= kMostFrames))
-            throw Failure{"at most " + std::to_string(static_cast<long long>(kMostFrames)) + " frames at a time"};
+            throw Failure{"at most " + std::to_string(static_cast<long long>(kMostFrames)) +
+                          " frames at a time"};
         RunFrames(static_cast<long long>(count));
     }
     else if (command == "tap")

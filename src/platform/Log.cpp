@@ -135,7 +135,10 @@ namespace
 // The length of the valid UTF-8 sequence that starts at `at`, or 0.
 std::size_t SequenceLength(std::string_view text, std::size_t at)
 {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const auto byte = [&](std::size_t i)
+    {
+        return static_cast<unsigned char>(text[i]);
+    };
     const unsigned char lead = byte(at);
     if (lead < 0x80)
         return 1;

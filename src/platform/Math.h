@@ -70,7 +70,8 @@ inline float Lerp(float a, float b, float t)
 // A float truncated toward zero into an integer type, always defined: NaN
 // gives 0 and values beyond the type's range give its ends (a bare cast of
 // those is undefined behaviour).
-template <typename Int> Int TruncateTo(double v)
+template <typename Int>
+Int TruncateTo(double v)
 {
     if (std::isnan(v))
         return 0;

@@ -146,8 +146,9 @@ bool HasOurTable(sqlite3* db)
     std::vector<Column> found;
     const Statement statement = Prepare(db, "PRAGMA table_info(prefs)");
     ForEachRow(db, statement.get(),
-               [&](sqlite3_stmt* row)
-               { found.push_back({ColumnText(row, 1), ColumnText(row, 2), sqlite3_column_int64(row, 5)}); });
+               [&](sqlite3_stmt* row) {
+                   found.push_back({ColumnText(row, 1), ColumnText(row, 2), sqlite3_column_int64(row, 5)});
+               });
     return found == expected;
 }
 
@@ -163,7 +164,8 @@ std::variant<PrefValue, std::string> DecodeValue(sqlite3_stmt* row)
     if (typeCode == kIntCode && storage == SQLITE_INTEGER)
     {
         const std::int64_t value = sqlite3_column_int64(row, 2);
-        if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max())
+        if (value < std::numeric_limits<std::int32_t>::min() ||
+            value > std::numeric_limits<std::int32_t>::max())
             return "an integer out of range (" + std::to_string(value) + ")";
         return PrefValue(static_cast<std::int32_t>(value));
     }
@@ -235,7 +237,8 @@ Inspection Inspect(sqlite3* db)
     if (version > kSchemaVersion)
         found.newerVersion = version;
     else if (version != kSchemaVersion && !found.damage)
-        found.damage = "schema version " + std::to_string(version) + ", expected " + std::to_string(kSchemaVersion);
+        found.damage =
+            "schema version " + std::to_string(version) + ", expected " + std::to_string(kSchemaVersion);
     if (!HasOurTable(db))
     {
         // A newer schema may have changed the table; then nothing here can be read.
@@ -276,10 +279,9 @@ Database ReadCopy(const fs::path& file)
     if (buffer == nullptr)
         throw SqlError{SQLITE_NOMEM, "out of memory"};
     std::memcpy(buffer, bytes.data(), bytes.size());
-    const int code =
-        sqlite3_deserialize(db.get(), "main", buffer, static_cast<sqlite3_int64>(bytes.size()),
-                            static_cast<sqlite3_int64>(bytes.size() + 1),
-                            SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY);
+    const int code = sqlite3_deserialize(db.get(), "main", buffer, static_cast<sqlite3_int64>(bytes.size()),
+                                         static_cast<sqlite3_int64>(bytes.size() + 1),
+                                         SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY);
     if (code != SQLITE_OK)
         throw SqlError{code, sqlite3_errmsg(db.get())};
     return db;
@@ -369,7 +371,8 @@ PrefType TypeOf(const PrefValue& value)
     return types[value.index()];
 }
 
-template <typename T> T Find(const Cache& cache, std::string_view key, T fallback)
+template <typename T>
+T Find(const Cache& cache, std::string_view key, T fallback)
 {
     const auto found = cache.find(key);
     if (found == cache.end())
@@ -483,8 +486,9 @@ private:
                 batch.Then(std::exchange(backlog, {}));
                 backlog = std::move(batch);
                 if (!failing)
-                    reports.push_back({LogLevel::Error, "cannot save to the preference store '" + description +
-                                                            "' (" + *error + "); the game plays on and tries again"});
+                    reports.push_back({LogLevel::Error, "cannot save to the preference store '" +
+                                                            description + "' (" + *error +
+                                                            "); the game plays on and tries again"});
                 failing = true;
                 done.notify_all();
                 if (stop)
@@ -492,7 +496,8 @@ private:
                 continue;
             }
             if (failing)
-                reports.push_back({LogLevel::Info, "saving to the preference store '" + description + "' works again"});
+                reports.push_back(
+                    {LogLevel::Info, "saving to the preference store '" + description + "' works again"});
             failing = false;
             done.notify_all();
         }
@@ -514,8 +519,8 @@ private:
                 for (const auto& [key, value] : batch.sets)
                 {
                     // The bound texts stay in the batch, which outlives the step.
-                    if (sqlite3_bind_text64(upsert.get(), 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8) !=
-                            SQLITE_OK ||
+                    if (sqlite3_bind_text64(upsert.get(), 1, key.data(), key.size(), SQLITE_STATIC,
+                                            SQLITE_UTF8) != SQLITE_OK ||
                         sqlite3_bind_int(upsert.get(), 2, TypeCode(value)) != SQLITE_OK ||
                         BindValue(upsert.get(), 3, value) != SQLITE_OK)
                     {
@@ -641,7 +646,9 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const fs::path& file, Log
 {
     const std::string name = file.string();
     const auto inMemory = [&log](Cache cache)
-    { return std::unique_ptr<PreferenceStore>(new PreferenceStore(log, nullptr, std::move(cache))); };
+    {
+        return std::unique_ptr<PreferenceStore>(new PreferenceStore(log, nullptr, std::move(cache)));
+    };
     const auto usable = [&log, &name](Database db, Cache cache)
     {
         std::unique_ptr<Writer> writer;
@@ -651,10 +658,11 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const fs::path& file, Log
         }
         catch (const SqlError& error)
         {
-            log.Error("cannot prepare the preference store '" + name + "' for writes (" + error.message + ")" +
-                      kNotSaved);
+            log.Error("cannot prepare the preference store '" + name + "' for writes (" + error.message +
+                      ")" + kNotSaved);
         }
-        return std::unique_ptr<PreferenceStore>(new PreferenceStore(log, std::move(writer), std::move(cache)));
+        return std::unique_ptr<PreferenceStore>(
+            new PreferenceStore(log, std::move(writer), std::move(cache)));
     };
 
     Cache carried; // the readable values of a damaged file, for the fresh store
@@ -692,8 +700,8 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const fs::path& file, Log
         const std::string what = "preference store '" + name + "' is damaged (" + existing.reason + ")";
         if (const auto error = MoveAside(file, target))
         {
-            log.Error(what + " and cannot be moved aside (" + *error + "); read " + std::to_string(carried.size()) +
-                      " values from it" + kNotSaved);
+            log.Error(what + " and cannot be moved aside (" + *error + "); read " +
+                      std::to_string(carried.size()) + " values from it" + kNotSaved);
             return inMemory(std::move(carried));
         }
         log.Error(what + "; moved it aside to '" + target.string() + "' and carried its " +

@@ -36,6 +36,9 @@ void Runtime::FocusLost()
 {
     if (scene)
         scene->FocusLost();
+    // A phone may end a program in the background without a word: what the
+    // game has written goes to the disk now.
+    services.prefs.Commit();
 }
 
 void Runtime::Frame(float seconds)

@@ -135,7 +135,10 @@ Json DumpPrefs(const PreferenceStore& prefs)
 {
     // JSON holds only UTF-8: a key or string that is not is dumped with its
     // stray bytes escaped.
-    const auto text = [](const std::string& bytes) { return IsValidUtf8(bytes) ? bytes : Printable(bytes); };
+    const auto text = [](const std::string& bytes)
+    {
+        return IsValidUtf8(bytes) ? bytes : Printable(bytes);
+    };
     Json j = Json::object();
     for (const PrefEntry& entry : prefs.Entries())
     {

@@ -8,7 +8,6 @@
 
 #include "platform/AudioDevice.h"
 #include "platform/Log.h"
-#include "platform/PreferenceStore.h"
 #include "platform/Renderer.h"
 #include "platform/Runtime.h"
 #include "platform/Scene.h"
@@ -168,10 +167,6 @@ private:
             if (suspended)
                 runtime.FocusLost();
             sound.SetPaused(suspended);
-            // A phone may end a program in the background without a word: what
-            // the game has written goes to the disk now.
-            if (suspended)
-                runtime.Platform().prefs.Commit();
             // The time away is not game time.
             previous = SDL_GetPerformanceCounter();
         }
