@@ -6,6 +6,7 @@
 #include "platform/AudioSource.h"
 #include "platform/Ui.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -63,6 +64,17 @@ protected:
     ~AdServiceTest() override { game.runtime->Platform().ads = nullptr; }
 
     fs::path RecordPath() const { return folder.Path() / "ads" / "record.json"; }
+
+    // The moved-aside copies of the record, oldest first.
+    std::vector<fs::path> DamagedCopies() const
+    {
+        std::vector<fs::path> copies;
+        for (const auto& entry : fs::directory_iterator(RecordPath().parent_path()))
+            if (entry.path().filename().string().starts_with("record.json.damaged-"))
+                copies.push_back(entry.path());
+        std::sort(copies.begin(), copies.end());
+        return copies;
+    }
 
     AdService& StartService(AdMode mode)
     {
@@ -519,7 +531,7 @@ TEST_F(AdServiceTest, DamagedRecordIsMovedAsideAndLogged)
         const auto errors = Errors(game.log);
         ASSERT_EQ(errors.size(), errorsBefore + 1);
         EXPECT_NE(errors.back().find(RecordPath().string()), std::string::npos) << errors.back();
-        EXPECT_EQ(ReadText(RecordPath().string() + ".damaged"), content);
+        EXPECT_EQ(ReadText(DamagedCopies().back()), content);
         EXPECT_FALSE(fs::exists(RecordPath()));
         EXPECT_EQ(service.Record().started, 0);
 
@@ -530,6 +542,8 @@ TEST_F(AdServiceTest, DamagedRecordIsMovedAsideAndLogged)
         EXPECT_EQ(ads->Record().gameId, kGameId);
         fs::remove(RecordPath());
     }
+    // Every damaged copy is kept, each under a name of its own.
+    EXPECT_EQ(DamagedCopies().size(), damaged.size());
 }
 
 TEST_F(AdServiceTest, MissingRecordStartsFromZeroWithoutComplaint)

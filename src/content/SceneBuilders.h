@@ -11,5 +11,6 @@ void BuildIntroScene(Scene& scene);
 void BuildMenuScene(Scene& scene);
 void BuildJourneyScene(Scene& scene);
 void BuildLabScene(Scene& scene);
+void BuildAchievementsScene(Scene& scene);
 
 } // namespace moonbrew

@@ -13,6 +13,7 @@ void RegisterScenes(SceneLoader& loader)
     loader.Register(scenes::kMenu, BuildMenuScene);
     loader.Register(scenes::kJourney, BuildJourneyScene);
     loader.Register(scenes::kLab, BuildLabScene);
+    loader.Register(scenes::kAchievements, BuildAchievementsScene);
 }
 
 } // namespace moonbrew

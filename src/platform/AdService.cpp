@@ -20,6 +20,7 @@
 #include "platform/AudioLibrary.h"
 #include "platform/AudioSource.h"
 #include "platform/Log.h"
+#include "platform/RecordFile.h"
 #include "platform/Scene.h"
 #include "platform/SceneObject.h"
 #include "platform/Services.h"
@@ -147,19 +148,14 @@ json ToJson(const AdRecord& record)
                 {"lastImpression", record.lastImpression}};
 }
 
-struct Damage
-{
-    std::string reason;
-};
-
 template <class T>
 T Require(const json& root, const char* key, bool (json::*isRightType)() const, const char* typeName)
 {
     const auto found = root.find(key);
     if (found == root.end())
-        throw Damage{std::string("\"") + key + "\" is missing"};
+        throw RecordDamage{std::string("\"") + key + "\" is missing"};
     if (!((*found).*isRightType)())
-        throw Damage{std::string("\"") + key + "\" must be " + typeName + ", got " + found->dump()};
+        throw RecordDamage{std::string("\"") + key + "\" must be " + typeName + ", got " + found->dump()};
     return found->get<T>();
 }
 
@@ -167,14 +163,14 @@ long long RequireCount(const json& root, const char* key)
 {
     const long long count = Require<long long>(root, key, &json::is_number_integer, "a whole number");
     if (count < 0)
-        throw Damage{std::string("\"") + key + "\" must not be negative, got " + std::to_string(count)};
+        throw RecordDamage{std::string("\"") + key + "\" must not be negative, got " + std::to_string(count)};
     return count;
 }
 
 AdRecord FromJson(const json& root)
 {
     if (!root.is_object())
-        throw Damage{std::string("must hold a JSON object, got ") + root.type_name()};
+        throw RecordDamage{std::string("must hold a JSON object, got ") + root.type_name()};
     AdRecord record;
     record.gameId = Require<std::string>(root, "gameId", &json::is_string, "a string");
     record.testMode = Require<bool>(root, "testMode", &json::is_boolean, "true or false");
@@ -186,91 +182,6 @@ AdRecord FromJson(const json& root)
     return record;
 }
 
-AdRecord ParseRecord(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    if (!in.is_open())
-        throw Damage{"it cannot be read"};
-    std::ostringstream text;
-    text << in.rdbuf();
-    try
-    {
-        return FromJson(json::parse(text.str()));
-    }
-    catch (const json::exception& failure)
-    {
-        // nlohmann's messages start with "[json.exception.parse_error.101] "; the rest is the useful part.
-        const std::string message = failure.what();
-        const std::size_t tagEnd = message.find("] ");
-        throw Damage{"not valid JSON (" +
-                     (tagEnd == std::string::npos ? message : message.substr(tagEnd + 2)) + ")"};
-    }
-}
-
-// Reads the record; a damaged one is moved aside and the service starts from zeroes. `keep` turns false
-// when the damaged file could not be moved, so that it is not overwritten.
-AdRecord LoadRecord(const fs::path& file, Log& log, bool& keep)
-{
-    std::error_code error;
-    if (!fs::exists(file, error) && !error)
-        return {};
-    try
-    {
-        if (!fs::is_regular_file(file, error))
-            throw Damage{"it is not a file"};
-        return ParseRecord(file);
-    }
-    catch (const Damage& damage)
-    {
-        const fs::path aside = file.string() + ".damaged";
-        fs::remove_all(aside, error);
-        fs::rename(file, aside, error);
-        std::string what = "ad record '" + file.string() + "' is damaged (" + damage.reason + "); ";
-        if (error)
-        {
-            keep = false;
-            what += "it cannot be moved aside (" + error.message() + "), so no record is kept in this run";
-        }
-        else
-            what += "moved it aside to '" + aside.string() + "' and started from zero";
-        log.Error(what);
-        return {};
-    }
-}
-
-// Writes a temporary file beside `file`, then renames it over `file`, so a crash leaves either the old
-// record or the new one, never half of one. Returns the problem, if any.
-std::optional<std::string> WriteAtomically(const fs::path& file, const std::string& text)
-{
-    std::error_code error;
-    if (file.has_parent_path())
-        fs::create_directories(file.parent_path(), error);
-    if (error)
-        return "cannot create '" + file.parent_path().string() + "' (" + error.message() + ")";
-    const fs::path temporary = file.string() + ".tmp";
-    std::FILE* out = std::fopen(temporary.c_str(), "wb");
-    if (!out)
-        return "cannot write '" + temporary.string() + "' (" + std::strerror(errno) + ")";
-    bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-    written = std::fflush(out) == 0 && written;
-    written = fsync(fileno(out)) == 0 && written;
-    const int reason = errno;
-    written = std::fclose(out) == 0 && written;
-    if (!written)
-    {
-        fs::remove(temporary, error);
-        return "cannot write '" + temporary.string() + "' (" + std::strerror(reason) + ")";
-    }
-    fs::rename(temporary, file, error);
-    if (error)
-    {
-        const std::string problem = "cannot replace '" + file.string() + "' (" + error.message() + ")";
-        fs::remove(temporary, error);
-        return problem;
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 fs::path AdRecordFilePath(const fs::path& dataDir)
@@ -279,13 +190,15 @@ fs::path AdRecordFilePath(const fs::path& dataDir)
 }
 
 AdService::AdService(Services& s, AdMode m, fs::path file, ActiveScene active)
-    : services(s), mode(m), recordFile(std::move(file)), activeScene(std::move(active))
+    : services(s), mode(m), recordFile(std::move(file), "ad record", s.log), activeScene(std::move(active))
 {
-    record = LoadRecord(recordFile, services.log, keepRecord);
+    recordFile.Read([this](const json& root) { record = FromJson(root); });
+    services.Join(*this);
 }
 
 AdService::~AdService()
 {
+    services.Leave(*this);
     // An overlay still on screen must not call back into a service that is gone.
     if (!OverlayIsThere())
         return;
@@ -437,13 +350,7 @@ void AdService::Finish(ShowResult result, std::vector<Result>& due)
 
 void AdService::SaveRecord()
 {
-    if (!keepRecord)
-        return;
-    const std::optional<std::string> problem = WriteAtomically(recordFile, ToJson(record).dump(4) + "\n");
-    // One line for a run of failed writes, not one per impression.
-    if (problem && !lastWriteFailed)
-        services.log.Error("ad record: " + *problem);
-    lastWriteFailed = problem.has_value();
+    recordFile.Write(ToJson(record));
 }
 
 // ---- The overlay ----------------------------------------------------------------------------------

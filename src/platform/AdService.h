@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/RecordFile.h"
+#include "platform/Services.h"
 #include "platform/Settings.h"
 
 namespace moonbrew
@@ -50,7 +52,7 @@ std::filesystem::path AdRecordFilePath(const std::filesystem::path& dataDir);
 // game's side. After Initialize the one placement, "rewardedVideo", needs a moment before it is ready; Show
 // puts a full-screen video overlay into the active scene, and the result arrives through the callback on a
 // later Update, after the overlay is gone. Everything runs on the game thread.
-class AdService
+class AdService : public SteppedService
 {
 public:
     // The scene the runtime is running now (Runtime::ActiveScene), where the overlay goes.
@@ -62,9 +64,10 @@ public:
     static constexpr double kFailedShowLength = 1.0; // how long a failed video shows its message
     static constexpr int kOverlaySortOrder = 10000;  // above every canvas a scene has, loading screens too
 
-    // Reads the record from `recordFile`; the owner sets services.ads to the service once it is made.
+    // Reads the record from `recordFile` and joins the services the runtime updates every frame; the
+    // owner sets services.ads to the service once it is made.
     AdService(Services& services, AdMode mode, std::filesystem::path recordFile, ActiveScene activeScene);
-    ~AdService();
+    ~AdService() override;
     AdService(const AdService&) = delete;
     AdService& operator=(const AdService&) = delete;
 
@@ -81,7 +84,7 @@ public:
     // From a successful Show until its result is delivered.
     bool IsShowing() const { return phase != Phase::Idle; }
     // Called by the runtime once per frame, before the scene's frame.
-    void Update(float seconds);
+    void Update(float seconds) override;
 
     const AdRecord& Record() const { return record; }
 
@@ -122,7 +125,7 @@ private:
 
     Services& services;
     const AdMode mode;
-    const std::filesystem::path recordFile;
+    RecordFile recordFile;
     const ActiveScene activeScene;
 
     bool initialized = false;
@@ -136,8 +139,6 @@ private:
     std::vector<Result> pending; // delivered on the next Update
 
     AdRecord record;
-    bool keepRecord = true; // false when a damaged record could not be moved aside
-    bool lastWriteFailed = false;
 };
 
 } // namespace moonbrew

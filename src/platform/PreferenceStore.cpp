@@ -1,4 +1,5 @@
 #include "platform/PreferenceStore.h"
+#include "platform/RecordFile.h"
 
 #include <sqlite3.h>
 
@@ -318,32 +319,10 @@ Attempt TryOpen(const std::string& name, int flags)
     return attempt;
 }
 
-// yyyymmddThhmmss in UTC, for the name of a moved-aside file.
-std::string UtcStamp()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char text[32];
-    const std::size_t length = std::strftime(text, sizeof text, "%Y%m%dT%H%M%S", &utc);
-    return std::string(text, length);
-}
-
 bool IsTaken(const fs::path& path)
 {
     std::error_code error;
     return fs::exists(fs::symlink_status(path, error));
-}
-
-fs::path UnusedDamagedName(const fs::path& file)
-{
-    const std::string base = file.string() + ".damaged-" + UtcStamp();
-    fs::path candidate = base;
-    for (int n = 1; IsTaken(candidate); ++n)
-    {
-        candidate = base + "-" + std::to_string(n);
-    }
-    return candidate;
 }
 
 // SQLite's companion files travel with the file they belong to: a journal left beside a fresh store would be

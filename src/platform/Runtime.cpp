@@ -1,6 +1,5 @@
 #include "platform/Runtime.h"
 
-#include "platform/AdService.h"
 #include "platform/Scene.h"
 
 namespace moonbrew
@@ -36,8 +35,8 @@ void Runtime::Frame(float seconds)
     clock.BeginFrame(seconds);
     const auto events = input.BeginFrame();
     loader.Tick();
-    if (services.ads)
-        services.ads->Update(clock.DeltaTime());
+    for (SteppedService* service : services.Stepped())
+        service->Update(clock.DeltaTime());
     if (scene)
     {
         scene->Frame(events);

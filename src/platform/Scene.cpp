@@ -1,12 +1,9 @@
 #include "platform/Scene.h"
 
 #include <algorithm>
-#include <unordered_map>
 #include <unordered_set>
 
-#include "platform/Animator.h"
 #include "platform/AudioDevice.h"
-#include "platform/AudioSource.h"
 #include "platform/Camera.h"
 #include "platform/Clock.h"
 #include "platform/Services.h"
@@ -17,54 +14,6 @@ namespace moonbrew
 
 namespace
 {
-
-using ObjectMap = std::vector<std::pair<const SceneObject*, SceneObject*>>;
-
-// Points references that lead into a copied subtree at the copies.
-class RemapVisitor : public FieldVisitorBase
-{
-public:
-    explicit RemapVisitor(const ObjectMap& m)
-    {
-        for (const auto& [from, to] : m)
-            map.emplace(from, to);
-    }
-
-    void Field(const char*, SceneObject*& value) override { value = Map(value); }
-    void Field(const char*, Component*& value) override { value = Map(value); }
-    void Field(const char*, std::vector<SceneObject*>& values) override
-    {
-        for (SceneObject*& v : values)
-            v = Map(v);
-    }
-    void Field(const char*, std::vector<Component*>& values) override
-    {
-        for (Component*& v : values)
-            v = Map(v);
-    }
-
-private:
-    SceneObject* Map(SceneObject* o) const
-    {
-        const auto found = map.find(o);
-        return found == map.end() ? o : found->second;
-    }
-    Component* Map(Component* c) const
-    {
-        if (!c)
-            return c;
-        const auto found = map.find(&c->Object());
-        if (found == map.end())
-            return c;
-        const auto& from = c->Object().Components();
-        const auto& to = found->second->Components();
-        for (size_t i = 0; i < from.size() && i < to.size(); ++i)
-            if (from[i].get() == c)
-                return to[i].get();
-        return c;
-    }
-    std::unordered_map<const SceneObject*, SceneObject*> map;
-};
 
 void Traverse(SceneObject* o, std::vector<SceneObject*>& out, bool activeOnly)
 {
@@ -125,56 +74,6 @@ SceneObject& Scene::CreateTemplate(std::string name, SceneObject* parent)
     return Make(std::move(name), parent, true);
 }
 
-SceneObject& Scene::CopyTree(const SceneObject& original, SceneObject* parent, ObjectMap& map)
-{
-    SceneObject& copy = Make(original.name, parent, false);
-    copy.tag = original.tag;
-    copy.localPosition = original.localPosition;
-    copy.localScale = original.localScale;
-    copy.activeFlag = original.ActiveFlag();
-    copy.activeInTree = copy.activeFlag && (!parent || parent->ActiveInTree());
-    map.emplace_back(&original, &copy);
-    for (const auto& c : original.Components())
-    {
-        auto clone = c->Clone();
-        clone->enabled = c->Enabled();
-        clone->live = false;
-        copy.Attach(std::move(clone));
-    }
-    for (const SceneObject* child : original.Children())
-        CopyTree(*child, &copy, map);
-    return copy;
-}
-
-SceneObject& Scene::MakeCopy(const SceneObject& original, SceneObject* parent, const Vec3* worldPosition)
-{
-    ObjectMap map;
-    ++copyDepth;
-    SceneObject& copy = CopyTree(original, parent, map);
-    if (worldPosition)
-        copy.localPosition = *worldPosition;
-    RemapVisitor remap(map);
-    for (const auto& [from, to] : map)
-        for (const auto& c : to->Components())
-            c->VisitFields(remap);
-    --copyDepth;
-    // Wired as a whole, the copy now comes alive, parents before children.
-    for (const auto& [from, to] : map)
-        for (const auto& c : to->Components())
-            RefreshLive(*c);
-    return copy;
-}
-
-SceneObject& Scene::Copy(const SceneObject& original, Vec3 worldPosition)
-{
-    return MakeCopy(original, nullptr, &worldPosition);
-}
-
-SceneObject& Scene::Copy(const SceneObject& original, SceneObject& parent)
-{
-    return MakeCopy(original, &parent, nullptr);
-}
-
 void Scene::Destroy(SceneObject& object)
 {
     // An object already on its way out (an OnDeactivated handler cleaning up
@@ -227,8 +126,7 @@ void Scene::ComponentAttached(Component& component)
         return;
     if (auto* b = dynamic_cast<Behaviour*>(&component))
         behaviours.push_back(b);
-    if (dynamic_cast<Animator*>(&component) || dynamic_cast<AudioSource*>(&component) ||
-        dynamic_cast<GridLayout*>(&component))
+    if (component.AdvancesEachFrame())
         advancing.push_back(&component);
     if (copyDepth == 0)
         RefreshLive(component);
@@ -449,14 +347,8 @@ void Scene::AdvanceParts(float seconds)
     for (size_t i = 0; i < advancing.size(); ++i)
     {
         Component* c = advancing[i];
-        if (!c->IsLive())
-            continue;
-        if (auto* a = dynamic_cast<Animator*>(c))
-            a->Advance(seconds);
-        else if (auto* s = dynamic_cast<AudioSource*>(c))
-            s->Advance(seconds);
-        else if (auto* g = dynamic_cast<GridLayout*>(c))
-            g->Arrange();
+        if (c->IsLive())
+            c->Advance(seconds);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "platform/Physics.h"
 #include "platform/PointerDispatch.h"
 #include "platform/Routine.h"
+#include "platform/RoutineScheduler.h"
 #include "platform/SceneObject.h"
 
 namespace moonbrew
@@ -20,44 +21,6 @@ namespace moonbrew
 class Button;
 class Camera;
 class Services;
-
-// Runs the timed routines and delayed calls of one scene.
-class RoutineScheduler
-{
-public:
-    explicit RoutineScheduler(const Clock& clock) : clock(clock) {}
-    ~RoutineScheduler();
-
-    double Now() const;
-    long long Frame() const;
-
-    void Start(Behaviour& owner, Routine routine);
-    void Invoke(Behaviour& owner, std::function<void()> call, float seconds);
-    // Resumes every routine whose wait is over and runs the calls that are due.
-    void Run();
-    // Ends everything the behaviour owns.
-    void Forget(const Behaviour& owner);
-    void Clear();
-
-    size_t RoutineCount() const { return routines.size(); }
-
-private:
-    struct Entry
-    {
-        Routine::Handle handle;
-        Behaviour* owner;
-    };
-    struct Call
-    {
-        Behaviour* owner;
-        double due;
-        long long setInFrame;
-        std::function<void()> call;
-    };
-    const Clock& clock;
-    std::vector<Entry> routines;
-    std::vector<Call> calls;
-};
 
 // One loaded scene: its objects (live ones and templates), its physics, its
 // routines. A scene is built first (objects made, components attached, no
@@ -150,7 +113,7 @@ private:
     PointerDispatch pointer{*this};
 
     std::vector<Behaviour*> behaviours;
-    // Components moved on every frame: animators, audio sources, layouts.
+    // The components that asked to be advanced every frame.
     std::vector<Component*> advancing;
     std::vector<SceneObject*> roots;
     std::vector<SceneObject*> pendingDestroy;

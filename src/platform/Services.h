@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/Settings.h"
 
@@ -17,6 +19,16 @@ class PreferenceStore;
 class Random;
 class SceneLoader;
 class StoreService;
+
+// A platform service that moves with the game's clock (the ad network, the
+// store): the runtime updates each one once a frame, before the scene's frame,
+// so that its callbacks reach the game on the game thread.
+class SteppedService
+{
+public:
+    virtual ~SteppedService() = default;
+    virtual void Update(float seconds) = 0;
+};
 
 // The platform services a running program offers its scenes. Everything the
 // game needs of the outside world (time, input, storage, randomness, sound,
@@ -49,10 +61,16 @@ public:
     // The name of the running platform, as the store flow reports it.
     std::string PlatformName() const { return "Linux"; }
 
+    // The services the runtime updates every frame, in the order they joined.
+    void Join(SteppedService& service) { stepped.push_back(&service); }
+    void Leave(SteppedService& service) { std::erase(stepped, &service); }
+    const std::vector<SteppedService*>& Stepped() const { return stepped; }
+
     void Quit() { quitRequested = true; }
     bool QuitRequested() const { return quitRequested; }
 
 private:
+    std::vector<SteppedService*> stepped;
     bool quitRequested = false;
 };
 

@@ -163,6 +163,9 @@ public:
     int columns = 4;
 
     void Arrange();
+    // Children come and go: the grid is arranged again every frame.
+    bool AdvancesEachFrame() const override { return true; }
+    void Advance(float) override { Arrange(); }
 };
 
 } // namespace moonbrew
