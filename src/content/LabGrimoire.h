@@ -1,0 +1,14 @@
+#pragma once
+
+namespace moonbrew
+{
+
+class Grimoire;
+class ItemManager2;
+class Scene;
+
+// The lab's book of items and recipes, closed, over the lab and under its
+// hint panel; the item pictures come from the catalogue's templates.
+Grimoire& AddGrimoire(Scene& scene, ItemManager2& catalogue);
+
+} // namespace moonbrew
