@@ -46,14 +46,6 @@ protected:
         Prefs().SetString(keys::kSavedInventory, stock);
         Start(scenes::kLab);
     }
-    void Drive(const std::string& script)
-    {
-        std::istringstream in(script);
-        std::ostringstream out;
-        std::ostringstream err;
-        HeadlessDriver driver(*game.runtime, out, err);
-        ASSERT_EQ(driver.Run(in, "grimoire"), 0) << err.str();
-    }
     // Brews the codes as if they had been dropped, through the cauldron's own
     // end of boiling, and throws the product away.
     void BrewCodes(const Strings& codes)
