@@ -114,6 +114,17 @@ TEST_F(GrimoireTest, TableRecipeBrewIsListedOnItsProductsPageNewestFirst)
     EXPECT_FALSE(RowShown(2));
 }
 
+TEST_F(GrimoireTest, AFullPageSaysHowManyOlderRecipesDidNotFit)
+{
+    Prefs().SetString(keys::kGrimoireRecipes, "111114,444555,141111,114111,111411,111141,411111,111111");
+    Prefs().SetString(keys::kPotionString, "10000");
+    OpenLab("");
+    OpenBookAt(10);
+    EXPECT_EQ(Row(1), (Strings{"berry_1", "berry_1", "berry_1", "berry_1", "berry_1", "berry_4"}));
+    EXPECT_TRUE(RowShown(5));
+    EXPECT_EQ(Text("GrimoireMoreNote"), "and 2 older recipes");
+}
+
 TEST_F(GrimoireTest, RandomBrewIsNoRecipe)
 {
     OpenLab("");

@@ -97,13 +97,13 @@ SceneObject& AddPage(Scene& scene, SceneObject& panel, Grimoire& book)
 
     // The right page: the recipes brewed, or the hints.
     SceneObject& heading =
-        kit::AddLabel(scene, page, "GrimoireListHeading", "", {kListX, -186}, {440, 48}, 34, kit::kGold);
+        kit::AddLabel(scene, page, "GrimoireListHeading", "", {kListX, -186}, {420, 48}, 34, kit::kGold);
     for (int row = 0; row < kRows; ++row)
         book.recipeRows.push_back(&AddRecipeRow(scene, page, row));
     SceneObject& note =
-        kit::AddLabel(scene, page, "GrimoireListNote", "", {kListX, -34}, {440, 90}, 25, kit::kMoonlight);
+        kit::AddLabel(scene, page, "GrimoireListNote", "", {kListX, -34}, {420, 90}, 25, kit::kMoonlight);
     SceneObject& more =
-        kit::AddLabel(scene, page, "GrimoireMoreNote", "", {kListX, 196}, {440, 36}, 24, kit::kMoonlight);
+        kit::AddLabel(scene, page, "GrimoireMoreNote", "", {kListX, 196}, {420, 36}, 24, kit::kMoonlight);
 
     book.page = &page;
     book.picture = picture.Get<Image>();

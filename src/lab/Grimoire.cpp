@@ -227,7 +227,10 @@ void Grimoire::ShowDiscovered(int itemId, const GrimoireMemory& memory)
     if (brewed.empty())
         SetText(listNote, "None yet. Brew it from a recipe and the recipe is written here.");
     else if (brewed.size() > recipeRows.size())
-        SetText(moreNote, "and " + std::to_string(brewed.size() - recipeRows.size()) + " more");
+    {
+        const size_t older = brewed.size() - recipeRows.size();
+        SetText(moreNote, "and " + std::to_string(older) + (older == 1 ? " older recipe" : " older recipes"));
+    }
 }
 
 void Grimoire::ShowUndiscovered(int itemId, const GrimoireMemory& memory)
