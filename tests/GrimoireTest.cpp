@@ -9,6 +9,7 @@
 #include "lab/GrimoireNotes.h"
 #include "lab/ItemData.h"
 #include "lab/ItemManager2.h"
+#include "platform/Animator.h"
 #include "platform/HeadlessDriver.h"
 #include "platform/PreferenceStore.h"
 #include "shell/SceneTable.h"
@@ -150,11 +151,14 @@ TEST_F(GrimoireTest, EveryFifthBrewRevealsTheNextIngredientOfTheLeastHintedPotio
     EXPECT_NE(Text("GrimoireListNote").find("Next in 1 brew."), std::string::npos);
     CloseBook();
 
+    EXPECT_EQ(Get<Animator>("BookButton").CurrentState(), "still");
     BrewCodes({"6", "6", "6", "6", "6", "6"});
+    EXPECT_EQ(Get<Animator>("BookButton").CurrentState(), "attention"); // news in the book
     OpenBookAt(10);
     // The shortest blue recipe is three berries 4, then three berries 5.
     EXPECT_EQ(Row(1), (Strings{"berry_4", "?", "?", "?", "?", "?"}));
     EXPECT_NE(Text("GrimoireListNote").find("Next in 5 brews."), std::string::npos);
+    EXPECT_EQ(Get<Animator>("BookButton").CurrentState(), "still");
     Drive("key right\nframes 12\n");
     EXPECT_EQ(Row(1), (Strings{"?", "?", "?", "?", "?", "?"}));
     CloseBook();

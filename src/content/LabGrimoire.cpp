@@ -28,6 +28,15 @@ constexpr float kListX = 262.0f;
 // The left page's column: the item itself.
 constexpr float kItemX = -258.0f;
 
+// Standing as it is, for an object whose other motions play on demand.
+AnimationState Still()
+{
+    AnimationState still;
+    still.name = "still";
+    still.keys = {{0.0f, {}, 1.0f, 1.0f}};
+    return still;
+}
+
 // A page slides in from the side it is turned from, as it fades in.
 AnimationState PageMotion(std::string name, float fromX)
 {
@@ -41,10 +50,7 @@ AnimationState PageMotion(std::string name, float fromX)
 void AddPageMotions(SceneObject& page)
 {
     Animator& animator = page.Add<Animator>();
-    AnimationState still;
-    still.name = "still";
-    still.keys = {{0.0f, {}, 1.0f, 1.0f}};
-    animator.states = {still, PageMotion("turnNext", 70.0f), PageMotion("turnPrevious", -70.0f)};
+    animator.states = {Still(), PageMotion("turnNext", 70.0f), PageMotion("turnPrevious", -70.0f)};
 }
 
 // The panel's own motion backwards, for closing.
@@ -119,6 +125,13 @@ SceneObject& AddPage(Scene& scene, SceneObject& panel, Grimoire& book)
 }
 
 } // namespace
+
+void AddNewsPulse(SceneObject& button)
+{
+    kit::AddAttentionPulse(button);
+    Animator& animator = *button.Get<Animator>();
+    animator.states.insert(animator.states.begin(), Still());
+}
 
 Grimoire& AddGrimoire(Scene& scene, ItemManager2& catalogue)
 {

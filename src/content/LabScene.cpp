@@ -369,8 +369,10 @@ void BuildLabScene(Scene& scene)
 
     // The grimoire: the book of what has been found and brewed.
     Grimoire& book = AddGrimoire(scene, catalogue);
-    kit::AddPillButton(scene, canvas, "BookButton", "button_pill_violet", "Grimoire", {170, 548}, {260, 92},
-                       [&book] { book.Open(); });
+    SceneObject& bookButton = kit::AddPillButton(scene, canvas, "BookButton", "button_pill_violet", "Grimoire",
+                                                 {170, 548}, {260, 92}, [&book] { book.Open(); });
+    AddNewsPulse(bookButton);
+    book.bookButton = &bookButton;
 
     // Held items are drawn over everything but the loading screen.
     SceneObject& dragLayer = kit::AddCanvas(scene, "DragLayer", 50);

@@ -15,6 +15,7 @@
 #include "state/Discovery.h"
 #include "state/GrimoireMemory.h"
 #include "state/Items.h"
+#include "state/SavedKeys.h"
 
 namespace moonbrew
 {
@@ -72,15 +73,43 @@ void Grimoire::VisitFields(FieldVisitor& v)
     Visit(v, "previousButton", previousButton);
     Visit(v, "nextButton", nextButton);
     Visit(v, "closeButton", closeButton);
+    Visit(v, "bookButton", bookButton);
     Visit(v, "pageTurnSound", pageTurnSound);
     Visit(v, "silhouette", silhouette);
     Visit(v, "currentPage", currentPage);
     Visit(v, "isOpen", isOpen);
 }
 
+void Grimoire::OnStart()
+{
+    MarkSeen();
+}
+
+void Grimoire::MarkSeen()
+{
+    const PreferenceStore& prefs = Prefs();
+    seenRecipes = prefs.GetString(keys::kGrimoireRecipes);
+    seenHints = prefs.GetString(keys::kGrimoireHints);
+}
+
+bool Grimoire::HasNews() const
+{
+    const PreferenceStore& prefs = Prefs();
+    return prefs.GetString(keys::kGrimoireRecipes) != seenRecipes ||
+           prefs.GetString(keys::kGrimoireHints) != seenHints;
+}
+
 void Grimoire::OnFrame()
 {
-    if (!isOpen || closing)
+    if (!isOpen)
+    {
+        Animator* call = bookButton ? bookButton->Get<Animator>() : nullptr;
+        const char* wanted = HasNews() ? "attention" : "still";
+        if (call && call->CurrentState() != wanted)
+            call->Play(wanted);
+        return;
+    }
+    if (closing)
         return;
     const Input& input = PlayerInput();
     if (input.KeyPressedThisFrame("left"))
@@ -95,6 +124,9 @@ void Grimoire::Open()
         return;
     closing = false;
     isOpen = true;
+    MarkSeen();
+    if (Animator* call = bookButton ? bookButton->Get<Animator>() : nullptr)
+        call->Play("still");
     Scene& scene = GetScene();
     if (scene.backControl != closeButton)
         backBeforeOpen = scene.backControl;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "platform/AudioLibrary.h"
@@ -50,12 +51,16 @@ public:
     Button* previousButton = nullptr;
     Button* nextButton = nullptr;
     SceneObject* closeButton = nullptr; // the back key closes the book while it is open
+    // The lab's button that opens the book: it calls for attention ("attention"
+    // motion) while the book holds a recipe or a hint not yet seen, else "still".
+    SceneObject* bookButton = nullptr;
     AudioClip pageTurnSound;
     Color silhouette{0.08f, 0.06f, 0.2f, 0.92f};
 
     int currentPage = 0;
     bool isOpen = false;
 
+    void OnStart() override;
     void OnFrame() override;
 
     void Open();
@@ -79,6 +84,12 @@ private:
     void PlayPageTurn();
     Routine CloseAfterMotion();
 
+    // What the book held when it was last opened (or the lab started).
+    void MarkSeen();
+    bool HasNews() const;
+
+    std::string seenRecipes;
+    std::string seenHints;
     SceneObject* backBeforeOpen = nullptr;
     Vec2 swipeStart;
     bool closing = false;
