@@ -28,11 +28,29 @@ constexpr int kPages = static_cast<int>(Grimoire::kPageItems.size());
 // upright, is a swipe.
 constexpr float kSwipeDistance = 80.0f;
 constexpr float kCloseSeconds = 0.14f;
+constexpr int kIngredients = 6; // every recipe has six
+constexpr float kPictureSide = 150.0f;
+constexpr float kIngredientSide = 46.0f;
 
-void SetText(Label* label, std::string text)
+// The book's own words.
+constexpr std::string_view kRecipesHeading = "Recipes you brewed";
+constexpr std::string_view kNoRecipeYet = "None yet. Brew it from a recipe and the recipe is written here.";
+constexpr std::string_view kUnknownBerry = "Unknown berry";
+constexpr std::string_view kBerryNotFound = "Not found yet.";
+constexpr std::string_view kWhereHeading = "Where to find it";
+constexpr std::string_view kWhereRare =
+    "A rare berry: it gleams in the forest now and then, and a watched video may bring one.";
+constexpr std::string_view kWhereCommon =
+    "It grows in the forest: catch one in flight, or brew it from other berries.";
+constexpr std::string_view kUnknownPotion = "Unknown potion";
+constexpr std::string_view kPotionNotBrewed = "Not brewed yet. Six ingredients in the right order make it.";
+constexpr std::string_view kHintsHeading = "Hints";
+constexpr std::string_view kAllRevealed = "Every ingredient is revealed: drop them in this order.";
+
+void SetText(Label* label, std::string_view text)
 {
     if (label)
-        label->text = std::move(text);
+        label->text = std::string(text);
 }
 
 std::string DurationText(int seconds)
@@ -40,8 +58,8 @@ std::string DurationText(int seconds)
     return seconds >= 1 ? "Lasts " + std::to_string(seconds) + " sec" : "Instant";
 }
 
-// A picture in the shape of the template's own, `height` pixels tall at most
-// and as wide as its shape allows within a square.
+// A picture in the shape of the template's own, fitted into a square of
+// `side` pixels.
 Vec2 FittedSize(const Image& source, float side)
 {
     if (source.size.x <= 0.0f || source.size.y <= 0.0f)
@@ -236,28 +254,34 @@ void Grimoire::ShowPage()
         nextButton->Object().SetActive(currentPage + 1 < kPages);
 }
 
-void Grimoire::ShowDiscovered(int itemId, const GrimoireMemory& memory)
+void Grimoire::ShowPicture(int itemId, bool discovered)
 {
     const SceneObject* item = itemMan->PickItemFromList(itemId);
-    const ItemData* data = item ? item->Get<ItemData>() : nullptr;
     if (const Image* source = item ? item->Get<Image>() : nullptr)
     {
         picture->sprite = source->sprite;
-        picture->size = FittedSize(*source, 150.0f);
+        picture->size = FittedSize(*source, kPictureSide);
     }
-    picture->color = kWhite;
-    pictureGlow->SetActive(true);
-    questionMark->SetActive(false);
+    picture->color = discovered ? kWhite : silhouette;
+    pictureGlow->SetActive(discovered);
+    questionMark->SetActive(!discovered);
+}
+
+void Grimoire::ShowDiscovered(int itemId, const GrimoireMemory& memory)
+{
+    ShowPicture(itemId, true);
+    const SceneObject* item = itemMan->PickItemFromList(itemId);
+    const ItemData* data = item ? item->Get<ItemData>() : nullptr;
     SetText(itemName, data ? data->itemName : std::string());
     SetText(benefit, data ? data->itemBenefit : std::string());
     SetText(duration, data ? DurationText(data->itemDuration) : std::string());
 
     const std::vector<std::string_view> brewed = grimoire::RecipesFor(memory, itemId);
-    SetText(listHeading, "Recipes you brewed");
+    SetText(listHeading, kRecipesHeading);
     for (size_t row = 0; row < recipeRows.size() && row < brewed.size(); ++row)
-        FillRow(row, brewed[row], 6);
+        FillRow(row, brewed[row], kIngredients);
     if (brewed.empty())
-        SetText(listNote, "None yet. Brew it from a recipe and the recipe is written here.");
+        SetText(listNote, kNoRecipeYet);
     else if (brewed.size() > recipeRows.size())
     {
         const size_t older = brewed.size() - recipeRows.size();
@@ -267,30 +291,19 @@ void Grimoire::ShowDiscovered(int itemId, const GrimoireMemory& memory)
 
 void Grimoire::ShowUndiscovered(int itemId, const GrimoireMemory& memory)
 {
-    if (const SceneObject* item = itemMan->PickItemFromList(itemId))
-        if (const Image* source = item->Get<Image>())
-        {
-            picture->sprite = source->sprite;
-            picture->size = FittedSize(*source, 150.0f);
-        }
-    picture->color = silhouette;
-    pictureGlow->SetActive(false);
-    questionMark->SetActive(true);
+    ShowPicture(itemId, false);
     SetText(duration, "");
     if (!items::IsPotion(itemId))
     {
-        SetText(itemName, "Unknown berry");
-        SetText(benefit, "Not found yet.");
-        SetText(listHeading, "Where to find it");
-        SetText(listNote,
-                items::IsRareBerry(itemId)
-                    ? "A rare berry: it gleams in the forest now and then, and a watched video may bring one."
-                    : "It grows in the forest: catch one in flight, or brew it from other berries.");
+        SetText(itemName, kUnknownBerry);
+        SetText(benefit, kBerryNotFound);
+        SetText(listHeading, kWhereHeading);
+        SetText(listNote, items::IsRareBerry(itemId) ? kWhereRare : kWhereCommon);
         return;
     }
-    SetText(itemName, "Unknown potion");
-    SetText(benefit, "Not brewed yet. Six ingredients in the right order make it.");
-    SetText(listHeading, "Hints");
+    SetText(itemName, kUnknownPotion);
+    SetText(benefit, kPotionNotBrewed);
+    SetText(listHeading, kHintsHeading);
     const std::string_view recipe = grimoire::HintRecipe(itemId);
     const int revealed = memory.hints[static_cast<size_t>(itemId - items::kFirstPotion)];
     if (!recipeRows.empty())
@@ -298,7 +311,7 @@ void Grimoire::ShowUndiscovered(int itemId, const GrimoireMemory& memory)
     const auto length = static_cast<int>(grimoire::Ingredients(recipe).size());
     const int toGo = grimoire::kBrewsPerHint - memory.brews % grimoire::kBrewsPerHint;
     if (revealed >= length)
-        SetText(listNote, "Every ingredient is revealed: drop them in this order.");
+        SetText(listNote, kAllRevealed);
     else
         SetText(listNote, "Every fifth brew reveals one more ingredient. Next in " + std::to_string(toGo) +
                               (toGo == 1 ? " brew." : " brews."));
@@ -328,7 +341,7 @@ void Grimoire::FillRow(size_t row, std::string_view recipeCode, int revealed)
         if (Image* image = ingredient->Get<Image>(); image && source)
         {
             image->sprite = source->sprite;
-            image->size = FittedSize(*source, 46.0f);
+            image->size = FittedSize(*source, kIngredientSide);
         }
     }
 }

@@ -75,6 +75,8 @@ public:
 private:
     void TurnTo(int pageIndex, const char* motion);
     void ShowPage();
+    // The item's picture: itself over a glow, or its silhouette under a question mark.
+    void ShowPicture(int itemId, bool discovered);
     void ShowDiscovered(int itemId, const GrimoireMemory& memory);
     void ShowUndiscovered(int itemId, const GrimoireMemory& memory);
     bool IsDiscovered(int itemId, const GrimoireMemory& memory) const;
