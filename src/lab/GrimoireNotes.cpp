@@ -76,12 +76,13 @@ void NoteHeld(PreferenceStore& prefs, int itemId)
 {
     if (itemId < 1 || itemId > items::kBerryKinds)
         return;
-    const std::string stored =
-        prefs.HasKey(keys::kGrimoireBerries) ? prefs.GetString(keys::kGrimoireBerries) : "";
-    std::array<bool, items::kBerryKinds> berries = DecodeBerryFlags(stored);
+    // Called for every item of a stock that may be very large: only a berry
+    // not seen before costs a write.
+    const std::string stored = prefs.GetString(keys::kGrimoireBerries);
     const auto k = static_cast<size_t>(itemId - 1);
-    if (berries[k])
+    if (k < stored.size() && stored[k] == '1')
         return;
+    std::array<bool, items::kBerryKinds> berries = DecodeBerryFlags(stored);
     berries[k] = true;
     prefs.SetString(keys::kGrimoireBerries, EncodeBerryFlags(berries));
 }
