@@ -9,6 +9,7 @@
 
 #include "TempFolder.h"
 #include "TestRuntime.h"
+#include "content/AdVideoArt.h"
 #include "content/Scenes.h"
 #include "audio/Sounds.h"
 #include "platform/AdService.h"
@@ -20,10 +21,12 @@
 namespace moonbrew::test
 {
 
-class GameTest : public ::testing::Test
+// The game's scenes and sounds in a headless runtime of their own, with the
+// simulated ad network. Each game test plays on one; a test that plays several
+// runs side by side makes one per run.
+struct TestGame
 {
-protected:
-    GameTest()
+    TestGame()
     {
         RegisterSounds(game.audio);
         RegisterScenes(game.runtime->Loader());
@@ -36,8 +39,18 @@ protected:
         game.runtime->Platform().ads = nullptr;
         ads = std::make_unique<AdService>(game.runtime->Platform(), mode, AdRecordFilePath(folder.Path()),
                                           [this] { return game.runtime->ActiveScene(); });
+        ads->art = AdVideoArt();
         game.runtime->Platform().ads = ads.get();
     }
+
+    testsupport::TempFolder folder;
+    TestRuntime game;
+    std::unique_ptr<AdService> ads;
+};
+
+class GameTest : public ::testing::Test, protected TestGame
+{
+protected:
 
     // Starts a scene as the platform does at launch and runs its first frame.
     Scene& Start(int buildIndex)
@@ -83,10 +96,6 @@ protected:
         HeadlessDriver driver(*game.runtime, out, err);
         ASSERT_EQ(driver.Run(in, "test"), 0) << err.str();
     }
-
-    testsupport::TempFolder folder;
-    TestRuntime game;
-    std::unique_ptr<AdService> ads;
 };
 
 } // namespace moonbrew::test

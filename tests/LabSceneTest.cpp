@@ -385,6 +385,20 @@ TEST_F(LabTest, OpenHoldersPanelMakesTheCauldronRefuse)
     EXPECT_EQ(Gc().numberOfIngredients, 1);
 }
 
+TEST_F(LabTest, BackKeyClosesTheTopPanelFirst)
+{
+    Prefs().SetInt(keys::kGameHints, 1);
+    OpenLab("");
+    Drive("press PickButton\nframes 2\nkey escape\nframes 1\n");
+    EXPECT_FALSE(Find("InformationOverlay").ActiveFlag());
+    EXPECT_TRUE(Find("PotionPickingBox").ActiveFlag());
+    Drive("key escape\nframes 1\n");
+    EXPECT_FALSE(Find("PotionPickingBox").ActiveFlag());
+    EXPECT_EQ(Find("Cauldron").tag, tags::kCauldron);
+    Drive("key escape\nframes 3\n");
+    EXPECT_EQ(ActiveIndex(), scenes::kMenu);
+}
+
 TEST_F(LabTest, HintShowsOnlyWhenHintsAreOn)
 {
     struct Case

@@ -141,10 +141,22 @@ void PointerDispatch::UpdateHover(Vec2 at, const SceneObject* ignore)
 
 void PointerDispatch::Back()
 {
-    if (!scene.backControl)
+    std::vector<SceneObject*> candidates = scene.backControls;
+    candidates.push_back(scene.backControl);
+    for (SceneObject* control : candidates)
+    {
+        Button* button = control ? control->Get<Button>() : nullptr;
+        if (!button || !button->CanReact())
+            continue;
+        // Only what a tap could reach: nothing covered by a panel above it.
+        const std::optional<Vec2> at = scene.ScreenPointOf(*control);
+        const SceneObject* over = at ? scene.HitTest(*at) : nullptr;
+        if (!over || !over->IsDescendantOf(*control))
+            continue;
+        if (button->Click() && button->clickSound)
+            scene.Platform().audioDevice.Play(button->clickSound, 1.0f, false);
         return;
-    if (Button* b = scene.backControl->Get<Button>())
-        b->Click();
+    }
 }
 
 void PointerDispatch::Forget(const std::unordered_set<SceneObject*>& gone)

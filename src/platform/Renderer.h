@@ -23,7 +23,8 @@ class Scene;
 class SceneObject;
 
 // The asset folder: the environment variable MOONBREW_ASSETS when it is set,
-// otherwise the folder the build was configured with.
+// otherwise the folder the build was configured with. Pictures are in its art/
+// folder, the font is the TrueType file in its fonts/ folder.
 std::filesystem::path AssetFolder();
 
 // How the 1280 x 720 canvas sits in a target of another size: scaled

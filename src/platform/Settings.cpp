@@ -20,6 +20,9 @@ namespace
 constexpr std::size_t kAdGameIdLength = 7;
 constexpr const char* kAdGameIdKey = "adGameId";
 constexpr const char* kAdModeKey = "ads";
+// A settings file is a few short lines; anything much larger is not one, and
+// is refused before it is read.
+constexpr std::uintmax_t kMostBytes = 16 * 1024;
 
 std::optional<std::string> ReadWhole(const fs::path& file)
 {
@@ -38,11 +41,12 @@ std::optional<std::string> ReadWhole(const fs::path& file)
     return text.str();
 }
 
-// nlohmann's messages start with "[json.exception.parse_error.101] ", which means nothing to a player.
+// nlohmann's messages start with "[json.exception.parse_error.101] ", which means nothing to a player; the
+// rest quotes the file's bytes, which are escaped so that a garbage file cannot put raw bytes into the log.
 std::string WithoutExceptionTag(const std::string& message)
 {
     const std::size_t end = message.find("] ");
-    return end == std::string::npos ? message : message.substr(end + 2);
+    return Printable(end == std::string::npos ? message : message.substr(end + 2));
 }
 
 json ToJson(const Settings& settings)
@@ -120,6 +124,12 @@ Settings LoadSettings(const fs::path& file, Log& log)
         return settings;
     }
     const std::string where = "settings file '" + file.string() + "': ";
+    if (const std::uintmax_t size = fs::file_size(file, error); !error && size > kMostBytes)
+    {
+        log.Error(where + "is " + std::to_string(size) + " bytes, more than a settings file holds (" +
+                  std::to_string(kMostBytes) + "); using the default settings");
+        return settings;
+    }
     const std::optional<std::string> text = ReadWhole(file);
     if (!text)
     {
@@ -159,7 +169,7 @@ std::optional<std::string> ValidateAdGameId(std::string_view value)
     {
         return std::nullopt;
     }
-    return "ad game id must be exactly 7 decimal digits, got '" + std::string(value) + "'";
+    return "ad game id must be exactly 7 decimal digits, got '" + Printable(value) + "'";
 }
 
 std::optional<AdMode> ParseAdMode(std::string_view value)
