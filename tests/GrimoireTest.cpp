@@ -66,8 +66,13 @@ protected:
     void OpenBookAt(int itemId)
     {
         Drive("press BookButton\nframes 20\n");
-        while (Book().kPageItems[static_cast<size_t>(Book().currentPage)] != itemId)
+        for (size_t turns = 0; turns < Grimoire::kPageItems.size(); ++turns)
+        {
+            if (Grimoire::kPageItems[static_cast<size_t>(Book().currentPage)] == itemId)
+                break;
             Drive("key right\n");
+        }
+        ASSERT_EQ(Grimoire::kPageItems[static_cast<size_t>(Book().currentPage)], itemId);
         Drive("frames 12\n");
     }
     void CloseBook() { Drive("press CloseGrimoireButton\nframes 12\n"); }
