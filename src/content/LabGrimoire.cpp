@@ -166,13 +166,14 @@ Grimoire& AddGrimoire(Scene& scene, ItemManager2& catalogue)
                                             [&book] { book.NextPage(); });
     SceneObject& close = kit::AddRoundButton(scene, panel, "CloseGrimoireButton", "icon_close", {462, -250},
                                              88, [&book] { book.Close(); });
+    // The back key closes the open book; closed, its button is out of reach.
+    scene.backControls.push_back(&close);
 
     book.bookBox = &box;
     book.bookPanel = &panel;
     book.pageNumber = pageNumber.Get<Label>();
     book.previousButton = previous.Get<Button>();
     book.nextButton = next.Get<Button>();
-    book.closeButton = &close;
     box.SetActive(false);
     return book;
 }

@@ -372,7 +372,8 @@ void BuildLabScene(Scene& scene)
     // Take or Throw.
     scene.backControls = {&closeHint, &closeHolders};
 
-    // The grimoire: the book of what has been found and brewed.
+    // The grimoire: the book of what has been found and brewed (its close
+    // button joins the back controls above).
     Grimoire& book = AddGrimoire(scene, catalogue);
     SceneObject& bookButton = kit::AddPillButton(scene, canvas, "BookButton", "button_pill_violet", "Grimoire",
                                                  {170, 548}, {260, 92}, [&book] { book.Open(); });

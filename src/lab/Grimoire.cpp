@@ -10,7 +10,7 @@
 #include "platform/AudioSource.h"
 #include "platform/Input.h"
 #include "platform/PreferenceStore.h"
-#include "platform/Scene.h"
+#include "platform/SceneObject.h"
 #include "platform/Ui.h"
 #include "state/Discovery.h"
 #include "state/GrimoireMemory.h"
@@ -90,7 +90,6 @@ void Grimoire::VisitFields(FieldVisitor& v)
     Visit(v, "pageNumber", pageNumber);
     Visit(v, "previousButton", previousButton);
     Visit(v, "nextButton", nextButton);
-    Visit(v, "closeButton", closeButton);
     Visit(v, "bookButton", bookButton);
     Visit(v, "pageTurnSound", pageTurnSound);
     Visit(v, "silhouette", silhouette);
@@ -145,10 +144,6 @@ void Grimoire::Open()
     MarkSeen();
     if (Animator* call = bookButton ? bookButton->Get<Animator>() : nullptr)
         call->Play("still");
-    Scene& scene = GetScene();
-    if (scene.backControl != closeButton)
-        backBeforeOpen = scene.backControl;
-    scene.backControl = closeButton;
     ShowPage();
     bookBox->SetActive(true);
     if (Animator* motion = bookPanel->Get<Animator>())
@@ -161,7 +156,6 @@ void Grimoire::Close()
     if (!isOpen || closing)
         return;
     closing = true;
-    GetScene().backControl = backBeforeOpen;
     if (Animator* motion = bookPanel->Get<Animator>())
         motion->Play("close");
     PlayPageTurn();

@@ -50,7 +50,6 @@ public:
     Label* pageNumber = nullptr;
     Button* previousButton = nullptr;
     Button* nextButton = nullptr;
-    SceneObject* closeButton = nullptr; // the back key closes the book while it is open
     // The lab's button that opens the book: it calls for attention ("attention"
     // motion) while the book holds a recipe or a hint not yet seen, else "still".
     SceneObject* bookButton = nullptr;
@@ -92,7 +91,6 @@ private:
 
     std::string seenRecipes;
     std::string seenHints;
-    SceneObject* backBeforeOpen = nullptr;
     Vec2 swipeStart;
     bool closing = false;
 };
