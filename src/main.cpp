@@ -9,6 +9,7 @@
 #include "autopilot/Autopilot.h"
 #include "content/AdVideoArt.h"
 #include "content/Scenes.h"
+#include "content/ServiceLooks.h"
 #include "audio/Sounds.h"
 #include "platform/AdService.h"
 #include "platform/AudioDevice.h"
@@ -16,6 +17,7 @@
 #include "platform/CommandLine.h"
 #include "platform/DataDir.h"
 #include "platform/HeadlessDriver.h"
+#include "platform/LocalStore.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Renderer.h"
@@ -91,6 +93,8 @@ int main(int argc, char** argv)
         settings.adMode = *line->ads;
     if (line->adGameId)
         settings.adGameId = *line->adGameId;
+    if (line->store)
+        settings.storeMode = *line->store;
     auto prefs = PreferenceStore::Open(PreferenceFilePath(dataDir), log);
     WipeSavedStateOnce(*prefs, log);
 
@@ -113,6 +117,9 @@ int main(int argc, char** argv)
                   [&runtime] { return runtime.ActiveScene(); });
     ads.art = AdVideoArt();
     runtime.Platform().ads = &ads;
+    LocalStore store(runtime.Platform(), settings.storeMode, StoreRecordFilePath(dataDir),
+                     [&runtime] { return runtime.ActiveScene(); }, StoreCatalogue(), GameStoreLook());
+    runtime.Platform().store = &store;
     RegisterScenes(runtime.Loader());
     runtime.Loader().loadFrames = line->loadFrames;
     if (!runtime.Boot(line->scene))
@@ -131,6 +138,7 @@ int main(int argc, char** argv)
     }
     const int status = line->headless ? RunHeadless(runtime, *line, frameHook)
                                       : RunWindow(runtime, log, WindowOptions{line->fullscreen, frameHook});
+    runtime.Platform().store = nullptr;
     runtime.Platform().ads = nullptr;
     // A clean exit waits until everything written is on the disk.
     prefs->Flush();

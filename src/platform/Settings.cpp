@@ -20,6 +20,7 @@ namespace
 constexpr std::size_t kAdGameIdLength = 7;
 constexpr const char* kAdGameIdKey = "adGameId";
 constexpr const char* kAdModeKey = "ads";
+constexpr const char* kStoreModeKey = "store";
 // A settings file is a few short lines; anything much larger is not one, and
 // is refused before it is read.
 constexpr std::uintmax_t kMostBytes = 16 * 1024;
@@ -51,7 +52,9 @@ std::string WithoutExceptionTag(const std::string& message)
 
 json ToJson(const Settings& settings)
 {
-    return json{{kAdGameIdKey, settings.adGameId}, {kAdModeKey, AdModeName(settings.adMode)}};
+    return json{{kAdGameIdKey, settings.adGameId},
+                {kAdModeKey, AdModeName(settings.adMode)},
+                {kStoreModeKey, StoreModeName(settings.storeMode)}};
 }
 
 void WriteDefaults(const fs::path& file, Log& log)
@@ -112,6 +115,24 @@ void ReadAdMode(const json& root, const std::string& where, Settings& settings, 
     settings.adMode = *mode;
 }
 
+void ReadStoreMode(const json& root, const std::string& where, Settings& settings, Log& log)
+{
+    const auto found = root.find(kStoreModeKey);
+    if (found == root.end())
+    {
+        return;
+    }
+    const std::optional<StoreMode> mode =
+        found->is_string() ? ParseStoreMode(found->get<std::string>()) : std::nullopt;
+    if (!mode)
+    {
+        log.Error(where + "\"store\" must be \"ready\", \"unavailable\" or \"empty\", got " + found->dump() +
+                  "; using the default \"" + std::string(StoreModeName(settings.storeMode)) + "\"");
+        return;
+    }
+    settings.storeMode = *mode;
+}
+
 } // namespace
 
 Settings LoadSettings(const fs::path& file, Log& log)
@@ -155,6 +176,7 @@ Settings LoadSettings(const fs::path& file, Log& log)
     }
     ReadAdGameId(root, where, settings, log);
     ReadAdMode(root, where, settings, log);
+    ReadStoreMode(root, where, settings, log);
     return settings;
 }
 
@@ -194,6 +216,32 @@ std::string_view AdModeName(AdMode mode)
         return "none";
     case AdMode::Fail:
         return "fail";
+    }
+    return "ready";
+}
+
+std::optional<StoreMode> ParseStoreMode(std::string_view value)
+{
+    for (const StoreMode mode : {StoreMode::Ready, StoreMode::Unavailable, StoreMode::Empty})
+    {
+        if (value == StoreModeName(mode))
+        {
+            return mode;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string_view StoreModeName(StoreMode mode)
+{
+    switch (mode)
+    {
+    case StoreMode::Ready:
+        return "ready";
+    case StoreMode::Unavailable:
+        return "unavailable";
+    case StoreMode::Empty:
+        return "empty";
     }
     return "ready";
 }
