@@ -137,7 +137,7 @@ int main(int argc, char** argv)
         frameHook = [&autopilot] { autopilot->BeforeFrame(); };
     }
     const int status = line->headless ? RunHeadless(runtime, *line, frameHook)
-                                      : RunWindow(runtime, log, WindowOptions{line->fullscreen, frameHook});
+                                      : RunWindow(runtime, log, WindowOptions{line->fullscreen, frameHook, ArtCacheDir()});
     runtime.Platform().store = nullptr;
     runtime.Platform().ads = nullptr;
     // A clean exit waits until everything written is on the disk.

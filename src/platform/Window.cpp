@@ -34,8 +34,9 @@ Vec2 WindowSize(SDL_Window* window)
     return {static_cast<float>(w), static_cast<float>(h)};
 }
 
-// Frames per second and the cost of a frame (everything but the wait for the
-// display), averaged over half a second.
+// Frames per second and the cost of a frame (from its start to the end of its
+// present: everything but the sleep until the next frame), averaged over half
+// a second.
 class FrameStats
 {
 public:
@@ -130,6 +131,7 @@ public:
     WindowLoop(Runtime& r, Log& log, SdlWindow& w, const WindowOptions& o)
         : runtime(r), window(w), options(o), renderer(*w.renderer, log), sound(r.Platform().audioDevice)
     {
+        renderer.Sprites().SetDiskCache(options.artCache);
     }
 
     void Run()
@@ -187,8 +189,10 @@ private:
         if (runtime.Platform().QuitRequested())
             return;
         Draw();
-        stats.Add(seconds, SecondsBetween(start, SDL_GetPerformanceCounter()));
+        // A software renderer does all its drawing in the present: the
+        // frame's cost is measured after it.
         SDL_RenderPresent(window.renderer);
+        stats.Add(seconds, SecondsBetween(start, SDL_GetPerformanceCounter()));
         WaitForFrameEnd(start);
     }
 

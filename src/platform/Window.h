@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 
 #include "platform/Input.h"
@@ -19,6 +20,8 @@ struct WindowOptions
     bool fullscreen = false;
     // Called before each frame runs (the autopilot plays through it).
     std::function<void()> frameHook;
+    // Where rasterised art is kept between runs; none when empty.
+    std::filesystem::path artCache;
 };
 
 // Opens the window "Moonbrew" and plays the game in it until the window is
