@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
+
 #include "TempFolder.h"
 #include "TestRuntime.h"
 #include "content/AdVideoArt.h"
 #include "content/Scenes.h"
 #include "audio/Sounds.h"
 #include "platform/AdService.h"
+#include "platform/HeadlessDriver.h"
 #include "platform/Camera.h"
 #include "platform/SceneLoader.h"
 #include "platform/Ui.h"
@@ -82,6 +86,16 @@ protected:
     void Press(std::string_view name) { game.Tap(ScreenPoint(Find(name))); }
 
     PreferenceStore& Prefs() { return *game.prefs; }
+
+    // Runs headless driver commands as a player's script; a bad line fails the test.
+    void Drive(const std::string& script)
+    {
+        std::istringstream in(script);
+        std::ostringstream out;
+        std::ostringstream err;
+        HeadlessDriver driver(*game.runtime, out, err);
+        ASSERT_EQ(driver.Run(in, "test"), 0) << err.str();
+    }
 };
 
 } // namespace moonbrew::test

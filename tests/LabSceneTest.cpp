@@ -38,15 +38,6 @@ protected:
         Prefs().SetString(keys::kSavedInventory, stock);
         Start(scenes::kLab);
     }
-    // Runs driver commands; a bad line fails the test.
-    void Drive(const std::string& script)
-    {
-        std::istringstream in(script);
-        std::ostringstream out;
-        std::ostringstream err;
-        HeadlessDriver driver(*game.runtime, out, err);
-        ASSERT_EQ(driver.Run(in, "lab"), 0) << err.str();
-    }
     // Picks up the top item named `item`, carries it over `target` and lets go.
     void Drag(const std::string& item, const std::string& target)
     {

@@ -159,7 +159,8 @@ TEST(WindowEventsTest, GameKeysBecomeKeyEvents)
         const char* name;
     };
     const Case cases[] = {
-        {SDLK_ESCAPE, "escape"}, {SDLK_AC_BACK, "escape"}, {SDLK_F3, "f3"}, {SDLK_F11, "f11"}};
+        {SDLK_ESCAPE, "escape"}, {SDLK_AC_BACK, "escape"}, {SDLK_F3, "f3"},
+        {SDLK_F11, "f11"},       {SDLK_LEFT, "left"},     {SDLK_RIGHT, "right"}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -177,7 +178,7 @@ TEST(WindowEventsTest, GameKeysBecomeKeyEvents)
         EXPECT_TRUE(window.input.PrimaryPressedThisFrame()) << SDL_GetKeyName(key);
     }
     Translation window({1280, 720});
-    EXPECT_TRUE(window.Feed({KeyDown(SDLK_a), KeyDown(SDLK_LEFT)}).empty());
+    EXPECT_TRUE(window.Feed({KeyDown(SDLK_a), KeyDown(SDLK_UP)}).empty());
 }
 
 TEST(WindowEventsTest, FunctionKeysAskForFullscreenAndTheOverlayOnce)

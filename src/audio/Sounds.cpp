@@ -473,6 +473,27 @@ ClipData Medal(float length, const MedalVoice& voice)
     return synth::FinishOneShot(std::move(out));
 }
 
+// A page of thick paper turning: a swish of noise that brightens as the page lifts and swings
+// over, then the soft flap of it landing on the others.
+ClipData PageTurn(float length)
+{
+    Noise noise(701);
+    Samples out = Silence(length);
+    constexpr float kSwish = 0.2f;
+    Samples swish = FilteredNoise(kSwish, 700.0f, 3600.0f, 0.8f, FilterOutput::Band, 10.0f, noise);
+    for (std::size_t i = 0; i < swish.size(); ++i)
+    {
+        // Swells in as the page lifts, fades as it falls.
+        const float t = TimeOf(i);
+        swish[i] *= std::min(t / 0.08f, 1.0f) * std::max(1.0f - t / kSwish, 0.0f);
+    }
+    Place(out, swish, 0.0f, 0.9f);
+    Place(out, FilteredNoise(0.07f, 2000.0f, 600.0f, 1.0f, FilterOutput::Low, 0.02f, noise), 0.17f, 0.5f);
+    Place(out, synth::Thump(0.08f, 170.0f, 110.0f, 0.02f), 0.17f, 0.2f);
+    synth::AddReverb(out, Reverb(0.2f, 0.5f), 0.1f, kOneShot);
+    return synth::FinishOneShot(std::move(out), 0.5f);
+}
+
 // A new best distance: a short rising fanfare (G5 C6 E6) landing on a held G6 with a chime
 // above it, brighter and longer than the reward's arpeggio.
 ClipData NewBest(float length)
@@ -584,6 +605,7 @@ constexpr std::array kRecipes = {
     Recipe{"cauldron_drop", 0.4f, CauldronDrop},
     Recipe{"cauldron_boil", 2.0f, CauldronBoil},
     Recipe{"click", 0.06f, Click},
+    Recipe{"page_turn", 0.35f, PageTurn},
     Recipe{"reward", 1.2f, Reward},
     Recipe{"purchase", 0.9f, Purchase},
     Recipe{"medal_bronze", 0.5f, BronzeMedal},

@@ -2,12 +2,14 @@
 #include <string>
 
 #include "content/Kit.h"
+#include "content/LabGrimoire.h"
 #include "content/LoadingScreen.h"
 #include "content/SceneBuilders.h"
 #include "lab/Cauldron2.h"
 #include "lab/CellData.h"
 #include "lab/FullSizeOnShow.h"
 #include "lab/GameControllerCraftingScene2.h"
+#include "lab/Grimoire.h"
 #include "lab/InventoryManager2.h"
 #include "lab/ItemData.h"
 #include "lab/ItemDrag2.h"
@@ -366,6 +368,14 @@ void BuildLabScene(Scene& scene)
     // The back key closes the top-most panel first; the product box waits for
     // Take or Throw.
     scene.backControls = {&closeHint, &closeHolders};
+
+    // The grimoire: the book of what has been found and brewed (its close
+    // button joins the back controls above).
+    Grimoire& book = AddGrimoire(scene, catalogue);
+    SceneObject& bookButton = kit::AddPillButton(scene, canvas, "BookButton", "button_pill_violet", "Grimoire",
+                                                 {170, 548}, {260, 92}, [&book] { book.Open(); });
+    AddNewsPulse(bookButton);
+    book.bookButton = &bookButton;
 
     // Held items are drawn over everything but the loading screen.
     SceneObject& dragLayer = kit::AddCanvas(scene, "DragLayer", 50);

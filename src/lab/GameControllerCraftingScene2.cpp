@@ -1,5 +1,6 @@
 #include "lab/GameControllerCraftingScene2.h"
 
+#include "lab/GrimoireNotes.h"
 #include "lab/InventoryManager2.h"
 #include "lab/ItemData.h"
 #include "lab/ItemDrag2.h"
@@ -220,6 +221,8 @@ void GameControllerCraftingScene2::MakeProduct()
     KeepIngredients();
     ShowProduct(product);
     StorePotionDiscovery(Prefs(), potionsMade);
+    // The grimoire keeps the recipe and counts the brew towards its hints.
+    grimoire::NoteBrew(Prefs(), recipeCode, product);
 }
 
 void GameControllerCraftingScene2::ShowProduct(int productID)

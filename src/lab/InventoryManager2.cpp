@@ -5,6 +5,7 @@
 
 #include "lab/CellData.h"
 #include "lab/GameControllerCraftingScene2.h"
+#include "lab/GrimoireNotes.h"
 #include "lab/ItemDrag2.h"
 #include "lab/ItemManager2.h"
 #include "platform/PointerRelay.h"
@@ -88,6 +89,8 @@ void InventoryManager2::PopulateInventory(int itemId)
 {
     inventory.push_back(itemId);
     ArrangeInventoryBox(itemId);
+    // A berry in the stock has its page in the grimoire.
+    grimoire::NoteHeld(Prefs(), itemId);
 }
 
 void InventoryManager2::RemoveFromInventory(int itemId)

@@ -295,6 +295,12 @@ void WindowEvents::Key(int key, Input& input)
     case SDLK_AC_BACK:
         input.Queue({InputEvent::Kind::Key, {}, "escape"});
         break;
+    case SDLK_LEFT:
+        input.Queue({InputEvent::Kind::Key, {}, "left"});
+        break;
+    case SDLK_RIGHT:
+        input.Queue({InputEvent::Kind::Key, {}, "right"});
+        break;
     case SDLK_F3:
         overlayToggle = true;
         input.Queue({InputEvent::Kind::Key, {}, "f3"});

@@ -43,4 +43,13 @@ int CountDiscovered(const PreferenceStore& prefs)
     return prefs.HasKey(keys::kPotionString) ? CountDiscovered(prefs.GetString(keys::kPotionString)) : 0;
 }
 
+bool IsDiscovered(const PreferenceStore& prefs, int potionId)
+{
+    if (!items::IsPotionKind(potionId) || !prefs.HasKey(keys::kPotionString))
+        return false;
+    const std::string stored = prefs.GetString(keys::kPotionString);
+    const auto k = static_cast<size_t>(potionId - items::kFirstPotion);
+    return k < stored.size() && stored[k] == '1';
+}
+
 } // namespace moonbrew

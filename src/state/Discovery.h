@@ -31,4 +31,7 @@ int CountDiscovered(std::string_view potionString);
 // The count for the stored string (0 when absent).
 int CountDiscovered(const PreferenceStore& prefs);
 
+// Whether potion `potionId` (10 to 14) is marked "1" in the stored string.
+bool IsDiscovered(const PreferenceStore& prefs, int potionId);
+
 } // namespace moonbrew

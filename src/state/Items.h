@@ -9,6 +9,7 @@ namespace moonbrew::items
 inline constexpr int kFirstPotion = 10;
 inline constexpr int kLastPotion = 14;
 inline constexpr int kPotionKinds = 5;
+inline constexpr int kBerryKinds = 6; // the good berries 1 to 6, the only ones kept
 
 inline bool IsPotion(int id)
 {

@@ -30,5 +30,17 @@ inline constexpr std::string_view kDeliveredPurchases = "deliveredPurchases";
 // string: the codes of the ingredients lying in the lab's cauldron, in drop
 // order, so that a game ended with a full cauldron gives them back next time
 inline constexpr std::string_view kCauldronIngredients = "cauldronIngredients";
+// What the lab's grimoire remembers; a store without them starts an empty book.
+// string: the table recipes brewed, newest first, each once, as recipe codes
+// joined by ","
+inline constexpr std::string_view kGrimoireRecipes = "grimoireRecipes";
+// string: five digits, digit k the number of ingredients of potion 10 + k's
+// hint recipe revealed so far, from its first
+inline constexpr std::string_view kGrimoireHints = "grimoireHints";
+// string: six "0"/"1" characters, position k for berry k + 1, "1" once the
+// player has held it in the lab's stock or brewed it
+inline constexpr std::string_view kGrimoireBerries = "grimoireBerries";
+// int: brews since the book began; every fifth reveals a hint
+inline constexpr std::string_view kGrimoireBrews = "grimoireBrews";
 
 } // namespace moonbrew::keys
