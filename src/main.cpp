@@ -68,6 +68,11 @@ int main(int argc, char** argv)
         std::cout << UsageText();
         return 0;
     }
+    if (line->version)
+    {
+        std::cout << VersionText() << "\n";
+        return 0;
+    }
 
     std::filesystem::path dataDir;
     try
@@ -80,6 +85,7 @@ int main(int argc, char** argv)
         return 2;
     }
     Log log(LogFilePath(dataDir));
+    log.Info(std::string(VersionText()) + " starting");
     Settings settings = LoadSettings(SettingsFilePath(dataDir), log);
     if (line->ads)
         settings.adMode = *line->ads;
@@ -121,8 +127,16 @@ int main(int argc, char** argv)
         autopilot = std::make_unique<Autopilot>(runtime);
         frameHook = [&autopilot] { autopilot->BeforeFrame(); };
     }
-    const int status = line->headless ? RunHeadless(runtime, *line, frameHook)
-                                      : RunWindow(runtime, log, WindowOptions{line->fullscreen, frameHook});
+    // The window opens as it was when the game last closed, unless the
+    // command line says how.
+    const auto keepPlacement = [&](const WindowPlacement& last)
+    {
+        SaveWindowPlacement(SettingsFilePath(dataDir), last, log);
+    };
+    WindowOptions window{settings.window, frameHook, ScreenshotFolder(dataDir), keepPlacement};
+    window.placement.fullscreen = line->fullscreen.value_or(settings.window.fullscreen);
+    const int status =
+        line->headless ? RunHeadless(runtime, *line, frameHook) : RunWindow(runtime, log, window);
     runtime.Platform().ads = nullptr;
     return status;
 }

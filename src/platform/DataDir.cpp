@@ -86,4 +86,9 @@ fs::path SettingsFilePath(const fs::path& dataDir)
     return dataDir / "settings.json";
 }
 
+fs::path ScreenshotFolder(const fs::path& dataDir)
+{
+    return dataDir / "screenshots";
+}
+
 } // namespace moonbrew

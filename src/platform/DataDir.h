@@ -16,5 +16,7 @@ std::filesystem::path ResolveDataDir(const std::optional<std::filesystem::path>&
 std::filesystem::path LogFilePath(const std::filesystem::path& dataDir);
 std::filesystem::path PreferenceFilePath(const std::filesystem::path& dataDir);
 std::filesystem::path SettingsFilePath(const std::filesystem::path& dataDir);
+// Where F12 saves its pictures; made when the first one is saved.
+std::filesystem::path ScreenshotFolder(const std::filesystem::path& dataDir);
 
 } // namespace moonbrew

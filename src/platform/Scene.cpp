@@ -536,12 +536,21 @@ void Scene::HandlePointer(const std::vector<InputEvent>& events)
             break;
         }
         case InputEvent::Kind::Key:
-            if (e.key == "escape" && backControl)
-                if (Button* b = backControl->Get<Button>())
+            if (SceneObject* control = ControlForKey(e.key))
+                if (Button* b = control->Get<Button>())
                     b->Click();
             break;
         }
     }
+}
+
+SceneObject* Scene::ControlForKey(const std::string& key) const
+{
+    if (key == "escape")
+        return backControl;
+    if (key == "pause")
+        return pauseControl ? pauseControl : backControl;
+    return nullptr;
 }
 
 void Scene::AdvanceParts(float seconds)
@@ -608,6 +617,8 @@ void Scene::FlushDestroyed()
         std::erase_if(hovered, [&](SceneObject* o) { return gone.count(o) > 0; });
         if (gone.count(backControl))
             backControl = nullptr;
+        if (gone.count(pauseControl))
+            pauseControl = nullptr;
         if (mainCamera && gone.count(&mainCamera->Object()))
             mainCamera = nullptr;
         std::erase_if(objects, [&](const std::unique_ptr<SceneObject>& o) { return gone.count(o.get()) > 0; });

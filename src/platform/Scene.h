@@ -99,6 +99,9 @@ public:
     void SetMainCamera(Camera* camera) { mainCamera = camera; }
     // The control that escape (a phone's back button) presses, if any.
     SceneObject* backControl = nullptr;
+    // The control that the "pause" key (a gamepad's start button) presses;
+    // in a scene without one, "pause" is the back key.
+    SceneObject* pauseControl = nullptr;
 
     // Drawing and hit-testing order. Screen elements: the objects under each
     // canvas, parents before children, later siblings on top. World: objects
@@ -133,6 +136,7 @@ private:
     void PhysicsStep();
     void DispatchTriggers();
     void HandlePointer(const std::vector<InputEvent>& events);
+    SceneObject* ControlForKey(const std::string& key) const;
     void UpdateHover(Vec2 screen, const SceneObject* ignore);
     void AdvanceParts(float seconds);
     void FlushDestroyed();

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/RecordFile.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -20,6 +22,9 @@ namespace
 constexpr std::size_t kAdGameIdLength = 7;
 constexpr const char* kAdGameIdKey = "adGameId";
 constexpr const char* kAdModeKey = "ads";
+constexpr const char* kWindowWidthKey = "windowWidth";
+constexpr const char* kWindowHeightKey = "windowHeight";
+constexpr const char* kFullscreenKey = "fullscreen";
 
 std::optional<std::string> ReadWhole(const fs::path& file)
 {
@@ -108,7 +113,95 @@ void ReadAdMode(const json& root, const std::string& where, Settings& settings, 
     settings.adMode = *mode;
 }
 
+// A window side: a whole number the window can have.
+void ReadWindowSide(const json& root, const char* key, const std::string& where, int& side, Log& log)
+{
+    const auto found = root.find(key);
+    if (found == root.end())
+    {
+        return;
+    }
+    if (!found->is_number_integer() || found->get<long long>() < WindowPlacement::kSmallest ||
+        found->get<long long>() > WindowPlacement::kLargest)
+    {
+        log.Error(where + "\"" + key + "\" must be a whole number from " +
+                  std::to_string(WindowPlacement::kSmallest) + " to " +
+                  std::to_string(WindowPlacement::kLargest) + ", got " + found->dump() +
+                  "; using the default " + std::to_string(side));
+        return;
+    }
+    side = found->get<int>();
+}
+
+void ReadWindow(const json& root, const std::string& where, Settings& settings, Log& log)
+{
+    ReadWindowSide(root, kWindowWidthKey, where, settings.window.width, log);
+    ReadWindowSide(root, kWindowHeightKey, where, settings.window.height, log);
+    const auto found = root.find(kFullscreenKey);
+    if (found == root.end())
+    {
+        return;
+    }
+    if (!found->is_boolean())
+    {
+        log.Error(where + "\"fullscreen\" must be true or false, got " + found->dump() +
+                  "; using the default false");
+        return;
+    }
+    settings.window.fullscreen = found->get<bool>();
+}
+
+// The settings file as a JSON object, or the problem that keeps it from being one.
+std::optional<json> ReadObject(const fs::path& file, std::string& problem)
+{
+    const std::optional<std::string> text = ReadWhole(file);
+    if (!text)
+    {
+        problem = "cannot be read";
+        return std::nullopt;
+    }
+    try
+    {
+        json root = json::parse(*text);
+        if (root.is_object())
+        {
+            return root;
+        }
+        problem = "must hold a JSON object, got " + std::string(root.type_name());
+    }
+    catch (const json::parse_error& failure)
+    {
+        problem = "not valid JSON (" + WithoutExceptionTag(failure.what()) + ")";
+    }
+    return std::nullopt;
+}
+
 } // namespace
+
+void SaveWindowPlacement(const fs::path& file, const WindowPlacement& window, Log& log)
+{
+    const std::string where = "settings file '" + file.string() + "': ";
+    std::error_code error;
+    json root = ToJson(Settings{});
+    if (fs::exists(file, error) || error)
+    {
+        std::string problem;
+        std::optional<json> read = ReadObject(file, problem);
+        if (!read)
+        {
+            log.Error(where + problem + "; the window's size and full screen are not kept");
+            return;
+        }
+        root = std::move(*read);
+    }
+    root[kWindowWidthKey] = window.width;
+    root[kWindowHeightKey] = window.height;
+    root[kFullscreenKey] = window.fullscreen;
+    if (const auto problem = WriteAtomically(file, root.dump(4) + "\n"))
+    {
+        log.Error(where + "cannot keep the window's size and full screen (" + *problem + ")");
+    }
+}
 
 Settings LoadSettings(const fs::path& file, Log& log)
 {
@@ -145,6 +238,7 @@ Settings LoadSettings(const fs::path& file, Log& log)
     }
     ReadAdGameId(root, where, settings, log);
     ReadAdMode(root, where, settings, log);
+    ReadWindow(root, where, settings, log);
     return settings;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 
 #include "platform/Input.h"
 #include "platform/Math.h"
+#include "platform/Settings.h"
 
 union SDL_Event;
 
@@ -16,18 +18,32 @@ class Runtime;
 
 struct WindowOptions
 {
-    bool fullscreen = false;
+    // The size the window opens with, in the desktop's coordinates, and
+    // whether it opens full screen.
+    WindowPlacement placement;
     // Called before each frame runs (the autopilot plays through it).
     std::function<void()> frameHook;
+    // Where F12 saves its pictures; F12 does nothing when it is empty.
+    std::filesystem::path screenshotFolder;
+    // Told, as the window closes, its last windowed size and whether it was
+    // full screen, to be restored at the next start.
+    std::function<void(const WindowPlacement&)> closed;
 };
 
 // Opens the window "Moonbrew" and plays the game in it until the window is
 // closed or the game quits: events become input, the runtime runs a frame of
 // the real time that passed, the frame is drawn and shown, about 60 times a
 // second. While the window is minimised or in the background the game clock
-// and the sound stop. F11 switches full screen, F3 shows the frame rate.
+// and the sound stop. F11 switches full screen, F3 shows the frame rate, F12
+// saves a screenshot. Game controllers play too, also those plugged in while
+// the game runs. Drawing is at the display's real pixel size, so on a
+// high-density display the art is rasterised for its pixels, not its points.
 // Returns the exit code: 0, or 1 when no window could be opened.
 int RunWindow(Runtime& runtime, Log& log, const WindowOptions& options);
+
+// The file F12 saves into `folder` at `utc`: "moonbrew-YYYYMMDD-HHMMSS.png",
+// with "-2", "-3" ... added when a picture of that second is already there.
+std::filesystem::path ScreenshotFile(const std::filesystem::path& folder, std::int64_t utcSeconds);
 
 // What the window makes of SDL's events: the player's pointer and keys for the
 // game, in canvas pixels, and the requests the window answers itself.
@@ -44,6 +60,7 @@ public:
     // Each request is answered once: taking it clears it.
     bool TakeFullscreenToggle() { return Take(fullscreenToggle); }
     bool TakeOverlayToggle() { return Take(overlayToggle); }
+    bool TakeScreenshotRequest() { return Take(screenshotRequest); }
 
 private:
     static bool Take(bool& flag)
@@ -54,6 +71,7 @@ private:
     }
     void Pointer(InputEvent::Kind kind, Vec2 canvas, Input& input);
     void Key(int key, Input& input);
+    void ControllerButton(int button, Input& input);
     void Window(int what, Input& input);
 
     bool quit = false;
@@ -61,6 +79,7 @@ private:
     bool focused = true;
     bool fullscreenToggle = false;
     bool overlayToggle = false;
+    bool screenshotRequest = false;
     // The primary pointer: the left mouse button or the first finger down.
     bool held = false;
     bool fingerHeld = false;
