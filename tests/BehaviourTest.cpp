@@ -443,5 +443,104 @@ TEST_F(BehaviourTest, DisabledBehaviourHearsNothingWhileAnotherOnTheObjectDoes)
     EXPECT_TRUE(quiet->lines.empty());
 }
 
+// A kind of component the scene knows nothing of, which moves by itself: it
+// counts the frames and the time it is advanced by.
+class Spinner : public Cloneable<Spinner>
+{
+public:
+    const char* TypeName() const override { return "Spinner"; }
+    bool AdvancesEachFrame() const override { return true; }
+    void Advance(float seconds) override
+    {
+        ++steps;
+        turned += seconds;
+    }
+
+    int steps = 0;
+    float turned = 0.0f;
+};
+
+TEST_F(BehaviourTest, ANewKindOfComponentIsAdvancedOnceAFrameByTheFrameTime)
+{
+    Spinner* spinner = nullptr;
+    SceneObject* mould = nullptr;
+    rt.Boot(
+        [&](Scene& s)
+        {
+            spinner = &s.Create("Wheel").Add<Spinner>();
+            mould = &s.CreateTemplate("Mould");
+            mould->Add<Spinner>();
+        });
+    Spinner* copy = rt.ActiveScene().Copy(*mould, Vec3{}).Get<Spinner>();
+    rt.Frames(3, 0.02f);
+
+    for (const Spinner* s : {spinner, copy})
+    {
+        EXPECT_EQ(s->steps, 3);
+        EXPECT_NEAR(s->turned, 0.06f, 1e-6f);
+    }
+    EXPECT_EQ(mould->Get<Spinner>()->steps, 0);
+}
+
+// Only a live component is advanced; one that is not live keeps still.
+struct StillCase
+{
+    const char* name;
+    // Makes the spinner (on `self`, a child of `parent`) not live; returns the
+    // spinner to watch.
+    std::function<Spinner*(Scene& scene, SceneObject& parent, SceneObject& self, Spinner& spinner)> still;
+};
+
+void PrintTo(const StillCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class StillComponentTest : public ::testing::TestWithParam<StillCase>
+{
+};
+
+TEST_P(StillComponentTest, ComponentThatIsNotLiveIsNotAdvanced)
+{
+    TestRuntime rt;
+    Spinner* watched = nullptr;
+    rt.Boot(
+        [&](Scene& s)
+        {
+            SceneObject& parent = s.Create("Parent");
+            SceneObject& self = s.Create("Self", &parent);
+            watched = GetParam().still(s, parent, self, self.Add<Spinner>());
+        });
+    rt.Frames(5);
+
+    EXPECT_EQ(watched->steps, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, StillComponentTest,
+                         ::testing::Values(StillCase{"InactiveObject",
+                                                     [](Scene&, SceneObject&, SceneObject& o, Spinner& c)
+                                                     {
+                                                         o.SetActive(false);
+                                                         return &c;
+                                                     }},
+                                           StillCase{"InactiveParent",
+                                                     [](Scene&, SceneObject& p, SceneObject&, Spinner& c)
+                                                     {
+                                                         p.SetActive(false);
+                                                         return &c;
+                                                     }},
+                                           StillCase{"Disabled",
+                                                     [](Scene&, SceneObject&, SceneObject&, Spinner& c)
+                                                     {
+                                                         c.SetEnabled(false);
+                                                         return &c;
+                                                     }},
+                                           StillCase{"OnATemplate",
+                                                     [](Scene& s, SceneObject&, SceneObject&, Spinner&)
+                                                     {
+                                                         return &s.CreateTemplate("Mould").Add<Spinner>();
+                                                     }}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace moonbrew

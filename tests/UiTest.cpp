@@ -14,6 +14,7 @@
 
 #include "platform/Camera.h"
 #include "platform/Physics.h"
+#include "platform/PointerRelay.h"
 #include "platform/Scene.h"
 #include "platform/Ui.h"
 
@@ -253,7 +254,7 @@ protected:
                 toggle = &o.Add<Toggle>();
                 toggle->onSprite = Sprite{"sound_on"};
                 toggle->offSprite = Sprite{"sound_off"};
-                toggle->onValueChanged.push_back([&](bool on) { heard.push_back(on); });
+                toggle->AddValueChanged([&](bool on) { heard.push_back(on); });
                 image = o.Get<Image>();
             });
     }
@@ -541,6 +542,111 @@ TEST_F(PointerTest, DraggedObjectDoesNotHideWhatLiesBeneathIt)
 
     EXPECT_TRUE(Near(item->localPosition, {900, 360, 0}));
     EXPECT_EQ(Only(*journal, "Slot", {"enter", "leave"}), (Lines{"enter", "leave", "enter"}));
+}
+
+// A down, a move and an up that the window delivers in one frame are a drag.
+TEST_F(PointerTest, QuickFlickWithinOneFrameStillDrags)
+{
+    rt.Queue(Kind::PointerDown, {300, 360});
+    rt.Queue(Kind::PointerMove, {500, 360});
+    rt.Queue(Kind::PointerUp, {500, 360});
+    rt.Frame();
+
+    EXPECT_EQ(Only(*journal, "Item", {"press", "drag", "release"}), (Lines{"press", "drag", "release"}));
+}
+
+// A second press (another finger, a lost release) lets the first go before
+// it presses anew: a held item is never left hanging, a held button does
+// not click.
+TEST_F(PointerTest, NewPressReleasesTheOldOneFirst)
+{
+    int clicks = 0;
+    SceneObject& go = MakeImage(rt.ActiveScene(), *panel->Parent(), "Go", {640, 600}, {100, 100});
+    go.Add<Button>().AddClick([&] { ++clicks; });
+
+    Step(Kind::PointerDown, {300, 360});
+    Step(Kind::PointerDown, {640, 600});
+    EXPECT_TRUE(go.Get<Button>()->pressed);
+    Step(Kind::PointerDown, {900, 360});
+    Step(Kind::PointerUp, {900, 360});
+
+    EXPECT_EQ(Only(*journal, "Item", {"press", "release"}), (Lines{"press", "release"}));
+    EXPECT_FALSE(go.Get<Button>()->pressed);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(Only(*journal, "Slot", {"press", "release"}), (Lines{"press", "release"}));
+}
+
+// Space and return tap the centre only while nothing is held.
+TEST_F(PointerTest, KeyWhileThePointerIsHeldDoesNotPress)
+{
+    int clicks = 0;
+    SceneObject& centre = MakeImage(rt.ActiveScene(), *panel->Parent(), "Centre", {640, 360}, {100, 100});
+    centre.Add<Button>().AddClick([&] { ++clicks; });
+
+    Step(Kind::PointerDown, {300, 360});
+    rt.runtime->PlayerInput().Queue({Kind::Key, {}, "space"});
+    rt.Frames(2);
+    EXPECT_TRUE(Only(*journal, "Item", {"release"}).empty());
+    Step(Kind::PointerUp, {300, 360});
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(Only(*journal, "Item", {"press", "release"}), (Lines{"press", "release"}));
+
+    rt.runtime->PlayerInput().Queue({Kind::Key, {}, "return"});
+    rt.Frames(2);
+    EXPECT_EQ(clicks, 1);
+}
+
+// Copies of a template with a button, a toggle and a pointer relay: each
+// handler reaches the parts of the copy it fired in.
+class Tally : public Cloneable<Tally, Behaviour>
+{
+public:
+    const char* TypeName() const override { return "Tally"; }
+    int clicks = 0;
+    int flips = 0;
+    int presses = 0;
+};
+
+TEST(CopiedControlsTest, HandlersFollowTheirCopy)
+{
+    TestRuntime rt;
+    SceneObject* canvas = nullptr;
+    SceneObject* card = nullptr;
+    rt.Boot(
+        [&](Scene& s)
+        {
+            canvas = &MakeCanvas(s, "Canvas");
+            card = &s.CreateTemplate("Card");
+            card->Add<Image>(Sprite{}, Vec2{100, 100});
+            card->Add<Tally>();
+            card->Add<Button>().AddClick([](SceneObject& self) { ++self.Get<Tally>()->clicks; });
+            card->Add<PointerRelay>().onPress.push_back([](SceneObject& self, const PointerEvent&)
+                                                        { ++self.Get<Tally>()->presses; });
+            SceneObject& flip = s.Create("Flip", card);
+            flip.localPosition = {0, 100, 0};
+            flip.Add<Image>(Sprite{}, Vec2{80, 80});
+            flip.Add<Toggle>().AddValueChanged([](SceneObject& self, bool)
+                                               { ++self.Parent()->Get<Tally>()->flips; });
+        });
+    Scene& s = rt.ActiveScene();
+    SceneObject& first = s.Copy(*card, *canvas);
+    first.localPosition = {300, 300, 0};
+    SceneObject& second = s.Copy(*card, *canvas);
+    second.localPosition = {700, 300, 0};
+    rt.Frame();
+
+    rt.Tap({700, 300});
+    rt.Tap({700, 400});
+
+    const Tally& mine = *second.Get<Tally>();
+    EXPECT_EQ(mine.clicks, 1);
+    EXPECT_EQ(mine.presses, 1);
+    EXPECT_EQ(mine.flips, 1);
+    for (const SceneObject* other : {card, &first})
+    {
+        const Tally& t = *other->Get<Tally>();
+        EXPECT_EQ(t.clicks + t.presses + t.flips, 0) << other->name;
+    }
 }
 
 } // namespace

@@ -98,7 +98,7 @@ SceneObject& AddToggle(Scene& scene, SceneObject& parent, std::string name, Vec2
     toggle.offSprite = Sprite{"toggle_off"};
     toggle.clickSound = Clip(scene, "click");
     if (onChange)
-        toggle.onValueChanged.push_back(std::move(onChange));
+        toggle.AddValueChanged(std::move(onChange));
     return o;
 }
 

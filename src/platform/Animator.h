@@ -70,7 +70,8 @@ public:
     float VisualScale() const { return visualScale; }
     float VisualAlpha() const { return visualAlpha; }
 
-    void Advance(float seconds);
+    bool AdvancesEachFrame() const override { return true; }
+    void Advance(float seconds) override;
 
 private:
     void LiveChanged(bool live) override;

@@ -27,7 +27,8 @@ public:
     float PlaybackTime() const { return playbackTime.value; }
 
     // Moves playback on by a frame; a clip that does not loop ends by itself.
-    void Advance(float seconds);
+    bool AdvancesEachFrame() const override { return true; }
+    void Advance(float seconds) override;
 
 private:
     void LiveChanged(bool live) override;

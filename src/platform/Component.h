@@ -27,6 +27,12 @@ public:
     // Lists the fields by name (see FieldVisitor).
     virtual void VisitFields(FieldVisitor&) {}
 
+    // Components that move by themselves (an animation, a playing clip, a
+    // layout) say so when they are attached; the scene then advances them once
+    // a frame while they are live, and never visits the others.
+    virtual bool AdvancesEachFrame() const { return false; }
+    virtual void Advance(float /*seconds*/) {}
+
     bool Enabled() const { return enabled; }
     void SetEnabled(bool on);
     // Enabled, and its object active in the tree of a live scene.

@@ -16,14 +16,22 @@ std::vector<InputEvent> Input::BeginFrame()
     raw.swap(pending);
     // Space and return press the primary pointer at the centre of the screen
     // (the journey can be played from a keyboard); it is released next frame.
+    // While the pointer is held (an item being dragged) a key is only a key:
+    // it must not take the press away from what the pointer holds.
     std::vector<InputEvent> events;
+    bool holding = held;
     for (InputEvent& e : raw)
     {
-        if (e.kind == InputEvent::Kind::Key && (e.key == "space" || e.key == "return"))
+        if (e.kind == InputEvent::Kind::PointerDown)
+            holding = true;
+        else if (e.kind == InputEvent::Kind::PointerUp)
+            holding = false;
+        else if (e.kind == InputEvent::Kind::Key && (e.key == "space" || e.key == "return") && !holding)
         {
             const Vec2 centre{kCanvasSize.x / 2, kCanvasSize.y / 2};
             events.push_back({InputEvent::Kind::PointerDown, centre, {}});
             pending.push_back({InputEvent::Kind::PointerUp, centre, {}});
+            holding = true;
             continue;
         }
         events.push_back(std::move(e));

@@ -1,12 +1,9 @@
 #include "platform/Scene.h"
 
 #include <algorithm>
-#include <unordered_map>
 #include <unordered_set>
 
-#include "platform/Animator.h"
 #include "platform/AudioDevice.h"
-#include "platform/AudioSource.h"
 #include "platform/Camera.h"
 #include "platform/Clock.h"
 #include "platform/Services.h"
@@ -18,54 +15,6 @@ namespace moonbrew
 namespace
 {
 
-using ObjectMap = std::vector<std::pair<const SceneObject*, SceneObject*>>;
-
-// Points references that lead into a copied subtree at the copies.
-class RemapVisitor : public FieldVisitorBase
-{
-public:
-    explicit RemapVisitor(const ObjectMap& m)
-    {
-        for (const auto& [from, to] : m)
-            map.emplace(from, to);
-    }
-
-    void Field(const char*, SceneObject*& value) override { value = Map(value); }
-    void Field(const char*, Component*& value) override { value = Map(value); }
-    void Field(const char*, std::vector<SceneObject*>& values) override
-    {
-        for (SceneObject*& v : values)
-            v = Map(v);
-    }
-    void Field(const char*, std::vector<Component*>& values) override
-    {
-        for (Component*& v : values)
-            v = Map(v);
-    }
-
-private:
-    SceneObject* Map(SceneObject* o) const
-    {
-        const auto found = map.find(o);
-        return found == map.end() ? o : found->second;
-    }
-    Component* Map(Component* c) const
-    {
-        if (!c)
-            return c;
-        const auto found = map.find(&c->Object());
-        if (found == map.end())
-            return c;
-        const auto& from = c->Object().Components();
-        const auto& to = found->second->Components();
-        for (size_t i = 0; i < from.size() && i < to.size(); ++i)
-            if (from[i].get() == c)
-                return to[i].get();
-        return c;
-    }
-    std::unordered_map<const SceneObject*, SceneObject*> map;
-};
-
 void Traverse(SceneObject* o, std::vector<SceneObject*>& out, bool activeOnly)
 {
     if (activeOnly && !o->ActiveInTree())
@@ -73,30 +22,6 @@ void Traverse(SceneObject* o, std::vector<SceneObject*>& out, bool activeOnly)
     out.push_back(o);
     for (SceneObject* child : o->Children())
         Traverse(child, out, activeOnly);
-}
-
-template <class F>
-void ForEachHandler(SceneObject& o, F&& f)
-{
-    std::vector<Component*> comps;
-    for (const auto& c : o.Components())
-        comps.push_back(c.get());
-    for (Component* c : comps)
-        if (auto* h = dynamic_cast<PointerHandler*>(c); h && c->IsLive())
-            f(*h);
-}
-
-bool HasPointerReceiver(const SceneObject& o)
-{
-    for (const auto& c : o.Components())
-    {
-        if (!c->IsLive())
-            continue;
-        if (dynamic_cast<Button*>(c.get()) || dynamic_cast<Toggle*>(c.get()) ||
-            dynamic_cast<PointerHandler*>(c.get()))
-            return true;
-    }
-    return false;
 }
 
 } // namespace
@@ -141,56 +66,6 @@ SceneObject& Scene::Create(std::string name, SceneObject* parent)
 SceneObject& Scene::CreateTemplate(std::string name, SceneObject* parent)
 {
     return Make(std::move(name), parent, true);
-}
-
-SceneObject& Scene::CopyTree(const SceneObject& original, SceneObject* parent, ObjectMap& map)
-{
-    SceneObject& copy = Make(original.name, parent, false);
-    copy.tag = original.tag;
-    copy.localPosition = original.localPosition;
-    copy.localScale = original.localScale;
-    copy.activeFlag = original.ActiveFlag();
-    copy.activeInTree = copy.activeFlag && (!parent || parent->ActiveInTree());
-    map.emplace_back(&original, &copy);
-    for (const auto& c : original.Components())
-    {
-        auto clone = c->Clone();
-        clone->enabled = c->Enabled();
-        clone->live = false;
-        copy.Attach(std::move(clone));
-    }
-    for (const SceneObject* child : original.Children())
-        CopyTree(*child, &copy, map);
-    return copy;
-}
-
-SceneObject& Scene::MakeCopy(const SceneObject& original, SceneObject* parent, const Vec3* worldPosition)
-{
-    ObjectMap map;
-    ++copyDepth;
-    SceneObject& copy = CopyTree(original, parent, map);
-    if (worldPosition)
-        copy.localPosition = *worldPosition;
-    RemapVisitor remap(map);
-    for (const auto& [from, to] : map)
-        for (const auto& c : to->Components())
-            c->VisitFields(remap);
-    --copyDepth;
-    // Wired as a whole, the copy now comes alive, parents before children.
-    for (const auto& [from, to] : map)
-        for (const auto& c : to->Components())
-            RefreshLive(*c);
-    return copy;
-}
-
-SceneObject& Scene::Copy(const SceneObject& original, Vec3 worldPosition)
-{
-    return MakeCopy(original, nullptr, &worldPosition);
-}
-
-SceneObject& Scene::Copy(const SceneObject& original, SceneObject& parent)
-{
-    return MakeCopy(original, &parent, nullptr);
 }
 
 void Scene::Destroy(SceneObject& object)
@@ -245,8 +120,7 @@ void Scene::ComponentAttached(Component& component)
         return;
     if (auto* b = dynamic_cast<Behaviour*>(&component))
         behaviours.push_back(b);
-    if (dynamic_cast<Animator*>(&component) || dynamic_cast<AudioSource*>(&component) ||
-        dynamic_cast<GridLayout*>(&component))
+    if (component.AdvancesEachFrame())
         advancing.push_back(&component);
     if (copyDepth == 0)
         RefreshLive(component);
@@ -381,7 +255,7 @@ void Scene::Frame(const std::vector<InputEvent>& events)
         PhysicsStep();
         physicsAccumulator -= Clock::kPhysicsStep;
     }
-    HandlePointer(events);
+    pointer.Handle(events);
     for (size_t i = 0; i < behaviours.size(); ++i)
     {
         Behaviour* b = behaviours[i];
@@ -461,112 +335,14 @@ void Scene::DispatchTriggers()
     }
 }
 
-void Scene::UpdateHover(Vec2 screen, const SceneObject* ignore)
-{
-    std::vector<SceneObject*> chain;
-    for (SceneObject* o = HitTest(screen, ignore); o; o = o->Parent())
-        chain.push_back(o);
-    const PointerEvent event{screen};
-    const auto old = hovered;
-    hovered = chain;
-    for (SceneObject* o : old)
-        if (std::find(chain.begin(), chain.end(), o) == chain.end())
-            ForEachHandler(*o, [&](PointerHandler& h) { h.OnPointerLeave(event); });
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        if (std::find(old.begin(), old.end(), *it) == old.end())
-            ForEachHandler(**it, [&](PointerHandler& h) { h.OnPointerEnter(event); });
-}
-
-void Scene::HandlePointer(const std::vector<InputEvent>& events)
-{
-    for (const InputEvent& e : events)
-    {
-        const PointerEvent event{e.position};
-        switch (e.kind)
-        {
-        case InputEvent::Kind::PointerDown:
-        {
-            UpdateHover(e.position, nullptr);
-            pressTarget = nullptr;
-            for (SceneObject* o = HitTest(e.position); o; o = o->Parent())
-                if (HasPointerReceiver(*o))
-                {
-                    pressTarget = o;
-                    break;
-                }
-            if (!pressTarget)
-                break;
-            if (Button* b = pressTarget->Get<Button>(); b && b->CanReact())
-                b->pressed = true;
-            ForEachHandler(*pressTarget, [&](PointerHandler& h) { h.OnPointerPress(event); });
-            break;
-        }
-        case InputEvent::Kind::PointerMove:
-            if (services.input.PrimaryHeld() && pressTarget)
-                ForEachHandler(*pressTarget, [&](PointerHandler& h) { h.OnPointerDrag(event); });
-            UpdateHover(e.position, pressTarget);
-            break;
-        case InputEvent::Kind::PointerUp:
-        {
-            SceneObject* target = std::exchange(pressTarget, nullptr);
-            if (target)
-            {
-                ForEachHandler(*target, [&](PointerHandler& h) { h.OnPointerRelease(event); });
-                SceneObject* over = HitTest(e.position);
-                const bool released = over && over->IsDescendantOf(*target);
-                Button* button = target->Get<Button>();
-                if (button)
-                    button->pressed = false;
-                AudioClip sound;
-                bool clicked = false;
-                if (button && released && button->Click())
-                {
-                    sound = button->clickSound;
-                    clicked = true;
-                }
-                else if (Toggle* toggle = target->Get<Toggle>(); toggle && released && toggle->Click())
-                {
-                    sound = toggle->clickSound;
-                    clicked = true;
-                }
-                if (clicked && sound)
-                    services.audioDevice.Play(sound, 1.0f, false);
-            }
-            UpdateHover(e.position, nullptr);
-            break;
-        }
-        case InputEvent::Kind::Key:
-            if (SceneObject* control = ControlForKey(e.key))
-                if (Button* b = control->Get<Button>())
-                    b->Click();
-            break;
-        }
-    }
-}
-
-SceneObject* Scene::ControlForKey(const std::string& key) const
-{
-    if (key == "escape")
-        return backControl;
-    if (key == "pause")
-        return pauseControl ? pauseControl : backControl;
-    return nullptr;
-}
-
 void Scene::AdvanceParts(float seconds)
 {
     // By index: an animation's end may make new objects.
     for (size_t i = 0; i < advancing.size(); ++i)
     {
         Component* c = advancing[i];
-        if (!c->IsLive())
-            continue;
-        if (auto* a = dynamic_cast<Animator*>(c))
-            a->Advance(seconds);
-        else if (auto* s = dynamic_cast<AudioSource*>(c))
-            s->Advance(seconds);
-        else if (auto* g = dynamic_cast<GridLayout*>(c))
-            g->Arrange();
+        if (c->IsLive())
+            c->Advance(seconds);
     }
 }
 
@@ -612,9 +388,7 @@ void Scene::FlushDestroyed()
             if (!o->parent)
                 RemoveRoot(o);
         }
-        if (gone.count(pressTarget))
-            pressTarget = nullptr;
-        std::erase_if(hovered, [&](SceneObject* o) { return gone.count(o) > 0; });
+        pointer.Forget(gone);
         if (gone.count(backControl))
             backControl = nullptr;
         if (gone.count(pauseControl))

@@ -10,7 +10,9 @@
 #include "platform/Behaviour.h"
 #include "platform/Input.h"
 #include "platform/Physics.h"
+#include "platform/PointerDispatch.h"
 #include "platform/Routine.h"
+#include "platform/RoutineScheduler.h"
 #include "platform/SceneObject.h"
 
 namespace moonbrew
@@ -19,44 +21,6 @@ namespace moonbrew
 class Button;
 class Camera;
 class Services;
-
-// Runs the timed routines and delayed calls of one scene.
-class RoutineScheduler
-{
-public:
-    explicit RoutineScheduler(const Clock& clock) : clock(clock) {}
-    ~RoutineScheduler();
-
-    double Now() const;
-    long long Frame() const;
-
-    void Start(Behaviour& owner, Routine routine);
-    void Invoke(Behaviour& owner, std::function<void()> call, float seconds);
-    // Resumes every routine whose wait is over and runs the calls that are due.
-    void Run();
-    // Ends everything the behaviour owns.
-    void Forget(const Behaviour& owner);
-    void Clear();
-
-    size_t RoutineCount() const { return routines.size(); }
-
-private:
-    struct Entry
-    {
-        Routine::Handle handle;
-        Behaviour* owner;
-    };
-    struct Call
-    {
-        Behaviour* owner;
-        double due;
-        long long setInFrame;
-        std::function<void()> call;
-    };
-    const Clock& clock;
-    std::vector<Entry> routines;
-    std::vector<Call> calls;
-};
 
 // One loaded scene: its objects (live ones and templates), its physics, its
 // routines. A scene is built first (objects made, components attached, no
@@ -135,9 +99,6 @@ private:
     void RunStarts();
     void PhysicsStep();
     void DispatchTriggers();
-    void HandlePointer(const std::vector<InputEvent>& events);
-    SceneObject* ControlForKey(const std::string& key) const;
-    void UpdateHover(Vec2 screen, const SceneObject* ignore);
     void AdvanceParts(float seconds);
     void FlushDestroyed();
 
@@ -152,12 +113,10 @@ private:
     int copyDepth = 0;
     Camera* mainCamera = nullptr;
 
-    // Pointer state.
-    SceneObject* pressTarget = nullptr;
-    std::vector<SceneObject*> hovered;
+    PointerDispatch pointer{*this};
 
     std::vector<Behaviour*> behaviours;
-    // Components moved on every frame: animators, audio sources, layouts.
+    // The components that asked to be advanced every frame.
     std::vector<Component*> advancing;
     std::vector<SceneObject*> roots;
     std::vector<SceneObject*> pendingDestroy;

@@ -14,7 +14,7 @@ bool Button::Click()
     // Handlers may add handlers or destroy things; run a snapshot.
     const auto handlers = onClick;
     for (const auto& handler : handlers)
-        handler();
+        handler(Object());
     return true;
 }
 
@@ -26,7 +26,7 @@ void Toggle::SetIsOn(bool on)
     ShowState();
     const auto handlers = onValueChanged;
     for (const auto& handler : handlers)
-        handler(isOn);
+        handler(Object(), isOn);
 }
 
 bool Toggle::Click()

@@ -83,17 +83,24 @@ public:
 };
 
 // Reacts to a click: a press and a release over it. A button that is not
-// interactable, or not enabled, does nothing and looks dimmed.
+// interactable, or not enabled, does nothing and looks dimmed. Handlers get
+// the button's own object, so that in a copy of a template they reach the
+// copy's parts (a handler that captures template pointers would not).
 class Button : public Cloneable<Button>
 {
 public:
     const char* TypeName() const override { return "Button"; }
 
     bool interactable = true;
-    std::vector<std::function<void()>> onClick;
+    std::vector<std::function<void(SceneObject&)>> onClick;
     AudioClip clickSound;
 
-    void AddClick(std::function<void()> handler) { onClick.push_back(std::move(handler)); }
+    void AddClick(std::function<void(SceneObject&)> handler) { onClick.push_back(std::move(handler)); }
+    // For handlers that reach only objects outside any template.
+    void AddClick(std::function<void()> handler)
+    {
+        onClick.push_back([handler = std::move(handler)](SceneObject&) { handler(); });
+    }
     // Runs the click handlers when the button can react; tells whether it did.
     bool Click();
     bool CanReact() const { return interactable && IsLive(); }
@@ -102,14 +109,24 @@ public:
 };
 
 // An on/off switch. A click flips it; setting it from code notifies the
-// handlers too, when the value changes.
+// handlers too, when the value changes. Like a button's, its handlers get the
+// toggle's own object.
 class Toggle : public Cloneable<Toggle>
 {
 public:
     const char* TypeName() const override { return "Toggle"; }
 
     bool interactable = true;
-    std::vector<std::function<void(bool)>> onValueChanged;
+    std::vector<std::function<void(SceneObject&, bool)>> onValueChanged;
+
+    void AddValueChanged(std::function<void(SceneObject&, bool)> handler)
+    {
+        onValueChanged.push_back(std::move(handler));
+    }
+    void AddValueChanged(std::function<void(bool)> handler)
+    {
+        onValueChanged.push_back([handler = std::move(handler)](SceneObject&, bool on) { handler(on); });
+    }
     Sprite onSprite;  // shown by the object's image when on, if set
     Sprite offSprite; // and when off
     AudioClip clickSound;
@@ -137,6 +154,9 @@ public:
     int columns = 4;
 
     void Arrange();
+    // Children come and go: the grid is arranged again every frame.
+    bool AdvancesEachFrame() const override { return true; }
+    void Advance(float) override { Arrange(); }
 };
 
 } // namespace moonbrew

@@ -1,0 +1,158 @@
+#include "platform/PointerDispatch.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/AudioDevice.h"
+#include "platform/Behaviour.h"
+#include "platform/Scene.h"
+#include "platform/Services.h"
+#include "platform/Ui.h"
+
+namespace moonbrew
+{
+
+namespace
+{
+
+template <class F> void ForEachHandler(SceneObject& o, F&& f)
+{
+    // A handler may add components; walk a snapshot.
+    std::vector<Component*> comps;
+    for (const auto& c : o.Components())
+        comps.push_back(c.get());
+    for (Component* c : comps)
+        if (auto* h = dynamic_cast<PointerHandler*>(c); h && c->IsLive())
+            f(*h);
+}
+
+bool HasPointerReceiver(const SceneObject& o)
+{
+    for (const auto& c : o.Components())
+    {
+        if (!c->IsLive())
+            continue;
+        if (dynamic_cast<Button*>(c.get()) || dynamic_cast<Toggle*>(c.get()) ||
+            dynamic_cast<PointerHandler*>(c.get()))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void PointerDispatch::Handle(const std::vector<InputEvent>& events)
+{
+    for (const InputEvent& e : events)
+    {
+        switch (e.kind)
+        {
+        case InputEvent::Kind::PointerDown:
+            if (held)
+                Release(e.position, false);
+            held = true;
+            Press(e.position);
+            break;
+        case InputEvent::Kind::PointerMove:
+            if (held)
+                Drag(e.position);
+            UpdateHover(e.position, pressTarget);
+            break;
+        case InputEvent::Kind::PointerUp:
+            held = false;
+            Release(e.position, true);
+            UpdateHover(e.position, nullptr);
+            break;
+        case InputEvent::Kind::Key:
+            if (e.key == "escape")
+                PressControl(scene.backControl);
+            else if (e.key == "pause")
+                PressControl(scene.pauseControl ? scene.pauseControl : scene.backControl);
+            break;
+        }
+    }
+}
+
+void PointerDispatch::Press(Vec2 at)
+{
+    UpdateHover(at, nullptr);
+    pressTarget = nullptr;
+    for (SceneObject* o = scene.HitTest(at); o; o = o->Parent())
+        if (HasPointerReceiver(*o))
+        {
+            pressTarget = o;
+            break;
+        }
+    if (!pressTarget)
+        return;
+    if (Button* b = pressTarget->Get<Button>(); b && b->CanReact())
+        b->pressed = true;
+    const PointerEvent event{at};
+    ForEachHandler(*pressTarget, [&](PointerHandler& h) { h.OnPointerPress(event); });
+}
+
+void PointerDispatch::Drag(Vec2 at)
+{
+    if (!pressTarget)
+        return;
+    const PointerEvent event{at};
+    ForEachHandler(*pressTarget, [&](PointerHandler& h) { h.OnPointerDrag(event); });
+}
+
+void PointerDispatch::Release(Vec2 at, bool click)
+{
+    SceneObject* target = std::exchange(pressTarget, nullptr);
+    if (!target)
+        return;
+    const PointerEvent event{at};
+    ForEachHandler(*target, [&](PointerHandler& h) { h.OnPointerRelease(event); });
+    Button* button = target->Get<Button>();
+    if (button)
+        button->pressed = false;
+    if (!click)
+        return;
+    SceneObject* over = scene.HitTest(at);
+    if (!over || !over->IsDescendantOf(*target))
+        return;
+    AudioClip sound;
+    if (button && button->Click())
+        sound = button->clickSound;
+    else if (Toggle* toggle = target->Get<Toggle>(); toggle && toggle->Click())
+        sound = toggle->clickSound;
+    else
+        return;
+    if (sound)
+        scene.Platform().audioDevice.Play(sound, 1.0f, false);
+}
+
+void PointerDispatch::UpdateHover(Vec2 at, const SceneObject* ignore)
+{
+    std::vector<SceneObject*> chain;
+    for (SceneObject* o = scene.HitTest(at, ignore); o; o = o->Parent())
+        chain.push_back(o);
+    const PointerEvent event{at};
+    const auto old = std::exchange(hovered, chain);
+    for (SceneObject* o : old)
+        if (std::find(chain.begin(), chain.end(), o) == chain.end())
+            ForEachHandler(*o, [&](PointerHandler& h) { h.OnPointerLeave(event); });
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        if (std::find(old.begin(), old.end(), *it) == old.end())
+            ForEachHandler(**it, [&](PointerHandler& h) { h.OnPointerEnter(event); });
+}
+
+void PointerDispatch::PressControl(SceneObject* control)
+{
+    if (!control)
+        return;
+    if (Button* b = control->Get<Button>())
+        b->Click();
+}
+
+void PointerDispatch::Forget(const std::unordered_set<SceneObject*>& gone)
+{
+    if (gone.count(pressTarget))
+        pressTarget = nullptr;
+    std::erase_if(hovered, [&](SceneObject* o) { return gone.count(o) > 0; });
+}
+
+} // namespace moonbrew

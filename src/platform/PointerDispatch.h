@@ -1,0 +1,53 @@
+#pragma once
+
+#include <unordered_set>
+#include <vector>
+
+#include "platform/Input.h"
+#include "platform/Math.h"
+
+namespace moonbrew
+{
+
+class Scene;
+class SceneObject;
+
+// Turns one frame's raw pointer events into what the scene's objects hear:
+// press, drag and release on the object that was pressed (or its nearest
+// parent that takes the pointer), enter and leave on every object whose
+// subtree the pointer comes into or goes out of, clicks on buttons and
+// toggles, and escape on the scene's back control.
+//
+// The pointer's held state is followed event by event, so a down, a move and
+// an up that arrive in one frame still make a drag. A press never steals
+// another: a new press first releases the old one (a button it held is let go
+// without a click).
+class PointerDispatch
+{
+public:
+    explicit PointerDispatch(Scene& scene) : scene(scene) {}
+
+    void Handle(const std::vector<InputEvent>& events);
+    // Drops the objects about to be destroyed.
+    void Forget(const std::unordered_set<SceneObject*>& gone);
+
+    SceneObject* PressTarget() const { return pressTarget; }
+    bool Held() const { return held; }
+
+private:
+    void Press(Vec2 at);
+    void Drag(Vec2 at);
+    // Ends the current press; `click` lets a button or toggle under the
+    // pointer react, a cancelled press only lets go.
+    void Release(Vec2 at, bool click);
+    void UpdateHover(Vec2 at, const SceneObject* ignore);
+    // A key's control (the back control, the pause control): its button clicks.
+    void PressControl(SceneObject* control);
+
+    Scene& scene;
+    SceneObject* pressTarget = nullptr;
+    std::vector<SceneObject*> hovered;
+    bool held = false;
+};
+
+} // namespace moonbrew
