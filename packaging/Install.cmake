@@ -60,16 +60,23 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 include(CPack)
 
-# The desktop entry and the AppStream metadata checked by the desktop's own
-# validators, where they are installed (tools/dependencies.sh installs them
-# for ./test.sh); elsewhere these tests report themselves skipped.
-function(moonbrew_desktop_file_tests)
-  set(skipped 77)
+# The program's own tests as an installation sees it: the desktop entry and
+# the AppStream metadata checked by the desktop's own validators where they
+# are installed (tools/dependencies.sh installs them for ./test.sh; elsewhere
+# these two report themselves skipped), the version it prints, and the log's
+# first line.
+function(moonbrew_install_tests)
   add_test(NAME desktop_entry_validates
     COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/packaging/validate.sh" desktop-file-validate
             "${MOONBREW_PACKAGING}/${MOONBREW_APP_ID}.desktop")
   add_test(NAME metainfo_validates
     COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/packaging/validate.sh" appstreamcli validate --no-net
             "${MOONBREW_PACKAGING}/${MOONBREW_APP_ID}.metainfo.xml")
-  set_tests_properties(desktop_entry_validates metainfo_validates PROPERTIES SKIP_RETURN_CODE ${skipped})
+  set_tests_properties(desktop_entry_validates metainfo_validates PROPERTIES SKIP_RETURN_CODE 77)
+  add_test(NAME program_prints_its_version COMMAND moonbrew --version)
+  string(REPLACE "." "[.]" version "${PROJECT_VERSION}")
+  set_tests_properties(program_prints_its_version PROPERTIES PASS_REGULAR_EXPRESSION "^moonbrew ${version}\n$")
+  add_test(NAME program_log_starts_with_its_version
+    COMMAND "${CMAKE_COMMAND}" "-DPROGRAM=$<TARGET_FILE:moonbrew>" "-DVERSION=${PROJECT_VERSION}"
+            "-DFOLDER=${CMAKE_CURRENT_BINARY_DIR}/first-log-line" -P "${CMAKE_CURRENT_SOURCE_DIR}/packaging/FirstLogLine.cmake")
 endfunction()
