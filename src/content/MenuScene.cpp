@@ -75,11 +75,13 @@ void BuildMenuScene(Scene& scene)
     SceneObject& panels = kit::AddCanvas(scene, "Panels", 10);
 
     SceneObject& infoShade = kit::AddShade(scene, panels, "InformationScreen", kit::kDim);
-    SceneObject& infoPanel = kit::AddImage(scene, panels, "Information", "panel_large", {640, 360}, {1040, 660});
+    SceneObject& infoPanel =
+        kit::AddImage(scene, panels, "Information", "panel_large", {640, 360}, {1040, 660});
     infoPanel.Get<Image>()->raycastTarget = true;
     kit::AddOpenAnimation(infoPanel);
     kit::AddLabel(scene, infoPanel, "Heading", "How to play", {0, -255}, {700, 70}, 50, kit::kGold);
-    kit::AddLabel(scene, infoPanel, "Text", kHowToPlay, {0, 25}, {900, 470}, 27, kit::kMoonlight, TextAlign::Left);
+    kit::AddLabel(scene, infoPanel, "Text", kHowToPlay, {0, 25}, {900, 470}, 27, kit::kMoonlight,
+                  TextAlign::Left);
     kit::AddRoundButton(scene, infoPanel, "CloseInfoButton", "icon_close", {470, -280}, 92,
                         [&menu] { menu.CloseInformation(); });
     menu.informationScreen = &infoShade;
