@@ -37,9 +37,9 @@ TEST(AssetFolderTest, VariableThenInstalledFolderWithArtThenSourceTree)
         {"", installed, installedFolder},
         {"/my/assets", installed, "/my/assets"},
         {"/my/assets", {}, "/my/assets"},
-        {nullptr, empty, source},                   // a folder without art is not an installation
+        {nullptr, empty, source},                     // a folder without art is not an installation
         {nullptr, prefix.Path() / "missing", source}, // a program run where it was built
-        {nullptr, {}, source},                      // SDL could not tell where the program is
+        {nullptr, {}, source},                        // SDL could not tell where the program is
     };
     for (const auto& c : cases)
     {

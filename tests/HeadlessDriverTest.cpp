@@ -185,7 +185,8 @@ TEST_F(HeadlessDriverTest, TapAndKeyPressThePointer)
 TEST_F(HeadlessDriverTest, PauseKeyPressesThePauseControlWhereTheSceneHasOne)
 {
     rt.runtime->ActiveScene()->pauseControl = rt.runtime->ActiveScene()->FindByName("Big Button");
-    for (const auto& [script, clicked] : {std::pair{"key pause", "Big Button"}, std::pair{"key escape", "Back"}})
+    for (const auto& [script, clicked] :
+         {std::pair{"key pause", "Big Button"}, std::pair{"key escape", "Back"}})
     {
         clicks.clear();
         const DriverRun run = RunScript(script);

@@ -30,7 +30,10 @@ protected:
     void SetUp() override { log.SetEchoToStderr(false); }
 
     fs::path File() const { return folder.Path() / "settings.json"; }
-    void Write(const std::string& text) const { std::ofstream(File(), std::ios::binary | std::ios::trunc) << text; }
+    void Write(const std::string& text) const
+    {
+        std::ofstream(File(), std::ios::binary | std::ios::trunc) << text;
+    }
 
     testsupport::TempFolder folder;
     Log log;

@@ -171,8 +171,11 @@ TEST(WindowEventsTest, GameKeysBecomeKeyEvents)
         SDL_Keycode key;
         const char* name;
     };
-    const Case cases[] = {
-        {SDLK_ESCAPE, "escape"}, {SDLK_AC_BACK, "escape"}, {SDLK_F3, "f3"}, {SDLK_F11, "f11"}, {SDLK_F12, "f12"}};
+    const Case cases[] = {{SDLK_ESCAPE, "escape"},
+                          {SDLK_AC_BACK, "escape"},
+                          {SDLK_F3, "f3"},
+                          {SDLK_F11, "f11"},
+                          {SDLK_F12, "f12"}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -214,13 +217,14 @@ TEST(WindowEventsTest, GamepadSouthTapsEastIsBackStartPauses)
     Translation window({1280, 720});
     window.events.Handle(ControllerButton(SDL_CONTROLLER_BUTTON_A), window.size, window.input);
     window.input.BeginFrame();
-    EXPECT_TRUE(window.input.PrimaryPressedThisFrame()) << "the south button taps at the centre, as space does";
+    EXPECT_TRUE(window.input.PrimaryPressedThisFrame())
+        << "the south button taps at the centre, as space does";
     EXPECT_EQ(window.input.PointerPosition(), (Vec2{640, 360}));
 
-    const auto got = window.Feed({ControllerButton(SDL_CONTROLLER_BUTTON_B),
-                                  ControllerButton(SDL_CONTROLLER_BUTTON_START),
-                                  ControllerButton(SDL_CONTROLLER_BUTTON_X), ControllerButton(SDL_CONTROLLER_BUTTON_Y),
-                                  ControllerButton(SDL_CONTROLLER_BUTTON_BACK)});
+    const auto got =
+        window.Feed({ControllerButton(SDL_CONTROLLER_BUTTON_B), ControllerButton(SDL_CONTROLLER_BUTTON_START),
+                     ControllerButton(SDL_CONTROLLER_BUTTON_X), ControllerButton(SDL_CONTROLLER_BUTTON_Y),
+                     ControllerButton(SDL_CONTROLLER_BUTTON_BACK)});
     std::vector<std::string> keys;
     for (const InputEvent& e : got)
         if (e.kind == Kind::Key)
@@ -325,8 +329,14 @@ protected:
         std::optional<WindowPlacement> closed;
         WindowOptions options;
         options.placement = placement;
-        options.closed = [&](const WindowPlacement& last) { closed = last; };
-        options.frameHook = [&] { runtime->Platform().Quit(); };
+        options.closed = [&](const WindowPlacement& last)
+        {
+            closed = last;
+        };
+        options.frameHook = [&]
+        {
+            runtime->Platform().Quit();
+        };
         EXPECT_EQ(RunWindow(*runtime, log, options), 0);
         return closed;
     }
