@@ -470,9 +470,9 @@ bool SaveTargetPng(SDL_Renderer& target, const std::filesystem::path& file, std:
     int height = 0;
     SDL_GetRendererOutputSize(&target, &width, &height);
     std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> pixels(
-        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888), SDL_FreeSurface);
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 24, SDL_PIXELFORMAT_RGB24), SDL_FreeSurface);
     if (!pixels ||
-        SDL_RenderReadPixels(&target, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels->pixels, pixels->pitch) != 0)
+        SDL_RenderReadPixels(&target, nullptr, SDL_PIXELFORMAT_RGB24, pixels->pixels, pixels->pitch) != 0)
     {
         error = std::string("could not read the screen (") + SDL_GetError() + ")";
         return false;

@@ -283,7 +283,7 @@ private:
             SDL_RenderPresent(window.renderer);
     }
 
-    // What the screen shows now, at its own pixel size.
+    // What the screen shows now, at its own pixel size, without transparency.
     void SaveScreenshotFile()
     {
         if (options.screenshotFolder.empty())
