@@ -4,7 +4,9 @@
 
 # The desktop entry's and the AppStream component's identifier, in one place.
 set(MOONBREW_APP_ID org.moonbrew.Moonbrew)
-string(TIMESTAMP MOONBREW_RELEASE_DATE "%Y-%m-%d" UTC)
+# The day this version was released, for the metadata and the manual page;
+# changed together with the project's version.
+set(MOONBREW_RELEASE_DATE 2026-12-23)
 set(MOONBREW_PACKAGING "${CMAKE_CURRENT_BINARY_DIR}/packaging")
 
 configure_file(packaging/moonbrew.desktop.in "${MOONBREW_PACKAGING}/${MOONBREW_APP_ID}.desktop" @ONLY)
