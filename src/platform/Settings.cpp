@@ -114,18 +114,18 @@ void ReadAdMode(const json& root, const std::string& where, Settings& settings, 
 }
 
 // A window side: a whole number the window can have.
-void ReadWindowSide(const json& root, const char* key, const std::string& where, int& side, Log& log)
+void ReadWindowSide(const json& root, const char* key, int smallest, const std::string& where, int& side,
+                    Log& log)
 {
     const auto found = root.find(key);
     if (found == root.end())
     {
         return;
     }
-    if (!found->is_number_integer() || found->get<long long>() < WindowPlacement::kSmallest ||
+    if (!found->is_number_integer() || found->get<long long>() < smallest ||
         found->get<long long>() > WindowPlacement::kLargest)
     {
-        log.Error(where + "\"" + key + "\" must be a whole number from " +
-                  std::to_string(WindowPlacement::kSmallest) + " to " +
+        log.Error(where + "\"" + key + "\" must be a whole number from " + std::to_string(smallest) + " to " +
                   std::to_string(WindowPlacement::kLargest) + ", got " + found->dump() +
                   "; using the default " + std::to_string(side));
         return;
@@ -135,8 +135,9 @@ void ReadWindowSide(const json& root, const char* key, const std::string& where,
 
 void ReadWindow(const json& root, const std::string& where, Settings& settings, Log& log)
 {
-    ReadWindowSide(root, kWindowWidthKey, where, settings.window.width, log);
-    ReadWindowSide(root, kWindowHeightKey, where, settings.window.height, log);
+    ReadWindowSide(root, kWindowWidthKey, WindowPlacement::kSmallestWidth, where, settings.window.width, log);
+    ReadWindowSide(root, kWindowHeightKey, WindowPlacement::kSmallestHeight, where, settings.window.height,
+                   log);
     const auto found = root.find(kFullscreenKey);
     if (found == root.end())
     {

@@ -22,7 +22,9 @@ enum class AdMode
 // coordinates while it was windowed, and whether it was full screen.
 struct WindowPlacement
 {
-    static constexpr int kSmallest = 320;
+    // The window can be made no smaller than a quarter of the canvas.
+    static constexpr int kSmallestWidth = 320;
+    static constexpr int kSmallestHeight = 180;
     static constexpr int kLargest = 16384;
 
     int width = 1280;
@@ -34,7 +36,8 @@ struct WindowPlacement
 
 // The settings of the platform services, read from settings.json in the data directory:
 // {"adGameId": "3581240", "ads": "ready"}, and once a window has closed also
-// "windowWidth", "windowHeight" (whole numbers from 320 to 16384) and "fullscreen" (true or false).
+// "windowWidth" (a whole number from 320 to 16384), "windowHeight" (from 180 to 16384) and "fullscreen" (true
+// or false).
 struct Settings
 {
     std::string adGameId = "3581240"; // exactly 7 decimal digits

@@ -22,8 +22,6 @@ namespace moonbrew
 namespace
 {
 
-constexpr int kSmallestWidth = 1280 / 4;
-constexpr int kSmallestHeight = 720 / 4;
 constexpr double kFrameSeconds = 1.0 / 60.0;
 // While suspended the loop only waits for the window to come back.
 constexpr int kSuspendedWaitMs = 100;
@@ -92,7 +90,7 @@ struct SdlWindow
             log.Error(std::string("window: could not open a window (") + SDL_GetError() + ")");
             return false;
         }
-        SDL_SetWindowMinimumSize(window, kSmallestWidth, kSmallestHeight);
+        SDL_SetWindowMinimumSize(window, WindowPlacement::kSmallestWidth, WindowPlacement::kSmallestHeight);
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (renderer)
             return true;
