@@ -208,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--seed", "-1"}, "'-1'"}, BadCase{{"--seed", "+5"}, "'+5'"},
         BadCase{{"--seed", "12abc"}, "'12abc'"}, BadCase{{"--seed", ""}, "--seed"},
         BadCase{{"--seed", "18446744073709551616"}, "'18446744073709551616'"},
-        BadCase{{"--scene"}, "--scene needs a value"}, BadCase{{"--scene", "6"}, "'6'"},
+        BadCase{{"--scene"}, "--scene needs a value"}, BadCase{{"--scene", "1.5"}, "'1.5'"},
         BadCase{{"--scene", "-1"}, "'-1'"}, BadCase{{"--scene", "two"}, "'two'"},
         BadCase{{"--script", "run.txt"}, "--script needs --headless"},
         BadCase{{"--headless", "--script"}, "--script needs a value"},

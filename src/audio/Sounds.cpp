@@ -436,9 +436,21 @@ ClipData Purchase(float length)
     return synth::FinishOneShot(std::move(out));
 }
 
-// A medal lights up: a bright ding on G6 over a soft C6, its partials nearly harmonic so it rings
-// sweet rather than clangy.
-ClipData Medal(float length)
+// A medal lights up: a bright ding over a softer note an octave or so below, its partials nearly
+// harmonic so it rings sweet rather than clangy. The three medals ring C, E and G of one chord, so
+// coins lighting together on the achievements board sound as one; gold adds a rising sparkle.
+struct MedalVoice
+{
+    std::string_view ding;
+    std::string_view under;
+    bool sparkle = false;
+};
+
+constexpr MedalVoice kBronzeMedal{"C6", "C5"};
+constexpr MedalVoice kSilverMedal{"E6", "G5"};
+constexpr MedalVoice kGoldMedal{"G6", "C6", true};
+
+ClipData Medal(float length, const MedalVoice& voice)
 {
     constexpr std::array<Partial, 5> ding = {{{1.0f, 1.0f, 0.22f},
                                               {2.0f, 0.5f, 0.12f},
@@ -446,8 +458,17 @@ ClipData Medal(float length)
                                               {4.2f, 0.15f, 0.04f},
                                               {5.4f, 0.08f, 0.03f}}};
     Samples out = Silence(length);
-    Place(out, Bell(NoteFrequency("G6"), length, ding), 0.0f, 0.8f);
-    Place(out, Bell(NoteFrequency("C6"), length, ding), 0.0f, 0.35f);
+    Place(out, Bell(NoteFrequency(voice.ding), length, ding), 0.0f, 0.8f);
+    Place(out, Bell(NoteFrequency(voice.under), length, ding), 0.0f, 0.35f);
+    if (voice.sparkle)
+    {
+        constexpr std::array<std::string_view, 3> rising = {"C7", "E7", "G7"};
+        for (std::size_t n = 0; n < rising.size(); ++n)
+        {
+            Place(out, Bell(NoteFrequency(rising[n]), 0.3f, synth::kChime),
+                  0.08f + 0.06f * static_cast<float>(n), 0.14f);
+        }
+    }
     synth::AddReverb(out, Reverb(0.45f, 0.8f), 0.22f, kOneShot);
     return synth::FinishOneShot(std::move(out));
 }
@@ -478,6 +499,21 @@ ClipData YellowPotion(float length)
 ClipData VioletPotion(float length)
 {
     return Potion(length, kVioletPotion);
+}
+
+ClipData BronzeMedal(float length)
+{
+    return Medal(length, kBronzeMedal);
+}
+
+ClipData SilverMedal(float length)
+{
+    return Medal(length, kSilverMedal);
+}
+
+ClipData GoldMedal(float length)
+{
+    return Medal(length, kGoldMedal);
 }
 
 // A song's length comes from its form (tempo, metre, bars), which the table reads directly.
@@ -534,7 +570,9 @@ constexpr std::array kRecipes = {
     Recipe{"click", 0.06f, Click},
     Recipe{"reward", 1.2f, Reward},
     Recipe{"purchase", 0.9f, Purchase},
-    Recipe{"medal", 0.5f, Medal},
+    Recipe{"medal_bronze", 0.5f, BronzeMedal},
+    Recipe{"medal_silver", 0.5f, SilverMedal},
+    Recipe{"medal_gold", 0.7f, GoldMedal},
     Recipe{"ad_music", music::kAdvertForm.Seconds(), AdvertSong},
     Recipe{"music_menu", music::kMenuForm.Seconds(), MenuSong},
     Recipe{"music_run", music::kRunForm.Seconds(), RunSong},

@@ -3,7 +3,9 @@
 #include "platform/AudioLibrary.h"
 #include "platform/AudioSource.h"
 #include "platform/Camera.h"
+#include "platform/PreferenceStore.h"
 #include "platform/Services.h"
+#include "state/SavedKeys.h"
 
 namespace moonbrew::kit
 {
@@ -131,6 +133,12 @@ SceneObject& AddMusic(Scene& scene, std::string name, const std::string& clip)
     source.playOnActivate = true;
     source.SetVolume(0.7f);
     return o;
+}
+
+bool MusicAllowed(Scene& scene)
+{
+    const PreferenceStore& prefs = scene.Platform().prefs;
+    return !prefs.HasKey(keys::kGameMusic) || prefs.GetInt(keys::kGameMusic) != 0;
 }
 
 } // namespace moonbrew::kit

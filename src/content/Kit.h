@@ -48,6 +48,9 @@ void AddAttentionPulse(SceneObject& object);
 
 // An object that plays a looping clip while it is active.
 SceneObject& AddMusic(Scene& scene, std::string name, const std::string& clip);
+// Whether the menu's music setting lets a scene's music play: it does unless
+// the player switched it off (a setting not made yet counts as on).
+bool MusicAllowed(Scene& scene);
 
 AudioClip Clip(Scene& scene, const std::string& name);
 

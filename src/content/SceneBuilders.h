@@ -10,5 +10,8 @@ class Scene;
 void BuildIntroScene(Scene& scene);
 void BuildMenuScene(Scene& scene);
 void BuildJourneyScene(Scene& scene);
+void BuildAchievementsScene(Scene& scene);
+void BuildLabScene(Scene& scene);
+void BuildFirstLabScene(Scene& scene);
 
 } // namespace moonbrew

@@ -20,7 +20,13 @@ void Traverse(SceneObject* o, std::vector<SceneObject*>& out, bool activeOnly)
     if (activeOnly && !o->ActiveInTree())
         return;
     out.push_back(o);
-    for (SceneObject* child : o->Children())
+    const auto& children = o->Children();
+    if (activeOnly && children.size() > 1 && o->Get<Stack>())
+    {
+        Traverse(children.back(), out, activeOnly);
+        return;
+    }
+    for (SceneObject* child : children)
         Traverse(child, out, activeOnly);
 }
 

@@ -142,6 +142,15 @@ private:
     bool isOn = true;
 };
 
+// Its object's children lie on one another, so only the last of them (the top
+// one) is drawn and takes the pointer; the ones beneath cost nothing in a
+// frame however many there are.
+class Stack : public Cloneable<Stack>
+{
+public:
+    const char* TypeName() const override { return "Stack"; }
+};
+
 // Places the active children of its object in a grid of equal cells, row by
 // row from the top-left, centred on the object.
 class GridLayout : public Cloneable<GridLayout>

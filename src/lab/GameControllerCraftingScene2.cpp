@@ -1,0 +1,325 @@
+#include "lab/GameControllerCraftingScene2.h"
+
+#include "lab/InventoryManager2.h"
+#include "lab/ItemData.h"
+#include "lab/ItemDrag2.h"
+#include "lab/ItemManager2.h"
+#include "lab/Recipes.h"
+#include "platform/Animator.h"
+#include "platform/AudioSource.h"
+#include "platform/PointerRelay.h"
+#include "platform/PreferenceStore.h"
+#include "platform/Random.h"
+#include "platform/Scene.h"
+#include "platform/Ui.h"
+#include "shell/SceneLoading.h"
+#include "state/Inventory.h"
+#include "state/Items.h"
+#include "state/SavedKeys.h"
+#include "state/Tags.h"
+
+namespace moonbrew
+{
+
+namespace
+{
+
+// Berry products are taken five at a time.
+constexpr int kBerriesPerProduct = 5;
+
+// Holder n takes a potion while the pointer has made holder object n the
+// drop target.
+int HolderByTag(const std::string& tag)
+{
+    for (size_t n = 0; n < tags::kHandHolder.size(); ++n)
+        if (tag == tags::kHandHolder[n])
+            return static_cast<int>(n);
+    return -1;
+}
+
+} // namespace
+
+void GameControllerCraftingScene2::VisitFields(FieldVisitor& v)
+{
+    Visit(v, "isItemDragging", isItemDragging);
+    Visit(v, "currentParentCell", currentParentCell);
+    Visit(v, "newParentCell", newParentCell);
+    Visit(v, "cauldron", cauldron);
+    Visit(v, "trashBin", trashBin);
+    Visit(v, "soundManager", soundManager);
+    std::vector<int> flags(potionsMade.begin(), potionsMade.end());
+    Visit(v, "potionsMade", flags);
+    Visit(v, "loadingScreen", loadingScreen);
+    Visit(v, "productShowingBox", productShowingBox);
+    Visit(v, "informationBG", informationBG);
+    Visit(v, "informationOverlay", informationOverlay);
+    Visit(v, "multiplier", multiplier);
+    Visit(v, "potionPickingBox", potionPickingBox);
+    Visit(v, "productImage", productImage);
+    Visit(v, "productName", productName);
+    Visit(v, "description", description);
+    Visit(v, "benefit", benefit);
+    Visit(v, "timerText", timerText);
+    Visit(v, "boilingSound", boilingSound);
+    Visit(v, "dropInCauldron", dropInCauldron);
+    Visit(v, "fillMeter", fillMeter);
+    Visit(v, "boilButton", boilButton);
+    Visit(v, "dummyBgImage", dummyBgImage);
+    Visit(v, "im", im);
+    Visit(v, "itemMan", itemMan);
+    Visit(v, "canDropHere", canDropHere);
+    Visit(v, "showBoilButton", showBoilButton);
+    Visit(v, "numberOfIngredients", numberOfIngredients);
+    Visit(v, "ingredientsNeeded", ingredientsNeeded);
+    Visit(v, "ingredients", ingredients);
+    Visit(v, "productFoundID", productFoundID);
+}
+
+void GameControllerCraftingScene2::OnStart()
+{
+    loadingScreen->SetActive(false);
+    informationBG->SetActive(false);
+    informationOverlay->SetActive(false);
+    if (AudioSource* music = soundManager->Get<AudioSource>())
+        music->Play();
+    showBoilButton = false;
+    isItemDragging = false;
+    canDropHere = false;
+    numberOfIngredients = 0;
+    ingredientsNeeded = 6;
+    ingredients.clear();
+    potionsMade = {};
+    Prefs().SetString(keys::kPotionsMadeString, "00000");
+    if (AudioSource* source = cauldron->Get<AudioSource>())
+        source->clip = dropInCauldron;
+}
+
+void GameControllerCraftingScene2::OnFrame()
+{
+    fillMeter->SetFillAmount(static_cast<float>(numberOfIngredients) / static_cast<float>(ingredientsNeeded));
+    boilButton->Object().SetActive(showBoilButton);
+}
+
+void GameControllerCraftingScene2::PlaceObject(SceneObject& temp)
+{
+    if (!canDropHere || !newParentCell)
+    {
+        PutBack(temp);
+        return;
+    }
+    const int itemId = temp.Get<ItemData>()->itemId;
+    if (newParentCell->tag == tags::kCauldron && numberOfIngredients < ingredientsNeeded)
+    {
+        if (AudioSource* source = cauldron->Get<AudioSource>())
+            source->Play();
+        temp.SetParent(trashBin, true);
+        // The item is the bin's only child: it goes at the end of the frame.
+        GetScene().Destroy(temp);
+        ++numberOfIngredients;
+        if (numberOfIngredients == ingredientsNeeded)
+            showBoilButton = true;
+        im->RemoveFromInventory(itemId);
+        ingredients.push_back(ItemCode(itemId));
+        KeepIngredients();
+        return;
+    }
+    const int holder = HolderByTag(newParentCell->tag);
+    if (holder < 0 || !items::IsPotion(itemId))
+    {
+        PutBack(temp);
+        return;
+    }
+    PreferenceStore& prefs = Prefs();
+    const auto n = static_cast<size_t>(holder);
+    if (prefs.GetInt(keys::kHolder[n]) != 0)
+    {
+        PutBack(temp);
+        return;
+    }
+    temp.SetParent(newParentCell, true);
+    temp.SetWorldPosition(newParentCell->WorldPosition());
+    if (ItemDrag2* drag = temp.Get<ItemDrag2>())
+        drag->SetEnabled(false);
+    if (PointerRelay* relay = temp.Get<PointerRelay>())
+        relay->SetEnabled(false);
+    im->RemoveFromInventory(itemId);
+    prefs.SetInt(keys::kHolder[n], itemId);
+    prefs.SetInt(keys::kHolderDuration[n], temp.Get<ItemData>()->itemDuration);
+}
+
+void GameControllerCraftingScene2::PutBack(SceneObject& temp)
+{
+    if (!currentParentCell)
+        return;
+    temp.SetParent(currentParentCell, true);
+    temp.SetWorldPosition(currentParentCell->WorldPosition());
+}
+
+void GameControllerCraftingScene2::SaveToSavedInventory(const std::vector<int>& tempInventory)
+{
+    Prefs().SetString(keys::kSavedInventory, EncodeInventory(tempInventory));
+}
+
+std::string GameControllerCraftingScene2::JoinedIngredients() const
+{
+    std::string codes;
+    for (const std::string& code : ingredients)
+        codes += code;
+    return codes;
+}
+
+void GameControllerCraftingScene2::KeepIngredients()
+{
+    Prefs().SetString(keys::kCauldronIngredients, JoinedIngredients());
+}
+
+void GameControllerCraftingScene2::BoilCauldron()
+{
+    cauldron->tag = tags::kCauldronHidden;
+    if (AudioSource* source = cauldron->Get<AudioSource>())
+    {
+        source->clip = boilingSound;
+        source->loop = true;
+        source->Play();
+    }
+    showBoilButton = false;
+    if (Animator* animator = cauldron->Get<Animator>())
+        animator->SetBool("isOnFire", true);
+}
+
+void GameControllerCraftingScene2::StopFireCauldron()
+{
+    cauldron->tag = tags::kCauldron;
+    if (Animator* animator = cauldron->Get<Animator>())
+        animator->SetBool("isOnFire", false);
+    MakeProduct();
+    if (AudioSource* source = cauldron->Get<AudioSource>())
+    {
+        source->Stop();
+        source->loop = false;
+        source->clip = dropInCauldron;
+    }
+}
+
+void GameControllerCraftingScene2::MakeProduct()
+{
+    // The boil button shows only with six ingredients in the cauldron.
+    const std::string recipeCode = JoinedIngredients();
+    int product = 0;
+    if (const auto known = recipes::Lookup(recipeCode))
+        product = *known;
+    else
+        product = recipes::RandomTableFor(
+            recipeCode)[static_cast<size_t>(Rand().Range(0, recipes::kRandomDrawEnd))];
+    if (items::IsPotionKind(product))
+        potionsMade[static_cast<size_t>(product - items::kFirstPotion)] = 1;
+    numberOfIngredients = 0;
+    ingredients.clear();
+    KeepIngredients();
+    ShowProduct(product);
+    StorePotionDiscovery(Prefs(), potionsMade);
+}
+
+void GameControllerCraftingScene2::ShowProduct(int productID)
+{
+    const SceneObject* item = itemMan->PickItemFromList(productID);
+    const ItemData* data = item ? item->Get<ItemData>() : nullptr;
+    if (!data)
+        return;
+    if (const Image* picture = item->Get<Image>())
+    {
+        productImage->sprite = picture->sprite;
+        // A bottle is taller than a berry: keep the picture's own shape.
+        if (picture->size.y > 0.0f)
+            productImage->size.x = productImage->size.y * picture->size.x / picture->size.y;
+    }
+    productName->text = data->itemName;
+    description->text = "You made a " + data->itemName;
+    benefit->text = data->itemBenefit;
+    timerText->text = data->itemDuration >= 1 ? std::to_string(data->itemDuration) + " sec" : "Instant";
+    multiplier->SetActive(productID <= 9);
+    productShowingBox->SetActive(true);
+    productFoundID = productID;
+}
+
+void GameControllerCraftingScene2::CloseProductBox()
+{
+    productShowingBox->SetActive(false);
+    if (SceneObject* first = productShowingBox->Child(0))
+        first->localScale = {0.0f, 0.0f, 0.0f};
+}
+
+void GameControllerCraftingScene2::TakeButtonCall()
+{
+    const int id = productFoundID;
+    const int count = items::IsBerry(id) ? kBerriesPerProduct : 1;
+    for (int i = 0; i < count; ++i)
+        im->PopulateInventory(id);
+    CloseProductBox();
+    std::string codes;
+    for (int i = 0; i < count; ++i)
+        codes += ItemCode(id);
+    AppendToSavedInventory(Prefs(), codes);
+}
+
+void GameControllerCraftingScene2::ThrowButtonCall()
+{
+    CloseProductBox();
+}
+
+void GameControllerCraftingScene2::PickButtonCall()
+{
+    ShowHint();
+    potionPickingBox->SetActive(true);
+    cauldron->tag = tags::kCauldronHidden;
+}
+
+void GameControllerCraftingScene2::pickClose()
+{
+    potionPickingBox->SetActive(false);
+    cauldron->tag = tags::kCauldron;
+}
+
+void GameControllerCraftingScene2::ShowHint()
+{
+    const PreferenceStore& prefs = Prefs();
+    if (!prefs.HasKey(keys::kGameHints) || prefs.GetInt(keys::kGameHints) != 1)
+        return;
+    informationBG->SetActive(true);
+    informationOverlay->SetActive(true);
+}
+
+void GameControllerCraftingScene2::CloseHint()
+{
+    informationBG->SetActive(false);
+    informationOverlay->SetActive(false);
+}
+
+void GameControllerCraftingScene2::DontShowHints(bool value)
+{
+    Prefs().SetInt(keys::kGameHints, value ? 0 : 1);
+}
+
+void GameControllerCraftingScene2::GoToMenu()
+{
+    if (!ingredients.empty())
+    {
+        AppendToSavedInventory(Prefs(), JoinedIngredients());
+        // Given back once: a second back press (escape while the menu loads)
+        // must not give them back again.
+        ingredients.clear();
+        numberOfIngredients = 0;
+        KeepIngredients();
+    }
+    loadingScreen->SetActive(true);
+    if (AudioSource* music = soundManager->Get<AudioSource>())
+        music->Stop();
+    StartRoutine(LoadYourAsyncScene());
+}
+
+Routine GameControllerCraftingScene2::LoadYourAsyncScene()
+{
+    return moonbrew::LoadYourAsyncScene(Loader(), scenes::kMenu);
+}
+
+} // namespace moonbrew

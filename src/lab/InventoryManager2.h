@@ -1,0 +1,47 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/Behaviour.h"
+
+namespace moonbrew
+{
+
+class CellData;
+class GameControllerCraftingScene2;
+class ItemManager2;
+
+// The lab's stock: the list of item ids, shown as items lying in twelve
+// cells, one kind a cell; and the potions already in the three holders.
+class InventoryManager2 : public Cloneable<InventoryManager2, Behaviour>
+{
+public:
+    const char* TypeName() const override { return "InventoryManager2"; }
+    void VisitFields(FieldVisitor& v) override;
+
+    ItemManager2* itemManagerObject = nullptr;
+    GameControllerCraftingScene2* gc = nullptr;
+    SceneObject* inventoryBox = nullptr;
+    int inventorySlotLimit = 12;
+    SceneObject* cell = nullptr; // the cell template
+    SceneObject* holder1 = nullptr;
+    SceneObject* holder2 = nullptr;
+    SceneObject* holder3 = nullptr;
+    std::string inventoryStringNew;
+    std::vector<int> inventory;
+
+    void OnStart() override;
+
+    void PopulateInventory(int itemId);
+    void RemoveFromInventory(int itemId);
+
+private:
+    void ArrangeInventoryBox(int itemId);
+    void ShowHolders();
+
+    // The cells' slots in cell order, found once when the cells are made.
+    std::vector<CellData*> slots;
+};
+
+} // namespace moonbrew

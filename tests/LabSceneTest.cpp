@@ -1,0 +1,466 @@
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "EngineTestKit.h"
+#include "GameTestSupport.h"
+#include "lab/Cauldron2.h"
+#include "lab/CellData.h"
+#include "lab/GameControllerCraftingScene2.h"
+#include "lab/InventoryManager2.h"
+#include "lab/ItemData.h"
+#include "lab/ItemDrag2.h"
+#include "lab/ItemManager2.h"
+#include "platform/AudioSource.h"
+#include "platform/HeadlessDriver.h"
+#include "platform/PointerRelay.h"
+#include "platform/PreferenceStore.h"
+#include "shell/SceneTable.h"
+#include "state/SavedKeys.h"
+#include "state/Tags.h"
+
+namespace moonbrew
+{
+namespace
+{
+
+using Strings = std::vector<std::string>;
+using Ids = std::vector<int>;
+
+// The lab scene as a player meets it, driven by the headless driver's
+// pointer primitives.
+class LabTest : public test::GameTest
+{
+protected:
+    void OpenLab(const std::string& stock)
+    {
+        Prefs().SetString(keys::kSavedInventory, stock);
+        Start(scenes::kLab);
+    }
+    // Runs driver commands; a bad line fails the test.
+    void Drive(const std::string& script)
+    {
+        std::istringstream in(script);
+        std::ostringstream out;
+        std::ostringstream err;
+        HeadlessDriver driver(*game.runtime, out, err);
+        ASSERT_EQ(driver.Run(in, "lab"), 0) << err.str();
+    }
+    // Picks up the top item named `item`, carries it over `target` and lets go.
+    void Drag(const std::string& item, const std::string& target)
+    {
+        Drive("down " + item + "\nmove 640 120\nmove " + target + "\nup\nframes 1\n");
+    }
+    void DragInto(const std::string& item, int times)
+    {
+        for (int i = 0; i < times; ++i)
+            Drag(item, "Cauldron");
+    }
+
+    GameControllerCraftingScene2& Gc() { return Get<GameControllerCraftingScene2>("LabController"); }
+    InventoryManager2& Im() { return Get<InventoryManager2>("InventoryManager"); }
+    SceneObject& Cell(int i) { return *Find("InventoryBox").Child(i); }
+    SceneObject& Slot(int i) { return *Cell(i).Child(0); }
+    Ids CellIds()
+    {
+        Ids ids;
+        for (int i = 0; i < 12; ++i)
+            ids.push_back(Slot(i).Get<CellData>()->cellId);
+        return ids;
+    }
+    Strings CellCounts()
+    {
+        Strings counts;
+        for (int i = 0; i < 12; ++i)
+            counts.push_back(Slot(i).Get<CellData>()->cellCounter->text);
+        return counts;
+    }
+    std::string Stored(std::string_view key) { return Prefs().GetString(key); }
+    // Brews the given codes as if they had been dropped, through the
+    // cauldron's own end of boiling.
+    void BrewCodes(const Strings& codes)
+    {
+        Gc().ingredients = codes;
+        Gc().numberOfIngredients = 6;
+        Get<Cauldron2>("Cauldron").StopFire();
+        game.Frame();
+    }
+    // Every item object lies on its slot.
+    void ExpectItemsOnTheirSlots()
+    {
+        for (int i = 0; i < 12; ++i)
+            for (const SceneObject* item : Slot(i).Children())
+                EXPECT_TRUE(test::Near(item->WorldPosition(), Slot(i).WorldPosition())) << "cell " << i;
+    }
+};
+
+// Inventory
+
+struct StockCase
+{
+    const char* name;
+    const char* stock;
+    Ids inventory;
+    Ids cells;      // the first cells' ids; the rest are empty
+    Strings counts; // and their labels
+};
+
+class LabStockTest : public LabTest, public ::testing::WithParamInterface<StockCase>
+{
+};
+
+TEST_P(LabStockTest, StockStringFillsTheCellsKindByKind)
+{
+    const StockCase& c = GetParam();
+    OpenLab(c.stock);
+
+    EXPECT_EQ(Im().inventory, c.inventory);
+    Ids cells = c.cells;
+    Strings counts = c.counts;
+    cells.resize(12, 0);
+    counts.resize(12, "0");
+    EXPECT_EQ(CellIds(), cells);
+    EXPECT_EQ(CellCounts(), counts);
+    ExpectItemsOnTheirSlots();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LabStockTest,
+    ::testing::Values(
+        StockCase{"BerriesAndAPotion", "5512013", {5, 5, 1, 2, 13}, {5, 1, 2, 13}, {"2", "1", "1", "1"}},
+        StockCase{"CutPotionEndsTheDecoding", "1101", {1, 1}, {1}, {"2"}},
+        StockCase{"StrangeCharactersAreSkipped", "7a1x014", {1, 14}, {1, 14}, {"1", "1"}},
+        StockCase{"Empty", "", {}, {}, {}},
+        StockCase{"EveryKindFindsACell",
+                  "123456010011012013014111",
+                  {1, 2, 3, 4, 5, 6, 10, 11, 12, 13, 14, 1, 1, 1},
+                  {1, 2, 3, 4, 5, 6, 10, 11, 12, 13, 14},
+                  {"4", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LabTest, HoldersAreWrittenEmptyOrShowTheirPotionLockedInPlace)
+{
+    Prefs().SetInt(keys::kHolder[0], 12);
+    OpenLab("1");
+
+    EXPECT_TRUE(Prefs().HasKey(keys::kHolder[1]));
+    EXPECT_EQ(Prefs().GetInt(keys::kHolder[1]), 0);
+    EXPECT_EQ(Prefs().GetInt(keys::kHolder[2]), 0);
+    SceneObject& holder = Find("HandHolder1");
+    ASSERT_EQ(holder.ChildCount(), 1);
+    SceneObject& potion = *holder.Child(0);
+    EXPECT_EQ(potion.Get<ItemData>()->itemId, 12);
+    EXPECT_FALSE(potion.Get<ItemDrag2>()->Enabled());
+    EXPECT_FALSE(potion.Get<PointerRelay>()->Enabled());
+    EXPECT_EQ(Im().inventory, (Ids{1}));
+
+    Drive("press PickButton\nframes 2\n");
+    Drag("HandHolder1", "Cauldron");
+    EXPECT_EQ(potion.Parent(), &holder);
+    EXPECT_EQ(Gc().numberOfIngredients, 0);
+}
+
+// Dragging
+
+TEST_F(LabTest, DroppingTheOnlyBerryFreesItsCellForTheNextKind)
+{
+    OpenLab("122");
+    DragInto("Item1", 1);
+
+    EXPECT_EQ(CellIds()[0], 0);
+    EXPECT_EQ(CellCounts()[0], "0");
+    EXPECT_EQ(Stored(keys::kSavedInventory), "22");
+    EXPECT_EQ(Gc().ingredients, (Strings{"1"}));
+    EXPECT_EQ(Find("TrashBin").ChildCount(), 0);
+
+    Im().PopulateInventory(10);
+    EXPECT_EQ(CellIds()[0], 10);
+    EXPECT_EQ(CellIds()[1], 2);
+}
+
+TEST_F(LabTest, DropsGiveIngredientCodesAndTheSixthShowsTheBoilButton)
+{
+    OpenLab("012411111111");
+    DragInto("Item12", 1);
+    DragInto("Item4", 1);
+    EXPECT_EQ(Gc().ingredients, (Strings{"012", "4"}));
+    EXPECT_EQ(Stored(keys::kCauldronIngredients), "0124");
+    EXPECT_FALSE(Find("BoilButton").ActiveFlag());
+
+    DragInto("Item1", 4);
+    EXPECT_TRUE(Gc().showBoilButton);
+    EXPECT_TRUE(Find("BoilButton").ActiveFlag());
+    EXPECT_FLOAT_EQ(Gc().fillMeter->FillAmount(), 1.0f);
+
+    DragInto("Item1", 1); // a seventh goes back
+    EXPECT_EQ(Gc().numberOfIngredients, 6);
+    EXPECT_EQ(Im().inventory, (Ids{1, 1, 1, 1}));
+    EXPECT_EQ(CellIds()[0], 0); // potion 12 left the first cell
+    EXPECT_EQ(CellCounts()[2], "4");
+    EXPECT_EQ(Stored(keys::kSavedInventory), "1111");
+    ExpectItemsOnTheirSlots();
+}
+
+TEST_F(LabTest, HoldersTakeOnlyPotionsAndOnlyWhenEmpty)
+{
+    Prefs().SetInt(keys::kHolder[1], 13);
+    OpenLab("1010");
+    Drive("press PickButton\nframes 2\n");
+
+    Drag("Item1", "HandHolder1");
+    EXPECT_EQ(Prefs().GetInt(keys::kHolder[0]), 0);
+    EXPECT_FALSE(Prefs().HasKey(keys::kHolderDuration[0]));
+    Drag("Item10", "HandHolder2");
+    EXPECT_EQ(Prefs().GetInt(keys::kHolder[1]), 13);
+    EXPECT_EQ(Im().inventory, (Ids{1, 10}));
+    ExpectItemsOnTheirSlots();
+
+    Prefs().SetInt(keys::kHolder[1], 0); // as if drunk meanwhile
+    Drag("Item10", "HandHolder2");
+    SceneObject& placed = *Find("HandHolder2").Child(Find("HandHolder2").ChildCount() - 1);
+    EXPECT_EQ(Prefs().GetInt(keys::kHolder[1]), 10);
+    EXPECT_EQ(Prefs().GetInt(keys::kHolderDuration[1]), placed.Get<ItemData>()->itemDuration);
+    EXPECT_GT(Prefs().GetInt(keys::kHolderDuration[1]), 0);
+    EXPECT_EQ(Im().inventory, (Ids{1}));
+    EXPECT_EQ(Stored(keys::kSavedInventory), "1");
+    EXPECT_TRUE(test::Near(placed.WorldPosition(), Find("HandHolder2").WorldPosition()));
+    EXPECT_FALSE(placed.Get<PointerRelay>()->Enabled());
+}
+
+TEST_F(LabTest, ReleaseFarFromEveryTargetGoesBackToTheCell)
+{
+    OpenLab("33");
+    Drive("down Item3\nmove Cauldron\nmove 300 200\nmove 320 210\nup\nframes 1\n");
+
+    EXPECT_EQ(Slot(0).ChildCount(), 2);
+    EXPECT_EQ(Gc().numberOfIngredients, 0);
+    EXPECT_FALSE(Gc().isItemDragging);
+    ExpectItemsOnTheirSlots();
+}
+
+// A quick flick (down, move and up in one frame) still carries the item.
+TEST_F(LabTest, QuickFlickDropsIntoTheCauldron)
+{
+    OpenLab("6");
+    game.Queue(InputEvent::Kind::PointerDown, ScreenPoint(Find("Item6")));
+    game.Queue(InputEvent::Kind::PointerMove, ScreenPoint(Find("Cauldron")));
+    game.Queue(InputEvent::Kind::PointerUp, ScreenPoint(Find("Cauldron")));
+    game.Frames(2);
+
+    EXPECT_EQ(Gc().ingredients, (Strings{"6"}));
+}
+
+// Space while an item is held neither drops it nor steals the press.
+TEST_F(LabTest, KeyWhileHoldingAnItemLeavesItInHand)
+{
+    OpenLab("6");
+    Drive("down Item6\nmove 600 200\nkey space\nframes 2\n");
+    EXPECT_TRUE(Gc().isItemDragging);
+    Drive("move Cauldron\nup\nframes 1\n");
+    EXPECT_EQ(Gc().ingredients, (Strings{"6"}));
+}
+
+TEST_F(LabTest, CauldronReachIsAboutOnePointSevenFourUnits)
+{
+    OpenLab("");
+    const Vec2 centre = ScreenPoint(Find("Cauldron"));
+    const float pixelsPerUnit = Active().MainCamera()->PixelsPerUnit();
+    Drive("move " + std::to_string(centre.x) + " " + std::to_string(centre.y - 1.7f * pixelsPerUnit) + "\n");
+    EXPECT_TRUE(Get<Cauldron2>("Cauldron").droppable);
+    Drive("move " + std::to_string(centre.x) + " " + std::to_string(centre.y - 1.8f * pixelsPerUnit) + "\n");
+    EXPECT_FALSE(Get<Cauldron2>("Cauldron").droppable);
+}
+
+// Brewing
+
+TEST_F(LabTest, SixBerriesBoilForAboutThreeSecondsIntoTheProduct)
+{
+    OpenLab("1111112");
+    DragInto("Item1", 6);
+    Drive("press BoilButton\nframes 2\n");
+    EXPECT_EQ(Find("Cauldron").tag, tags::kCauldronHidden);
+    EXPECT_TRUE(Find("Cauldron").Get<AudioSource>()->IsPlaying());
+    EXPECT_FALSE(Find("BoilButton").ActiveFlag());
+    Drag("Item2", "Cauldron"); // refused while boiling
+    EXPECT_EQ(Im().inventory, (Ids{2}));
+
+    Drive("seconds 2.5\n");
+    EXPECT_FALSE(Find("ProductBox").ActiveFlag());
+    Drive("seconds 0.6\n");
+
+    EXPECT_TRUE(Find("ProductBox").ActiveInTree());
+    EXPECT_EQ(Find("Cauldron").tag, tags::kCauldron);
+    EXPECT_FALSE(Find("Cauldron").Get<AudioSource>()->IsPlaying());
+    EXPECT_EQ(Gc().productFoundID, 2);
+    EXPECT_EQ(Gc().description->text, "You made a " + Gc().productName->text);
+    EXPECT_EQ(Gc().timerText->text, "Instant");
+    EXPECT_TRUE(Find("Multiplier").ActiveFlag());
+    EXPECT_EQ(Gc().numberOfIngredients, 0);
+    EXPECT_FLOAT_EQ(Gc().fillMeter->FillAmount(), 0.0f);
+    EXPECT_EQ(Stored(keys::kCauldronIngredients), "");
+
+    Drive("press TakeButton\nframes 1\n");
+    EXPECT_FALSE(Find("ProductBox").ActiveFlag());
+    EXPECT_EQ(Stored(keys::kSavedInventory), "222222");
+    EXPECT_EQ(Im().inventory, (Ids{2, 2, 2, 2, 2, 2}));
+    EXPECT_EQ(CellCounts()[CellIds()[0] == 2 ? 0 : 1], "6");
+}
+
+TEST_F(LabTest, PotionsShowTheirDurationAndAreTakenOneAtATime)
+{
+    OpenLab("");
+    BrewCodes({"011", "2", "2", "2", "2", "2"});
+    EXPECT_EQ(Gc().productFoundID, 13);
+    EXPECT_EQ(Gc().timerText->text,
+              std::to_string(Gc().itemMan->PickItemFromList(13)->Get<ItemData>()->itemDuration) + " sec");
+    EXPECT_FALSE(Find("Multiplier").ActiveFlag());
+    EXPECT_EQ(Stored(keys::kPotionString), "00010");
+
+    Drive("press TakeButton\nframes 1\n");
+    EXPECT_EQ(Stored(keys::kSavedInventory), "013");
+    EXPECT_EQ(Im().inventory, (Ids{13}));
+    EXPECT_EQ(Find("ProductPanel").localScale, (Vec3{0, 0, 0}));
+
+    BrewCodes({"6", "6", "6", "6", "6", "6"});
+    EXPECT_EQ(Find("ProductPanel").localScale, (Vec3{1, 1, 1}));
+    Drive("press ThrowButton\nframes 1\n");
+    EXPECT_EQ(Stored(keys::kSavedInventory), "013");
+    EXPECT_EQ(Im().inventory, (Ids{13}));
+}
+
+TEST_F(LabTest, DiscoveryKeepsEveryKindEverBrewed)
+{
+    OpenLab("");
+    BrewCodes({"010", "5", "5", "1", "1", "011"}); // 0105511011: green
+    EXPECT_EQ(Stored(keys::kPotionString), "00100");
+    BrewCodes({"4", "4", "4", "5", "5", "5"});
+    EXPECT_EQ(Stored(keys::kPotionString), "10100");
+
+    Start(scenes::kLab);
+    EXPECT_EQ(Stored(keys::kPotionsMadeString), "00000");
+    BrewCodes({"2", "2", "2", "2", "2", "3"});
+    EXPECT_EQ(Gc().productFoundID, 6);
+    EXPECT_EQ(Stored(keys::kPotionString), "10100");
+}
+
+TEST_F(LabTest, UnknownMixesStillGiveAProductOfTheirKind)
+{
+    OpenLab("");
+    std::set<int> without;
+    std::set<int> with;
+    for (int i = 0; i < 60; ++i)
+    {
+        BrewCodes({"2", "1", "1", "1", "1", "1"});
+        without.insert(Gc().productFoundID);
+        BrewCodes({"010", "1", "1", "1", "1", "1"});
+        with.insert(Gc().productFoundID);
+    }
+    EXPECT_EQ(without, (std::set<int>{1, 2, 3, 6}));
+    EXPECT_EQ(with, (std::set<int>{1, 2, 3, 6, 10, 11}));
+}
+
+// Holders' panel, hints, leaving
+
+TEST_F(LabTest, OpenHoldersPanelMakesTheCauldronRefuse)
+{
+    OpenLab("11");
+    Drive("press PickButton\nframes 2\n");
+    EXPECT_TRUE(Find("PotionPickingBox").ActiveFlag());
+    Drag("Item1", "Cauldron");
+    EXPECT_EQ(Gc().numberOfIngredients, 0);
+
+    Drive("press PickCloseButton\nframes 2\n");
+    EXPECT_FALSE(Find("PotionPickingBox").ActiveFlag());
+    Drag("Item1", "Cauldron");
+    EXPECT_EQ(Gc().numberOfIngredients, 1);
+}
+
+TEST_F(LabTest, HintShowsOnlyWhenHintsAreOn)
+{
+    struct Case
+    {
+        bool stored;
+        int value;
+        bool shown;
+    };
+    for (const Case c : {Case{true, 1, true}, Case{true, 0, false}, Case{false, 0, false}})
+    {
+        Prefs().DeleteAll();
+        if (c.stored)
+            Prefs().SetInt(keys::kGameHints, c.value);
+        OpenLab("");
+        Drive("press PickButton\nframes 2\n");
+        EXPECT_EQ(Find("InformationOverlay").ActiveFlag(), c.shown) << c.stored << c.value;
+        EXPECT_EQ(Find("InformationBG").ActiveFlag(), c.shown);
+    }
+
+    Drive("press CloseHintButton\nframes 1\n");
+    EXPECT_FALSE(Find("InformationOverlay").ActiveFlag());
+    Prefs().SetInt(keys::kGameHints, 1);
+    Drive(
+        "press PickCloseButton\nframes 1\npress PickButton\nframes 2\npress DontShowHintsToggle\nframes 1\n");
+    EXPECT_EQ(Prefs().GetInt(keys::kGameHints), 0);
+    Drive("press DontShowHintsToggle\nframes 1\n");
+    EXPECT_EQ(Prefs().GetInt(keys::kGameHints), 1);
+}
+
+TEST_F(LabTest, LeavingGivesTheCauldronsIngredientsBackOnce)
+{
+    OpenLab("44010");
+    DragInto("Item4", 2);
+    DragInto("Item10", 1);
+    EXPECT_EQ(Stored(keys::kSavedInventory), "");
+
+    Drive("press BackButton\nkey escape\nframes 5\n");
+    EXPECT_EQ(ActiveIndex(), scenes::kMenu);
+    EXPECT_EQ(Stored(keys::kSavedInventory), "44010");
+    EXPECT_EQ(Stored(keys::kCauldronIngredients), "");
+}
+
+TEST_F(LabTest, LeavingWithAnEmptyCauldronLeavesTheStockAlone)
+{
+    OpenLab("5");
+    Drive("press BackButton\nframes 5\n");
+    EXPECT_EQ(ActiveIndex(), scenes::kMenu);
+    EXPECT_EQ(Stored(keys::kSavedInventory), "5");
+}
+
+// A game ended by the phone with ingredients in the cauldron loses nothing:
+// the next lab gives them back before it shows the stock.
+TEST_F(LabTest, IngredientsLeftInTheCauldronComeBackAtTheNextStart)
+{
+    OpenLab("144010");
+    DragInto("Item1", 1);
+    DragInto("Item4", 2);
+    EXPECT_EQ(Stored(keys::kCauldronIngredients), "144");
+
+    Start(scenes::kLab); // as after the game was ended
+    EXPECT_EQ(Im().inventory, (Ids{10, 1, 4, 4}));
+    EXPECT_EQ(Stored(keys::kSavedInventory), "010144");
+    EXPECT_EQ(Stored(keys::kCauldronIngredients), "");
+}
+
+TEST_F(LabTest, MenuLabButtonOpensTheLab)
+{
+    Start(scenes::kMenu);
+    Drive("press LabButton\nframes 5\n");
+    EXPECT_EQ(ActiveIndex(), scenes::kLab);
+    EXPECT_FALSE(Find("LoadingScreen").ActiveFlag());
+    EXPECT_TRUE(Find("BackgroundSound").Get<AudioSource>()->IsPlaying());
+}
+
+TEST_F(LabTest, LabMusicObeysTheMenusMusicSwitch)
+{
+    for (const auto& [stored, loud] : {std::pair{-1, true}, {1, true}, {0, false}})
+    {
+        Prefs().DeleteAll();
+        if (stored >= 0)
+            Prefs().SetInt(keys::kGameMusic, stored);
+        OpenLab("");
+        EXPECT_EQ(Find("BackgroundSound").Get<AudioSource>()->Volume() > 0.0f, loud) << stored;
+    }
+}
+
+} // namespace
+} // namespace moonbrew
