@@ -37,7 +37,19 @@ install(DIRECTORY assets/art assets/fonts DESTINATION ${CMAKE_INSTALL_DATADIR}/m
 install(FILES "${MOONBREW_PACKAGING}/${MOONBREW_APP_ID}.desktop" DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES "${MOONBREW_PACKAGING}/${MOONBREW_APP_ID}.metainfo.xml" DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES "${MOONBREW_PACKAGING}/moonbrew.svg" DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-install(FILES "${MOONBREW_PACKAGING}/moonbrew.6" DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+# Manual pages are installed compressed, as Debian's are.
+find_program(MOONBREW_GZIP gzip)
+if(MOONBREW_GZIP)
+  add_custom_command(
+    OUTPUT "${MOONBREW_PACKAGING}/man/moonbrew.6.gz"
+    COMMAND "${CMAKE_COMMAND}" -E copy "${MOONBREW_PACKAGING}/moonbrew.6" "${MOONBREW_PACKAGING}/man/moonbrew.6"
+    COMMAND "${MOONBREW_GZIP}" -9nf "${MOONBREW_PACKAGING}/man/moonbrew.6"
+    DEPENDS "${MOONBREW_PACKAGING}/moonbrew.6")
+  add_custom_target(moonbrew_manual ALL DEPENDS "${MOONBREW_PACKAGING}/man/moonbrew.6.gz")
+  install(FILES "${MOONBREW_PACKAGING}/man/moonbrew.6.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+else()
+  install(FILES "${MOONBREW_PACKAGING}/moonbrew.6" DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+endif()
 install(FILES "${MOONBREW_PACKAGING}/copyright" DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/moonbrew)
 
 # cpack -G DEB in the build folder makes moonbrew_<version>_<arch>.deb; its

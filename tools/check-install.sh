@@ -33,7 +33,7 @@ rm -rf "$work/source" "$work/build"
 
 program="$work/stage/bin/moonbrew"
 for file in share/applications/org.moonbrew.Moonbrew.desktop share/metainfo/org.moonbrew.Moonbrew.metainfo.xml \
-    share/icons/hicolor/scalable/apps/moonbrew.svg share/man/man6/moonbrew.6 share/doc/moonbrew/copyright \
+    share/icons/hicolor/scalable/apps/moonbrew.svg share/man/man6/moonbrew.6.gz share/doc/moonbrew/copyright \
     share/moonbrew/art/witch_fly_1.svg share/moonbrew/fonts/Quicksand-Bold.ttf; do
     [ -f "$work/stage/$file" ] || fail "the installation has no $file"
 done
