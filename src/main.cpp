@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "autopilot/Autopilot.h"
+#include "content/AdVideoArt.h"
 #include "content/Scenes.h"
 #include "audio/Sounds.h"
 #include "platform/AdService.h"
@@ -22,6 +23,7 @@
 #include "platform/SdlAudioDevice.h"
 #include "platform/Settings.h"
 #include "platform/Window.h"
+#include "shell/OneTimeWipe.h"
 
 using namespace moonbrew;
 
@@ -43,13 +45,7 @@ int RunHeadless(Runtime& runtime, const CommandLine& line, const HeadlessDriver:
     });
     if (!line.script || *line.script == "-")
         return driver.Run(std::cin, "<stdin>");
-    std::ifstream file(*line.script);
-    if (!file)
-    {
-        std::cerr << "moonbrew: cannot read script '" << *line.script << "'\n";
-        return 2;
-    }
-    return driver.Run(file, *line.script);
+    return driver.RunFile(*line.script);
 }
 
 } // namespace
@@ -86,12 +82,23 @@ int main(int argc, char** argv)
     }
     Log log(LogFilePath(dataDir));
     log.Info(std::string(VersionText()) + " starting");
+    // One copy to a data folder: a second would keep its own view of the saved
+    // game and overwrite the first one's progress.
+    const DataDirLock lock(dataDir);
+    if (lock.Result() == DataDirLock::Outcome::InUse)
+    {
+        log.Error("the saved game in '" + dataDir.string() + "' is in use by another copy of Moonbrew; quitting");
+        return 1;
+    }
+    if (lock.Result() == DataDirLock::Outcome::Unlockable)
+        log.Error("the data folder cannot be locked against a second copy: " + lock.Problem());
     Settings settings = LoadSettings(SettingsFilePath(dataDir), log);
     if (line->ads)
         settings.adMode = *line->ads;
     if (line->adGameId)
         settings.adGameId = *line->adGameId;
     auto prefs = PreferenceStore::Open(PreferenceFilePath(dataDir), log);
+    WipeSavedStateOnce(*prefs, log);
 
     AudioLibrary audio;
     RegisterSounds(audio);
@@ -110,6 +117,7 @@ int main(int argc, char** argv)
     runtime.Platform().settings = settings;
     AdService ads(runtime.Platform(), settings.adMode, AdRecordFilePath(dataDir),
                   [&runtime] { return runtime.ActiveScene(); });
+    ads.art = AdVideoArt();
     runtime.Platform().ads = &ads;
     RegisterScenes(runtime.Loader());
     runtime.Loader().loadFrames = line->loadFrames;
@@ -138,5 +146,7 @@ int main(int argc, char** argv)
     const int status =
         line->headless ? RunHeadless(runtime, *line, frameHook) : RunWindow(runtime, log, window);
     runtime.Platform().ads = nullptr;
+    // A clean exit waits until everything written is on the disk.
+    prefs->Flush();
     return status;
 }

@@ -3,6 +3,7 @@
 #include "TempFolder.h"
 #include "TestFiles.h"
 #include "TestRuntime.h"
+#include "content/AdVideoArt.h"
 #include "platform/AudioSource.h"
 #include "platform/Ui.h"
 
@@ -82,6 +83,7 @@ protected:
         ads.reset();
         ads = std::make_unique<AdService>(game.runtime->Platform(), mode, RecordPath(),
                                           [this] { return game.runtime->ActiveScene(); });
+        ads->art = AdVideoArt();
         game.runtime->Platform().ads = ads.get();
         return *ads;
     }
@@ -316,8 +318,9 @@ TEST_F(AdServiceTest, FailModeShowsItsMessageThenClosesItselfAndReportsFailed)
     EXPECT_TRUE(ads->IsReady(kVideo));
     ShowVideo();
     ASSERT_NE(Find("AdMessage"), nullptr);
-    EXPECT_EQ(Find("AdMessage")->Get<Label>()->text, "video could not be played");
-    game.RunFor(0.8f);
+    EXPECT_EQ(Find("AdMessage")->Get<Label>()->text,
+              "The video could not be played.\nTry again after your next flight.");
+    game.RunFor(2.8f);
     EXPECT_TRUE(Find("AdVideo")->ActiveInTree());
     EXPECT_TRUE(results.empty());
 
@@ -499,7 +502,7 @@ TEST_F(AdServiceTest, RecordCountsImpressionsAndSurvivesANewService)
     next.Initialize("1234567", false);
     game.RunFor(AdService::kReadyDelay);
     ShowVideo();
-    game.RunFor(2.0f);
+    game.RunFor(AdService::kFailedShowLength + 0.5f);
     const nlohmann::json after = nlohmann::json::parse(ReadText(RecordPath()));
     EXPECT_EQ(after["gameId"], "1234567");
     EXPECT_EQ(after["testMode"], false);

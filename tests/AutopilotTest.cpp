@@ -1,4 +1,9 @@
+#include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstdio>
+#include <thread>
+#include <vector>
 
 #include "JourneyTestSupport.h"
 #include "autopilot/Autopilot.h"
@@ -15,37 +20,52 @@ constexpr float kRecycles = 30.0f;
 // Two minutes of game time; thirty recycles take about one.
 constexpr int kFrameLimit = 120 * 60;
 
+// One run from a fresh start, in a game of its own, with the autopilot at the
+// controls, until the witch has passed `recycles` chunks or the run is over.
+// Returns the controller's score (one per recycled chunk).
+float Fly(std::uint64_t seed, float recycles)
+{
+    test::TestGame world;
+    test::TestRuntime& game = world.game;
+    game.runtime->Platform().random.Reseed(seed);
+    Scene& scene = game.Boot(scenes::kJourney);
+    Autopilot pilot(*game.runtime);
+    const GameController& gc = *scene.FindByName("GameController")->Get<GameController>();
+    const SceneObject& witch = *scene.FindByName("Witch");
+    for (int frame = 0; frame < kFrameLimit && gc.score < recycles && witch.ActiveInTree(); ++frame)
+    {
+        pilot.BeforeFrame();
+        game.Frame();
+    }
+    return gc.score;
+}
+
 class AutopilotTest : public JourneyTest
 {
-protected:
-    // One run from a fresh start with the autopilot at the controls, until
-    // the witch has passed `recycles` chunks or the run is over. Returns the
-    // controller's score (one per recycled chunk).
-    float Fly(std::uint64_t seed, float recycles)
-    {
-        Prefs().DeleteAll();
-        game.runtime->Platform().random.Reseed(seed);
-        game.Boot(scenes::kJourney);
-        Autopilot pilot(*game.runtime);
-        const GameController& gc = Gc();
-        const SceneObject& witch = Witch();
-        for (int frame = 0; frame < kFrameLimit && gc.score < recycles && witch.ActiveInTree(); ++frame)
-        {
-            pilot.BeforeFrame();
-            game.Frame();
-        }
-        return gc.score;
-    }
 };
 
 TEST_F(AutopilotTest, PassesThirtyChunksOnAtLeastEightOfTenSeeds)
 {
+    // The runs share nothing, so they fly side by side, one per core.
+    std::array<float, 10> scores{};
+    std::atomic<std::size_t> next = 0;
+    std::vector<std::thread> pilots;
+    const std::size_t lanes = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, scores.size());
+    for (std::size_t lane = 0; lane < lanes; ++lane)
+        pilots.emplace_back(
+            [&]
+            {
+                for (std::size_t i = next++; i < scores.size(); i = next++)
+                    scores[i] = Fly(i + 1, kRecycles);
+            });
+    for (std::thread& pilot : pilots)
+        pilot.join();
+
     int survived = 0;
-    for (std::uint64_t seed = 1; seed <= 10; ++seed)
+    for (std::size_t i = 0; i < scores.size(); ++i)
     {
-        const float score = Fly(seed, kRecycles);
-        std::printf("[ autopilot ] seed %2llu: score %.0f\n", static_cast<unsigned long long>(seed), score);
-        survived += score >= kRecycles ? 1 : 0;
+        std::printf("[ autopilot ] seed %2zu: score %.0f\n", i + 1, scores[i]);
+        survived += scores[i] >= kRecycles ? 1 : 0;
     }
     EXPECT_GE(survived, 8);
 }

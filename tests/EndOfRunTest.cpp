@@ -2,6 +2,10 @@
 #include "platform/Log.h"
 #include "state/Inventory.h"
 
+#include <cstdint>
+#include <limits>
+#include <string_view>
+
 namespace moonbrew
 {
 namespace
@@ -48,6 +52,30 @@ TEST_F(EndOfRunTest, ThirteenRecyclesScoreOneHundredThirtyAndBeatTheBest)
     EXPECT_EQ(Prefs().GetFloat(keys::kBestScore), 130.0f);
 }
 
+TEST_F(EndOfRunTest, TheScreensTellTheDistanceTheBerriesAndANewBest)
+{
+    UseAds(AdMode::None);
+    Prefs().SetFloat(keys::kBestScore, 120.0f);
+    RunAndCrash(13, {2, 2, 5, 8});
+    EXPECT_EQ(Gc().crashedDistanceText->text, "You flew 130 m");
+    EXPECT_EQ(Gc().berriesCaughtText->text, "3 berries caught");
+    WaitForScreens();
+    ASSERT_TRUE(GameOverPanel().ActiveFlag());
+    EXPECT_TRUE(Gc().newBestBanner->ActiveInTree());
+    EXPECT_TRUE(game.device.Played("new_best"));
+
+    // Only beating the best is celebrated.
+    game.device.played.clear();
+    Press("RestartButton");
+    TapToStart();
+    Gc().PlayerDead();
+    WaitForScreens();
+    EXPECT_EQ(Gc().crashedDistanceText->text, "You flew 0 m");
+    EXPECT_EQ(Gc().berriesCaughtText->text, "0 berries caught");
+    EXPECT_FALSE(Gc().newBestBanner->ActiveInTree());
+    EXPECT_FALSE(game.device.Played("new_best"));
+}
+
 TEST_F(EndOfRunTest, ARunBelowTheBestShowsTheStoredBest)
 {
     Prefs().SetFloat(keys::kBestScore, 480.0f);
@@ -74,6 +102,37 @@ TEST_F(EndOfRunTest, TheCrashStoresTheRunsBerriesAndTotalsOnce)
     // Nothing more is stored while the screens follow.
     WaitForScreens();
     EXPECT_EQ(Prefs().GetString(keys::kSavedInventory), "11225");
+}
+
+TEST_F(EndOfRunTest, LifetimeTotalsStopAtTheLargestValueInsteadOfWrapping)
+{
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    for (const std::string_view key :
+         {keys::kTotalBerries, keys::kTotalRareBerries, keys::kTotalPlays, keys::kTotalDistance})
+        Prefs().SetInt(key, kMax - 1);
+    RunAndCrash(3, {4, 5, 1});
+    for (const std::string_view key :
+         {keys::kTotalBerries, keys::kTotalRareBerries, keys::kTotalPlays, keys::kTotalDistance})
+        EXPECT_EQ(Prefs().GetInt(key), kMax) << key;
+}
+
+TEST_F(EndOfRunTest, ABestScoreBeyondTheIntegerRangeShowsAsTheLargestNumber)
+{
+    struct Case
+    {
+        float best;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {1.0e30f, "Best Score : 9223372036854775807"},
+        {-1.0e30f, "Best Score : 20"},
+    };
+    for (const Case& c : cases)
+    {
+        Prefs().SetFloat(keys::kBestScore, c.best);
+        RunAndCrash(2);
+        EXPECT_EQ(Gc().bestScoreText->text, c.shown) << c.best;
+    }
 }
 
 TEST_F(EndOfRunTest, ARunWithoutGoodBerriesStillCreatesTheInventory)
@@ -105,6 +164,21 @@ TEST_F(EndOfRunTest, WithNoVideoReadyTheGameOverPanelFollowsTheExplosion)
     WaitForScreens();
     EXPECT_TRUE(GameOverPanel().ActiveFlag());
     EXPECT_FALSE(Gc().crashedScreen->ActiveFlag());
+}
+
+TEST_F(EndOfRunTest, TheBackKeyDoesNothingWhileARestartLoads)
+{
+    UseAds(AdMode::None);
+    RunAndCrash(0);
+    WaitForScreens();
+    game.runtime->Loader().loadFrames = 20;
+    Press("RestartButton");
+    ASSERT_TRUE(Gc().loadingScreen->ActiveFlag());
+    game.Key("escape");
+    EXPECT_TRUE(GameOverPanel().ActiveFlag()) << "the home button behind the loading screen was pressed";
+    game.Frames(30);
+    EXPECT_EQ(ActiveIndex(), scenes::kJourney);
+    EXPECT_TRUE(Gc().tapToStart->Object().ActiveFlag());
 }
 
 TEST_F(EndOfRunTest, RestartReloadsTheJourneyAndHomeOpensTheMenu)
@@ -188,6 +262,32 @@ TEST_F(RewardedAdTest, LeavingWithTheRewardBoxOpenKeepsTheBerryButNotTheTotals)
     EXPECT_EQ(Prefs().GetInt(keys::kTotalRareBerries), rare);
 }
 
+TEST_F(RewardedAdTest, TheBackKeyClosesTheRewardBoxFirstSoTheTotalsKeepUp)
+{
+    CrashWithVideoReady();
+    const int berries = Prefs().GetInt(keys::kTotalBerries);
+    const int rare = Prefs().GetInt(keys::kTotalRareBerries);
+    WatchToTheEnd();
+    game.Key("escape");
+    EXPECT_FALSE(Gc().rewardPanel->ActiveFlag());
+    EXPECT_FALSE(Gc().loadingScreen->ActiveFlag()) << "the home button under the box was pressed";
+    EXPECT_EQ(Prefs().GetInt(keys::kTotalBerries), berries + 1);
+    EXPECT_EQ(Prefs().GetInt(keys::kTotalRareBerries), rare + 1);
+    // With the box closed, back goes home from the results.
+    game.Key("escape");
+    game.Frame();
+    EXPECT_EQ(ActiveIndex(), scenes::kMenu);
+}
+
+TEST_F(RewardedAdTest, TheBackKeyOnTheOfferDeclinesIt)
+{
+    CrashWithVideoReady();
+    game.Key("escape");
+    EXPECT_FALSE(Gc().crashedScreen->ActiveFlag());
+    EXPECT_TRUE(GameOverPanel().ActiveFlag());
+    EXPECT_FALSE(Gc().loadingScreen->ActiveFlag());
+}
+
 TEST_F(RewardedAdTest, TheWatchedCountGrowsFromItsStoredValue)
 {
     Prefs().SetInt(keys::kTotalAdsWatched, 6);
@@ -195,6 +295,14 @@ TEST_F(RewardedAdTest, TheWatchedCountGrowsFromItsStoredValue)
     WatchToTheEnd();
     EXPECT_EQ(Prefs().GetInt(keys::kTotalAdsWatched), 7);
     EXPECT_EQ(Gc().totalAdsWatched, 7);
+}
+
+TEST_F(RewardedAdTest, TheWatchedCountStopsAtTheLargestValue)
+{
+    Prefs().SetInt(keys::kTotalAdsWatched, std::numeric_limits<std::int32_t>::max());
+    CrashWithVideoReady();
+    WatchToTheEnd();
+    EXPECT_EQ(Prefs().GetInt(keys::kTotalAdsWatched), std::numeric_limits<std::int32_t>::max());
 }
 
 TEST_F(RewardedAdTest, ASkippedVideoEarnsNothing)
@@ -207,6 +315,7 @@ TEST_F(RewardedAdTest, ASkippedVideoEarnsNothing)
     game.Frames(2);
     EXPECT_TRUE(GameLog().Contains("The ad was skipped before reaching the end."));
     EXPECT_TRUE(GameOverPanel().ActiveFlag());
+    EXPECT_TRUE(Gc().adSkippedNotice->ActiveInTree()) << "the panel says why there is no berry";
     EXPECT_FALSE(Gc().rewardPanel->ActiveFlag());
     EXPECT_EQ(Prefs().GetString(keys::kSavedInventory), before);
     EXPECT_FALSE(Prefs().HasKey(keys::kTotalAdsWatched));
@@ -218,7 +327,7 @@ TEST_F(RewardedAdTest, AFailedVideoLogsAnErrorAndEarnsNothing)
     CrashWithVideoReady();
     const std::string before = Prefs().GetString(keys::kSavedInventory);
     Press("WatchAdButton");
-    game.RunFor(2.0f);
+    game.RunFor(AdService::kFailedShowLength + 0.5f);
     bool errorLine = false;
     for (const LogLine& line : GameLog().Lines())
         errorLine |= line.level == LogLevel::Error && line.text == "The ad failed to be shown.";

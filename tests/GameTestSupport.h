@@ -6,6 +6,7 @@
 
 #include "TempFolder.h"
 #include "TestRuntime.h"
+#include "content/AdVideoArt.h"
 #include "content/Scenes.h"
 #include "audio/Sounds.h"
 #include "platform/AdService.h"
@@ -16,10 +17,12 @@
 namespace moonbrew::test
 {
 
-class GameTest : public ::testing::Test
+// The game's scenes and sounds in a headless runtime of their own, with the
+// simulated ad network. Each game test plays on one; a test that plays several
+// runs side by side makes one per run.
+struct TestGame
 {
-protected:
-    GameTest()
+    TestGame()
     {
         RegisterSounds(game.audio);
         RegisterScenes(game.runtime->Loader());
@@ -32,8 +35,18 @@ protected:
         game.runtime->Platform().ads = nullptr;
         ads = std::make_unique<AdService>(game.runtime->Platform(), mode, AdRecordFilePath(folder.Path()),
                                           [this] { return game.runtime->ActiveScene(); });
+        ads->art = AdVideoArt();
         game.runtime->Platform().ads = ads.get();
     }
+
+    testsupport::TempFolder folder;
+    TestRuntime game;
+    std::unique_ptr<AdService> ads;
+};
+
+class GameTest : public ::testing::Test, protected TestGame
+{
+protected:
 
     // Starts a scene as the platform does at launch and runs its first frame.
     Scene& Start(int buildIndex)
@@ -69,10 +82,6 @@ protected:
     void Press(std::string_view name) { game.Tap(ScreenPoint(Find(name))); }
 
     PreferenceStore& Prefs() { return *game.prefs; }
-
-    testsupport::TempFolder folder;
-    TestRuntime game;
-    std::unique_ptr<AdService> ads;
 };
 
 } // namespace moonbrew::test

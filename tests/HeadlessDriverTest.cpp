@@ -349,6 +349,11 @@ TEST_F(HeadlessDriverTest, BadLineEndsTheRunWithExitTwoNamingTheLine)
         {"load one", "load N"},
         {"dump-scene Nobody", "no object named 'Nobody'"},
         {"dump-prefs now", "no arguments"},
+        {"frames 1e19", "at most 100000000 frames"},
+        {"seconds 1e300", "at most 100000000 frames"},
+        {"key banana", "unknown key 'banana'"},
+        {"quit now", "quit takes no arguments"},
+        {"delete-prefs now", "delete-prefs takes no arguments"},
     };
     for (const BadLine& c : cases)
     {
@@ -364,7 +369,28 @@ TEST_F(HeadlessDriverTest, BadLineEndsTheRunWithExitTwoNamingTheLine)
     EXPECT_TRUE(Prefs().Entries().empty());
 }
 
+TEST_F(HeadlessDriverTest, AScriptThatIsAFolderIsAnError)
+{
+    std::ostringstream out, err;
+    HeadlessDriver driver(*rt.runtime, out, err);
+    EXPECT_EQ(driver.RunFile(std::filesystem::temp_directory_path()), 2);
+    EXPECT_NE(err.str().find("it is a folder"), std::string::npos) << err.str();
+    EXPECT_EQ(driver.RunFile(std::filesystem::temp_directory_path() / "no-such-moonbrew-script"), 2);
+    EXPECT_EQ(Frames(), 0);
+}
+
 // Output
+
+TEST_F(HeadlessDriverTest, DumpPrefsEscapesBytesThatAreNotUtf8)
+{
+    Prefs().SetString("savedInventory", std::string("12\xFF\xC3(", 5));
+    Prefs().SetString(std::string("k\x80", 2), "caf\xC3\xA9");
+    const DriverRun run = RunScript("dump-prefs\n");
+    ASSERT_EQ(run.exit, 0) << run.err;
+    const nlohmann::json dump = nlohmann::json::parse(run.out);
+    EXPECT_EQ(dump["savedInventory"]["value"], "12\\xFF\\xC3(");
+    EXPECT_EQ(dump["k\\x80"]["value"], "caf\xC3\xA9");
+}
 
 TEST_F(HeadlessDriverTest, StandardOutputHoldsOnlyTheDumpLines)
 {

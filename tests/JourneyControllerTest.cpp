@@ -87,6 +87,21 @@ TEST_F(JourneyTest, TheTapStartsTheFlight)
     EXPECT_LT(ChunkObject(1).WorldPosition().x, x - 1.7f);
 }
 
+TEST_F(JourneyTest, WithTheMusicSwitchedOffTheRunPlaysNoMusicButItsSounds)
+{
+    Prefs().SetInt(keys::kGameMusic, 0);
+    SetHolder(1, 10, 2);
+    OpenJourney();
+    TapToStart();
+    WitchBody().SetGravityScale(0.0f); // in the air, clear of every hazard
+    game.RunFor(1.0f);
+    Press("Holder1Button");
+    game.RunFor(1.0f);
+    EXPECT_FALSE(Gc().bgMusic->ActiveFlag());
+    EXPECT_FALSE(game.device.Played("music_run"));
+    EXPECT_TRUE(game.device.Played("potion_blue"));
+}
+
 TEST_F(JourneyTest, AFullBarEmptiesAboutFortyThreeSecondsAfterTheTap)
 {
     OpenJourney();
@@ -162,8 +177,9 @@ TEST_F(JourneyTest, RunningOutOfEnergyPausesAndPlaysTheDeathOnce)
     Animator& animator = *Witch().Get<Animator>();
     EXPECT_EQ(animator.CurrentState(), "witchDie");
     EXPECT_TRUE(Witch().Get<AudioSource>()->IsPlaying());
-    EXPECT_EQ(WitchBody().LinearDrag(), 0.0f);
     game.Frames(10);
+    // Every paused frame takes the drag off her fall (the start's glide too).
+    EXPECT_EQ(WitchBody().LinearDrag(), 0.0f);
     const float played = animator.StateTime();
     // A refill while exhausted raises the bar but the run stays paused, and
     // the death is not played again when it falls back to 0.

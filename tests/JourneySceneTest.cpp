@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -108,7 +109,6 @@ TEST_F(JourneyTest, HidingTheTapPictureAlsoRemovesTheStartControl)
 {
     OpenJourney();
     EXPECT_TRUE(Find("TapToStart").IsDescendantOf(Find("TapToStartPicture")));
-    EXPECT_EQ(Active().backControl, &Find("HomeButton"));
 }
 
 TEST_F(JourneyTest, OnlyStartingTreesHaveALiveHazard)
@@ -177,6 +177,62 @@ TEST_F(JourneyTest, TreeSlotPicturesPlaceTheirDrawingWhereTheLayoutSays)
         const Vec2 centre = layout::TreeCentreInSlot(k);
         EXPECT_NEAR(left + tree.size.x / 2, centre.x, 1e-3f) << tree.slotSprite;
         EXPECT_NEAR(top - tree.size.y / 2, centre.y, 1e-3f) << tree.slotSprite;
+    }
+}
+
+TEST_F(JourneyTest, AtTopSpeedTheSpaceUnderAVineAndOverAStandingTreeOverlap)
+{
+    // Trees come 0.69 s apart at the top speed, too close for the witch to
+    // trade the space under a vine for the space over a pine: the heights her
+    // centre may take past each kind must share a band she can keep to.
+    float witchTop = -1e9f, witchBottom = 1e9f;
+    for (const std::vector<Vec2>& part : layout::WitchParts())
+        for (Vec2 p : part)
+        {
+            witchTop = std::max(witchTop, p.y);
+            witchBottom = std::min(witchBottom, p.y);
+        }
+    const auto centreLimit = [&](int tree) {
+        const bool hanging = layout::kTrees[static_cast<size_t>(tree)].hanging;
+        float limit = hanging ? 1e9f : -1e9f;
+        for (const std::vector<Vec2>& part : layout::TreeParts(tree))
+            for (Vec2 p : part)
+                limit = hanging ? std::min(limit, p.y - witchTop) : std::max(limit, p.y - witchBottom);
+        return limit;
+    };
+    const float underVine = centreLimit(2);
+    for (int standing : {0, 1})
+    {
+        const float over = centreLimit(standing);
+        EXPECT_GT(underVine - over, 1.2f) << "tree " << standing << " and the vine leave too thin a band";
+        EXPECT_LT(over + witchTop, layout::kSkyLimitBottom - 2.0f) << "no room over tree " << standing;
+    }
+    EXPECT_GT(underVine + witchBottom, layout::kGroundTop + 2.0f) << "no room under the vine";
+}
+
+TEST_F(JourneyTest, NoBerryPassesUnderTheHudBeforeItReachesTheWitch)
+{
+    OpenJourney();
+    TapToStart();
+    game.Frame();
+    // Canvas pixels: 72 to a world unit, y down from the top of the screen.
+    const auto canvasY = [](float worldY) { return (5.0f - worldY) * 72.0f; };
+    const float witchLeft = (layout::kWitchStart.x - layout::kWitchSize.x / 2 + 8.89f) * 72.0f;
+    // Berries hang in lanes 2 units up to 3 units down from the middle.
+    const float highestBerryTop = canvasY(2.0f + layout::kBerrySize / 2);
+    const float lowestBerryBottom = canvasY(-3.0f - layout::kBerrySize / 2);
+    for (SceneObject* o : Find("Hud").Children())
+    {
+        const Image* image = o->Get<Image>();
+        if (!o->ActiveInTree() || !image || image->color.a == 0.0f || o->name == "RedAlert")
+            continue;
+        const Vec2 at = ScreenPoint(*o);
+        const float left = at.x - image->size.x / 2, right = at.x + image->size.x / 2;
+        const float top = at.y - image->size.y / 2, bottom = at.y + image->size.y / 2;
+        const bool pastTheWitch = right < witchLeft;
+        const bool clearOfTheLanes = bottom < highestBerryTop || top > lowestBerryBottom;
+        EXPECT_TRUE(pastTheWitch || clearOfTheLanes)
+            << o->name << " covers berry lanes at x " << left << " to " << right << ", y " << top << " to " << bottom;
     }
 }
 

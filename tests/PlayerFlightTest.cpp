@@ -1,5 +1,9 @@
 #include "JourneyTestSupport.h"
+#include "content/JourneyLayout.h"
+#include "platform/Clock.h"
 #include "platform/Scene.h"
+
+#include <cmath>
 
 namespace moonbrew
 {
@@ -53,9 +57,13 @@ TEST_F(PlayerTest, ATapStopsTheFallAndLiftsByTwelveOverTheMass)
 {
     OpenJourney();
     TapToStart();
-    game.RunFor(0.7f);
+    // The first tap ends the start's glide; then she falls freely.
+    game.RunFor(1.0f);
+    game.Tap({400, 400});
+    game.RunFor(1.3f);
     ASSERT_LT(WitchBody().Velocity().y, -5.0f);
     game.Tap({400, 400});
+    game.Frame(); // the physics step after the tap's frame applies it
     const float lift = 12.0f / WitchBody().Mass();
     // Within a few steps of the tap the fall has been replaced by the lift.
     EXPECT_GT(WitchBody().Velocity().y, lift - 9.81f * 0.1f);
@@ -91,21 +99,76 @@ TEST_F(PlayerTest, HoldingThePointerGivesOnlyOneLift)
     EXPECT_LT(WitchBody().Velocity().y, v);
 }
 
-TEST_F(PlayerTest, SkyLimitKicksDownDoublesGravityAndIgnoresTaps)
+TEST_F(PlayerTest, EachPassageThroughTheSkyLimitKicksOnceAndHoldsUntilSheIsOut)
 {
     OpenJourney();
     TapToStart();
-    Witch().SetWorldPosition(Find("SkyLimit").WorldPosition());
-    WitchBody().SetVelocity({0, 0});
-    game.Frames(2);
-    EXPECT_TRUE(Player().limitReached);
-    EXPECT_EQ(WitchBody().GravityScale(), 2.0f);
-    EXPECT_LT(WitchBody().Velocity().y, -3.0f / WitchBody().Mass() + 0.01f);
+    // One physics step a frame, so that each frame's change of speed can be
+    // told apart: gravity, a tap (from rest), or the sky limit's kick.
+    const float step = Clock::kPhysicsStep;
+    const float kick = 3.0f / WitchBody().Mass();
+    float witchTop = 0.0f;
+    for (const std::vector<Vec2>& part : layout::WitchParts())
+        for (Vec2 p : part)
+            witchTop = std::max(witchTop, p.y);
+    const float zoneBottom = layout::kSkyLimitBottom;
+
+    std::vector<int> kicksPerPassage;
+    bool inside = false;
+    for (int frame = 0; frame < 600 && kicksPerPassage.size() < 3; ++frame)
+    {
+        // A tap seen in the last frame is applied in this frame's step, from rest.
+        const float v = Player().flyWitch ? 12.0f / WitchBody().Mass() : WitchBody().Velocity().y;
+        const float gravity = WitchBody().GravityScale();
+        // She climbs by tapping whenever she starts to fall.
+        const bool tap = v < 0.0f && !Player().limitReached;
+        if (tap)
+            game.Queue(InputEvent::Kind::PointerDown, {400, 400});
+        else if (game.runtime->PlayerInput().PrimaryHeld())
+            game.Queue(InputEvent::Kind::PointerUp, {400, 400});
+        game.Frame(step);
+        const float extra = WitchBody().Velocity().y - (v - 9.81f * gravity * step);
+        if (Player().limitReached && !inside)
+            kicksPerPassage.push_back(0);
+        const bool released = inside && !Player().limitReached;
+        inside = Player().limitReached;
+        if (!kicksPerPassage.empty())
+            kicksPerPassage.back() += static_cast<int>(std::lround(-extra / kick));
+        if (released)
+        {
+            EXPECT_LT(Witch().WorldPosition().y + witchTop, zoneBottom + 0.05f)
+                << "let go while part of her is still in the zone";
+            EXPECT_EQ(WitchBody().GravityScale(), 1.0f);
+        }
+        if (inside)
+        {
+            EXPECT_EQ(WitchBody().GravityScale(), 2.0f);
+        }
+    }
+    ASSERT_EQ(kicksPerPassage.size(), 3u) << "she should reach the ceiling again and again";
+    for (int kicks : kicksPerPassage)
+        EXPECT_EQ(kicks, 1);
+}
+
+TEST_F(PlayerTest, AFirstTimePlayerWhoTapsTwiceWithinTwoSecondsIsFlying)
+{
+    OpenJourney();
+    EXPECT_EQ(Find("TapToFlyLabel").Get<Label>()->text, "Tap to fly!");
+    TapToStart();
+    SceneObject& hint = Find("TapAgainHint");
+    EXPECT_TRUE(hint.ActiveInTree());
+    EXPECT_EQ(hint.Get<Label>()->text, "Tap again!");
+    game.RunFor(1.9f);
+    ASSERT_TRUE(Witch().ActiveFlag()) << "she met the brambles before the second tap";
+    EXPECT_TRUE(hint.ActiveInTree());
     game.Tap({400, 400});
-    EXPECT_LT(WitchBody().Velocity().y, 0.0f) << "taps do nothing inside the zone";
-    game.RunFor(1.0f);
-    EXPECT_FALSE(Player().limitReached);
-    EXPECT_EQ(WitchBody().GravityScale(), 1.0f);
+    EXPECT_FALSE(hint.ActiveInTree());
+    // From here she flies by the usual rules: no drag, a full lift.
+    game.RunFor(0.3f);
+    EXPECT_EQ(WitchBody().LinearDrag(), 0.0f);
+    EXPECT_GT(WitchBody().Velocity().y, 0.0f);
+    EXPECT_TRUE(Witch().ActiveFlag());
+    EXPECT_FALSE(Gc().gamePaused);
 }
 
 TEST_F(PlayerTest, TouchingABerryCreditsItAndEmptiesTheSlot)

@@ -164,5 +164,27 @@ TEST_F(PotionTest, YellowPotionShowsTheIndicatorForFiveSecondsAndDoublesUntilItE
     EXPECT_FALSE(indicator.ActiveFlag());
 }
 
+TEST_F(PotionTest, ASecondYellowPotionKeepsTheIndicatorUpWithoutAFlicker)
+{
+    SetHolder(1, 13, 2);
+    SetHolder(2, 13, 10);
+    Fly();
+    Drink(1);
+    // The first effect and its holder's drain end; the indicator is still up.
+    game.RunFor(2.5f);
+    ASSERT_TRUE(Holder(2).interactable);
+    Drink(2);
+    SceneObject& indicator = *Gc().doubleEnergyImage;
+    // Shown again while showing: up for five more seconds, not off for a frame.
+    for (float t = 0.0f; t < 4.8f; t += HeadlessDriver::kFrame)
+    {
+        game.Frame();
+        ASSERT_TRUE(indicator.ActiveFlag()) << "hidden " << t << " s after the second drink";
+    }
+    game.RunFor(0.4f);
+    EXPECT_FALSE(indicator.ActiveFlag());
+    EXPECT_TRUE(Gc().yellowAction);
+}
+
 } // namespace
 } // namespace moonbrew

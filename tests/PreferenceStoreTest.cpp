@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace moonbrew
 {
 namespace
@@ -77,6 +79,52 @@ void WriteBigStore(const fs::path& file)
         store->SetString("entry" + std::to_string(i), std::string(1000, static_cast<char>('a' + i % 26)));
     }
 }
+
+// What another program reading the file sees now: each key with its value as text. A restart after a kill
+// sees the same.
+std::map<std::string, std::string> OnDisk(const fs::path& file)
+{
+    std::map<std::string, std::string> rows;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+    {
+        sqlite3_stmt* select = nullptr;
+        sqlite3_prepare_v2(db, "SELECT key, CAST(value AS TEXT) FROM prefs", -1, &select, nullptr);
+        while (select != nullptr && sqlite3_step(select) == SQLITE_ROW)
+        {
+            const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(select, 1));
+            rows[reinterpret_cast<const char*>(sqlite3_column_text(select, 0))] = value ? value : "";
+        }
+        sqlite3_finalize(select);
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
+// Another program's connection to the store file, holding a lock on it.
+class OtherProgram
+{
+public:
+    OtherProgram(const fs::path& file, const char* lockSql)
+    {
+        sqlite3_open(file.c_str(), &db);
+        sqlite3_exec(db, lockSql, nullptr, nullptr, nullptr);
+    }
+    ~OtherProgram() { Release(); }
+    void Release()
+    {
+        if (db == nullptr)
+            return;
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        db = nullptr;
+    }
+
+private:
+    sqlite3* db = nullptr;
+};
+
+constexpr const char* kOurTable = "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value);";
 
 class PreferenceStoreTest : public ::testing::Test
 {
@@ -151,6 +199,21 @@ TEST_F(PreferenceStoreTest, AbsentKeyGivesDefaults)
     EXPECT_EQ(store->GetInt("absent"), 0);
     EXPECT_EQ(store->GetFloat("absent"), 0.0f);
     EXPECT_EQ(store->GetString("absent"), "");
+}
+
+TEST_F(PreferenceStoreTest, IntegerWithAFallbackGivesTheFallbackOnlyForAnAbsentKey)
+{
+    auto store = PreferenceStore::InMemory(log);
+    store->SetInt("zero", 0);
+    store->SetInt("coins", -42);
+    store->SetFloat("volume", 0.75f);
+    store->SetString("name", "Willow");
+
+    EXPECT_EQ(store->GetInt("absent", 7), 7);
+    EXPECT_EQ(store->GetInt("zero", 7), 0);
+    EXPECT_EQ(store->GetInt("coins", 7), -42);
+    EXPECT_EQ(store->GetInt("volume", 7), 0);
+    EXPECT_EQ(store->GetInt("name", 7), 0);
 }
 
 TEST_F(PreferenceStoreTest, SettingAnotherTypeReplacesTheValueDurably)
@@ -280,26 +343,33 @@ TEST_F(PreferenceStoreTest, FloatsRoundTripBitExactly)
         std::numeric_limits<float>::min(),
         std::numeric_limits<float>::denorm_min(),
         1.0e-40f,
-        std::numeric_limits<float>::infinity(),
-        -std::numeric_limits<float>::infinity(),
     };
     {
         auto store = OpenStore();
         for (std::size_t i = 0; i < values.size(); ++i)
         {
-            store->SetFloat("f" + std::to_string(i), values[i]);
+            store->SetFloat(std::string("f").append(std::to_string(i)), values[i]);
         }
-        store->SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
     }
     const auto store = OpenStore();
     for (std::size_t i = 0; i < values.size(); ++i)
     {
-        const float back = store->GetFloat("f" + std::to_string(i));
+        const float back = store->GetFloat(std::string("f").append(std::to_string(i)));
         EXPECT_EQ(std::bit_cast<std::uint32_t>(back), std::bit_cast<std::uint32_t>(values[i]))
             << "stored " << values[i] << ", read back " << back;
     }
-    EXPECT_TRUE(std::isnan(store->GetFloat("nan")));
     EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(PreferenceStoreTest, AFloatThatIsNotFiniteIsRefusedWithALogLine)
+{
+    auto store = OpenStore();
+    store->SetFloat("bestScore", 120.0f);
+    for (const float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity()})
+        store->SetFloat("bestScore", bad);
+    EXPECT_EQ(store->GetFloat("bestScore"), 120.0f);
+    EXPECT_EQ(Errors().size(), 3u);
 }
 
 TEST_F(PreferenceStoreTest, KeysThatLookLikeSqlAreJustKeys)
@@ -377,10 +447,202 @@ TEST_F(PreferenceStoreTest, FailedWriteIsLoggedAndTheValueKeptForTheRun)
     }
 
     store->SetInt("coins", 2);
+    store->Flush();
+    store->SetInt("coins", 3);
+    store->Flush();
 
-    EXPECT_EQ(store->GetInt("coins"), 2);
+    EXPECT_EQ(store->GetInt("coins"), 3);
+    // One line for the run of failures, not one per write.
     ASSERT_EQ(Errors().size(), 1u);
-    EXPECT_TRUE(Mentions(Errors()[0], "coins")) << Errors()[0];
+    EXPECT_TRUE(Mentions(Errors()[0], StorePath().string())) << Errors()[0];
+    EXPECT_TRUE(Mentions(Errors()[0], "removed or moved")) << Errors()[0];
+}
+
+TEST_F(PreferenceStoreTest, AFramesWritesReachTheDiskTogetherAtItsCommit)
+{
+    auto store = OpenStore();
+    store->SetString("savedInventory", "12");
+    store->SetInt("totalBerries", 2);
+    store->Flush();
+    ASSERT_EQ(OnDisk(StorePath()).size(), 2u);
+
+    // The end of a run: the inventory and the totals, in one frame.
+    store->SetString("savedInventory", "1234");
+    store->SetInt("totalBerries", 4);
+    store->SetInt("totalPlays", 1);
+    EXPECT_EQ(store->GetString("savedInventory"), "1234") << "reads see the writes at once";
+    EXPECT_EQ(OnDisk(StorePath()),
+              (std::map<std::string, std::string>{{"savedInventory", "12"}, {"totalBerries", "2"}}))
+        << "nothing of the frame is on the disk before its end";
+    store->Commit();
+    store->Flush();
+    EXPECT_EQ(OnDisk(StorePath()), (std::map<std::string, std::string>{
+                                       {"savedInventory", "1234"}, {"totalBerries", "4"}, {"totalPlays", "1"}}));
+
+    // A wipe and what follows it, in one frame.
+    store->DeleteAll();
+    store->SetInt("isResetDone6", 1);
+    store->Flush();
+    EXPECT_EQ(OnDisk(StorePath()), (std::map<std::string, std::string>{{"isResetDone6", "1"}}));
+    EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(PreferenceStoreTest, WritesWhileAnotherProgramLocksTheStoreNeitherWaitNorGetLost)
+{
+    auto store = OpenStore();
+    store->SetInt("totalPlays", 1);
+    store->Flush();
+    OtherProgram other(StorePath(), "BEGIN IMMEDIATE");
+
+    // Each frame hands its writes over and goes on; none of them waits for the lock.
+    for (int plays = 2; plays <= 4; ++plays)
+    {
+        store->SetInt("totalPlays", plays);
+        store->Commit();
+    }
+    EXPECT_EQ(store->GetInt("totalPlays"), 4);
+    store->Flush();
+    EXPECT_EQ(OnDisk(StorePath())["totalPlays"], "1");
+    ASSERT_EQ(Errors().size(), 1u) << "said once";
+
+    other.Release();
+    store->Flush();
+    EXPECT_EQ(OnDisk(StorePath())["totalPlays"], "4");
+    EXPECT_EQ(Errors().size(), 1u);
+    EXPECT_TRUE(log.Contains("saving to the preference store '" + StorePath().string() + "' works again"));
+}
+
+struct BadRowCase
+{
+    const char* name;
+    const char* row; // the values of one INSERT into prefs
+    const char* says;
+};
+
+class BadRowTest : public PreferenceStoreTest, public ::testing::WithParamInterface<BadRowCase>
+{
+};
+
+TEST_P(BadRowTest, IsSkippedWithOneLineAndEveryOtherValueKept)
+{
+    WriteSqliteFile(StorePath(), (std::string(kOurTable) +
+                                  "INSERT INTO prefs VALUES ('totalBerries', 0, 12), ('savedInventory', 2, '123'),"
+                                  " ('bestScore', 1, 250.0);"
+                                  "INSERT INTO prefs VALUES " +
+                                  GetParam().row + "; PRAGMA user_version = 1;")
+                                     .c_str());
+    {
+        auto store = OpenStore();
+        EXPECT_EQ(store->GetInt("totalBerries"), 12);
+        EXPECT_EQ(store->GetString("savedInventory"), "123");
+        EXPECT_EQ(store->GetFloat("bestScore"), 250.0f);
+        EXPECT_FALSE(store->HasKey("bad"));
+        EXPECT_TRUE(store->Saves());
+        store->SetInt("totalPlays", 1);
+    }
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_TRUE(Mentions(Errors()[0], "skipped 1 entries")) << Errors()[0];
+    EXPECT_TRUE(Mentions(Errors()[0], GetParam().says)) << Errors()[0];
+    EXPECT_TRUE(DamagedCopies().empty());
+    EXPECT_EQ(OpenStore()->GetInt("totalPlays"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, BadRowTest,
+    ::testing::Values(BadRowCase{"UnknownType", "('bad', 7, 12)", "'bad' (an unknown type (7))"},
+                      BadRowCase{"IntegerOutOfRange", "('bad', 0, 4294967296)", "'bad' (an integer out of range"},
+                      BadRowCase{"WrongKind", "('bad', 0, 'twelve')", "'bad' (a value of the wrong kind)"},
+                      BadRowCase{"NaN", "('bad', 1, NULL)", "'bad' (a float that is not finite)"},
+                      BadRowCase{"Infinity", "('bad', 1, 1e999)", "'bad' (a float that is not finite)"},
+                      BadRowCase{"BeyondAFloat", "('bad', 1, 1e300)", "'bad' (a float that is not finite)"},
+                      BadRowCase{"KeyNotText", "(x'626164', 0, 1)", "(a key that is not text)"}),
+    [](const ::testing::TestParamInfo<BadRowCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PreferenceStoreTest, AFileOfANewerSchemaIsReadAndNeverWritten)
+{
+    WriteSqliteFile(StorePath(), (std::string(kOurTable) +
+                                  "INSERT INTO prefs VALUES ('totalBerries', 0, 12), ('gems', 9, 'new kind');"
+                                  "PRAGMA user_version = 2;")
+                                     .c_str());
+    const std::string before = ReadBytes(StorePath());
+    {
+        auto store = OpenStore();
+        EXPECT_EQ(store->GetInt("totalBerries"), 12);
+        EXPECT_FALSE(store->Saves());
+        store->SetInt("totalBerries", 13);
+        store->Flush();
+        EXPECT_EQ(store->GetInt("totalBerries"), 13);
+    }
+    EXPECT_EQ(ReadBytes(StorePath()), before);
+    EXPECT_TRUE(DamagedCopies().empty());
+    const std::vector<std::string> errors = Errors();
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_TRUE(Mentions(errors[0], "'gems'")) << errors[0];
+    EXPECT_TRUE(Mentions(errors[1], "newer version of Moonbrew (schema 2)")) << errors[1];
+    EXPECT_TRUE(Mentions(errors[1], "progress cannot be saved")) << errors[1];
+}
+
+TEST_F(PreferenceStoreTest, AnIntegrityComplaintWithEveryRowReadableCarriesEveryValue)
+{
+    // An index that no longer matches its table: the check complains, every row still reads.
+    WriteSqliteFile(StorePath(), (std::string(kOurTable) +
+                                  "CREATE INDEX byType ON prefs(type);"
+                                  "INSERT INTO prefs VALUES ('totalBerries', 0, 12), ('savedInventory', 2, '123');"
+                                  "PRAGMA user_version = 1; PRAGMA writable_schema = ON;"
+                                  "UPDATE sqlite_master SET sql = 'CREATE INDEX byType ON prefs(value)'"
+                                  " WHERE name = 'byType';")
+                                     .c_str());
+    {
+        auto store = OpenStore();
+        EXPECT_EQ(store->GetInt("totalBerries"), 12);
+        EXPECT_EQ(store->GetString("savedInventory"), "123");
+    }
+    EXPECT_EQ(DamagedCopies().size(), 1u);
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_TRUE(Mentions(Errors()[0], "integrity check failed")) << Errors()[0];
+    EXPECT_TRUE(Mentions(Errors()[0], "carried its 2 readable values")) << Errors()[0];
+    EXPECT_EQ(OpenStore()->GetString("savedInventory"), "123");
+}
+
+TEST_F(PreferenceStoreTest, AStoreLockedByAnotherProgramAtTheStartIsReadAndPlayedInMemory)
+{
+    {
+        auto store = OpenStore();
+        store->SetInt("totalBerries", 12);
+    }
+    OtherProgram other(StorePath(), "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; SELECT * FROM prefs;");
+    auto store = OpenStore();
+    EXPECT_EQ(store->GetInt("totalBerries"), 12);
+    EXPECT_FALSE(store->Saves());
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_TRUE(Mentions(Errors()[0], "progress cannot be saved in this run")) << Errors()[0];
+    EXPECT_TRUE(DamagedCopies().empty());
+}
+
+TEST_F(PreferenceStoreTest, AFileThatCannotBeReadOrWrittenIsReportedAsSuchAndLeftAlone)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "file permissions do not bind root";
+    {
+        auto store = OpenStore();
+        store->SetInt("totalBerries", 12);
+    }
+    fs::permissions(StorePath(), fs::perms::owner_read);
+    {
+        auto store = OpenStore();
+        EXPECT_EQ(store->GetInt("totalBerries"), 12);
+        EXPECT_FALSE(store->Saves());
+    }
+    fs::permissions(StorePath(), fs::perms::none);
+    EXPECT_FALSE(OpenStore()->HasKey("totalBerries"));
+    fs::permissions(StorePath(), fs::perms::owner_read | fs::perms::owner_write);
+
+    const std::vector<std::string> errors = Errors();
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_TRUE(Mentions(errors[0], "cannot write")) << errors[0];
+    EXPECT_TRUE(Mentions(errors[1], "Permission denied")) << errors[1];
+    EXPECT_TRUE(DamagedCopies().empty());
+    EXPECT_EQ(OpenStore()->GetInt("totalBerries"), 12);
 }
 
 struct DamageCase
@@ -393,14 +655,22 @@ class DamagedStoreTest : public PreferenceStoreTest, public ::testing::WithParam
 {
 };
 
-TEST_P(DamagedStoreTest, IsMovedAsideLoggedAndReplacedByAFreshStore)
+TEST_P(DamagedStoreTest, IsMovedAsideLoggedAndReplacedByAFreshStoreWithItsReadableValues)
 {
     GetParam().make(StorePath());
     const std::string damagedBytes = ReadBytes(StorePath());
     ASSERT_FALSE(damagedBytes.empty());
+    std::size_t carried = 0;
     {
         auto store = OpenStore();
-        EXPECT_TRUE(store->Entries().empty());
+        // Whatever could be read is carried over as it was (only the big store's entries exist to be read).
+        for (const PrefEntry& entry : store->Entries())
+        {
+            ASSERT_TRUE(entry.key.starts_with("entry")) << entry.key;
+            const int i = std::stoi(entry.key.substr(5));
+            EXPECT_EQ(std::get<std::string>(entry.value), std::string(1000, static_cast<char>('a' + i % 26)));
+        }
+        carried = store->Entries().size();
         store->SetInt("coins", 12);
     }
 
@@ -410,7 +680,11 @@ TEST_P(DamagedStoreTest, IsMovedAsideLoggedAndReplacedByAFreshStore)
     ASSERT_EQ(Errors().size(), 1u);
     EXPECT_TRUE(Mentions(Errors()[0], StorePath().string())) << Errors()[0];
     EXPECT_TRUE(Mentions(Errors()[0], copies[0].string())) << Errors()[0];
-    EXPECT_EQ(OpenStore()->GetInt("coins"), 12);
+    EXPECT_TRUE(Mentions(Errors()[0], "carried its " + std::to_string(carried) + " readable values"))
+        << Errors()[0];
+    const auto reopened = OpenStore();
+    EXPECT_EQ(reopened->GetInt("coins"), 12);
+    EXPECT_EQ(reopened->Entries().size(), carried + 1);
     EXPECT_EQ(Errors().size(), 1u);
 }
 
@@ -443,21 +717,6 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const fs::path& file)
                    {
                        WriteSqliteFile(file, "CREATE TABLE prefs (key TEXT PRIMARY KEY, value TEXT);"
-                                             "PRAGMA user_version = 1;");
-                   }},
-        DamageCase{"LaterSchemaVersion",
-                   [](const fs::path& file)
-                   {
-                       WriteSqliteFile(file, "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL,"
-                                             " type INTEGER NOT NULL, value);"
-                                             "PRAGMA user_version = 2;");
-                   }},
-        DamageCase{"UnknownTypeCode",
-                   [](const fs::path& file)
-                   {
-                       WriteSqliteFile(file, "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL,"
-                                             " type INTEGER NOT NULL, value);"
-                                             "INSERT INTO prefs VALUES ('coins', 7, 12);"
                                              "PRAGMA user_version = 1;");
                    }},
         DamageCase{"Truncated",

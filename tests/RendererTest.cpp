@@ -490,6 +490,29 @@ TEST_F(RendererTest, TextIsRenderedAgainOnlyWhenItsWordsOrSizeChange)
     EXPECT_EQ(texts.Renders(), 4);
 }
 
+TEST_F(RendererTest, TheFontIsTheTrueTypeFileOfTheFontFolderWhateverItsName)
+{
+    const auto fonts = assets.Path() / "fonts";
+    std::filesystem::rename(fonts / "Quicksand-Bold.ttf", fonts / "Any Name.ttf");
+    Build([](Scene& scene, SceneObject& root)
+          { scene.Create("Title", &root).Add<Label>("Moonbrew", 40.0f, Vec2{300, 60}); });
+    Draw();
+
+    EXPECT_EQ(ErrorsNaming("font"), 0);
+    EXPECT_EQ(Offscreen().GetRenderer().Texts().Renders(), 1);
+}
+
+TEST_F(RendererTest, AFontFolderWithoutAFontIsLoggedOnce)
+{
+    std::filesystem::remove(assets.Path() / "fonts" / "Quicksand-Bold.ttf");
+    Build([](Scene& scene, SceneObject& root)
+          { scene.Create("Title", &root).Add<Label>("Moonbrew", 40.0f, Vec2{300, 60}); });
+    Draw();
+    Draw();
+
+    EXPECT_EQ(ErrorsNaming((assets.Path() / "fonts").string()), 1);
+}
+
 TEST_F(RendererTest, LetterboxMapsWindowPointsToTheCanvas)
 {
     struct Case

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -48,7 +49,8 @@ TEST(AdGameIdTest, AcceptsExactlySevenDecimalDigits)
         const std::optional<std::string> problem = ValidateAdGameId(value);
         ASSERT_TRUE(problem.has_value()) << "accepted '" << value << "'";
         EXPECT_NE(problem->find("exactly 7 decimal digits"), std::string::npos) << *problem;
-        EXPECT_NE(problem->find(std::string("'") + value + "'"), std::string::npos) << *problem;
+        // Quoted with control bytes escaped, so a value cannot break the log line.
+        EXPECT_NE(problem->find("'" + Printable(value) + "'"), std::string::npos) << *problem;
     }
     EXPECT_EQ(ValidateAdGameId("abc"), "ad game id must be exactly 7 decimal digits, got 'abc'");
 }
@@ -141,6 +143,45 @@ TEST_F(SettingsTest, BadContentIsLoggedReplacedByDefaultsAndLeftInTheFile)
         {
             EXPECT_NE(errors[0].find(SettingsPath().string()), std::string::npos) << errors[0];
         }
+    }
+}
+
+TEST_F(SettingsTest, AFileFarLargerThanSettingsIsRefusedUnread)
+{
+    std::ofstream(SettingsPath()) << R"({"adGameId": "7654321"})";
+    fs::resize_file(SettingsPath(), 300u * 1024 * 1024); // sparse: no time to make, much to read
+    const Settings settings = LoadSettings(SettingsPath(), log);
+
+    EXPECT_EQ(settings.adGameId, "3581240");
+    ASSERT_EQ(Errors(log).size(), 1u);
+    EXPECT_NE(Errors(log)[0].find("314572800 bytes"), std::string::npos) << Errors(log)[0];
+    EXPECT_EQ(fs::file_size(SettingsPath()), 300u * 1024 * 1024);
+}
+
+TEST_F(SettingsTest, AGarbageFileIsQuotedEscapedInTheLog)
+{
+    struct Case
+    {
+        std::string content;
+        const char* quoted;
+    };
+    const std::vector<Case> cases = {
+        {"\xff\xfe\x01garbage\r\n", "\\xFF"},
+        {"{\"ads\": \xc3\x28}", "\\xC3"},
+        {"\x1b[2Jgarbage", "U+001B"},
+        {"{\"adGameId\": \"\\u001b[31m\"}", "\\x1B[31m"},
+    };
+    for (const auto& [content, quoted] : cases)
+    {
+        std::ofstream(SettingsPath(), std::ios::binary | std::ios::trunc) << content;
+        Log caseLog;
+        caseLog.SetEchoToStderr(false);
+        LoadSettings(SettingsPath(), caseLog);
+        ASSERT_EQ(Errors(caseLog).size(), 1u);
+        const std::string line = Errors(caseLog)[0];
+        EXPECT_TRUE(IsValidUtf8(line)) << line;
+        EXPECT_TRUE(std::none_of(line.begin(), line.end(), [](char c) { return c >= 0 && c < 0x20; })) << line;
+        EXPECT_NE(line.find(quoted), std::string::npos) << line;
     }
 }
 

@@ -17,6 +17,16 @@ namespace
 
 using test::GameTest;
 
+// The program starts at the scene the command line names, and refuses an
+// index that no scene of the game has.
+TEST_F(GameTest, OnlyABuildIndexWithASceneCanStartTheGame)
+{
+    for (const int index : {scenes::kIntro, scenes::kMenu, scenes::kJourney})
+        EXPECT_TRUE(game.runtime->Boot(index)) << index;
+    EXPECT_FALSE(game.runtime->Boot(99));
+    EXPECT_EQ(game.runtime->Loader().ActiveSceneIndex(), scenes::kJourney);
+}
+
 class IntroTest : public GameTest
 {
 };
@@ -146,6 +156,23 @@ TEST_F(IntroTest, EveryLoadingScreenHasTwelveTipsOnItsTipDisplay)
     }
 }
 
+TEST_F(IntroTest, EveryTipIsLaidOutAsTwoLinesOfAboutTheSameLength)
+{
+    Start(scenes::kMenu);
+    const TipsScript* tips = Find("LoadingScreen").GetInChildren<TipsScript>();
+    ASSERT_NE(tips, nullptr);
+    for (const std::string& tip : tips->tips)
+    {
+        const size_t cut = tip.find('\n');
+        ASSERT_NE(cut, std::string::npos) << tip;
+        EXPECT_EQ(tip.find('\n', cut + 1), std::string::npos) << tip;
+        const std::string first = tip.substr(0, cut), second = tip.substr(cut + 1);
+        EXPECT_NE(second.find(' '), std::string::npos) << "a word alone on a line: " << tip;
+        EXPECT_LE(std::max(first.size(), second.size()), 48u) << "too wide for the tip box: " << tip;
+        EXPECT_LT(std::abs(static_cast<int>(first.size()) - static_cast<int>(second.size())), 12) << tip;
+    }
+}
+
 class MenuTest : public GameTest
 {
 protected:
@@ -218,20 +245,56 @@ TEST_F(MenuTest, SettingsPanelOpensAndCloses)
 TEST_F(MenuTest, ATurnedOffToggleComesBackOffAndTheMusicStaysSilent)
 {
     Start(scenes::kMenu);
+    EXPECT_TRUE(game.device.Played("music_menu"));
     Press("SettingsButton");
     Press("GameMusicToggle");
     Press("GameHintsToggle");
     EXPECT_EQ(Prefs().GetInt(keys::kGameMusic), 0);
     EXPECT_EQ(Prefs().GetInt(keys::kGameHints), 0);
-    EXPECT_EQ(Get<AudioSource>("BackgroundMusic").Volume(), 0.0f);
+    EXPECT_FALSE(Get<AudioSource>("BackgroundMusic").IsPlaying());
 
+    game.device.played.clear();
     Start(scenes::kMenu);
     EXPECT_FALSE(Get<Toggle>("GameMusicToggle").IsOn());
     EXPECT_FALSE(Get<Toggle>("GameHintsToggle").IsOn());
     EXPECT_EQ(Prefs().GetInt(keys::kGameMusic), 0);
-    // The music object still plays, silenced by the toggle's wiring.
-    EXPECT_TRUE(Find("BackgroundMusic").ActiveFlag());
-    EXPECT_EQ(Get<AudioSource>("BackgroundMusic").Volume(), 0.0f);
+    // Not even a first note before the setting is read.
+    EXPECT_FALSE(game.device.Played("music_menu"));
+    game.RunFor(2.0f);
+    EXPECT_FALSE(game.device.Played("music_menu"));
+
+    // Switched back on, the music plays again.
+    Press("SettingsButton");
+    Press("GameMusicToggle");
+    EXPECT_TRUE(game.device.Played("music_menu"));
+    EXPECT_TRUE(Get<AudioSource>("BackgroundMusic").IsPlaying());
+}
+
+TEST_F(MenuTest, TheBackKeyClosesTheOpenPanelAndOtherwiseDoesNothing)
+{
+    Start(scenes::kMenu);
+    game.Key("escape");
+    game.Frames(2);
+    EXPECT_EQ(ActiveIndex(), scenes::kMenu);
+    EXPECT_FALSE(Find("LoadingScreen").ActiveFlag());
+    EXPECT_FALSE(game.runtime->Platform().QuitRequested());
+
+    const struct
+    {
+        const char* open;
+        const char* shade;
+        const char* panel;
+    } panels[] = {{"InfoButton", "InformationScreen", "Information"},
+                  {"SettingsButton", "SettingsScreen", "Settings"}};
+    for (const auto& p : panels)
+    {
+        Press(p.open);
+        ASSERT_TRUE(Find(p.panel).ActiveFlag());
+        game.Key("escape");
+        EXPECT_FALSE(Find(p.panel).ActiveFlag()) << p.panel;
+        EXPECT_FALSE(Find(p.shade).ActiveFlag()) << p.shade;
+        EXPECT_EQ(ActiveIndex(), scenes::kMenu);
+    }
 }
 
 struct LeaveCase

@@ -31,6 +31,7 @@ constexpr std::array kExpectedClips = {
     ExpectedClip{"medal_silver", false},  ExpectedClip{"music_achievements", true},
     ExpectedClip{"music_lab", true},      ExpectedClip{"music_menu", true},
     ExpectedClip{"music_run", true},      ExpectedClip{"music_shop", true},
+    ExpectedClip{"new_best", false},
     ExpectedClip{"potion_blue", false},   ExpectedClip{"potion_green", false},
     ExpectedClip{"potion_red", false},    ExpectedClip{"potion_violet", false},
     ExpectedClip{"potion_yellow", false}, ExpectedClip{"purchase", false},

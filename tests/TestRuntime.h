@@ -3,7 +3,11 @@
 // A runtime for tests: an in-memory preference store, a quiet log, no sound,
 // a fixed seed, and scenes registered by the test.
 
+#include <algorithm>
 #include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
 #include <memory>
 
 #include "platform/AudioDevice.h"
@@ -16,6 +20,23 @@
 
 namespace moonbrew::test
 {
+
+// Hears nothing, but remembers every clip it was asked to play.
+class RecordingAudioDevice : public AudioDevice
+{
+public:
+    int Play(const AudioClip& clip, float, bool) override
+    {
+        played.push_back(clip.name);
+        return 0;
+    }
+    void SetVolume(int, float) override {}
+    void Stop(int) override {}
+    void SetPaused(bool) override {}
+    bool Played(std::string_view clip) const { return std::find(played.begin(), played.end(), clip) != played.end(); }
+
+    std::vector<std::string> played;
+};
 
 class TestRuntime
 {
@@ -55,6 +76,12 @@ public:
             Frame();
     }
     void Queue(InputEvent::Kind kind, Vec2 at) { runtime->PlayerInput().Queue({kind, at, {}}); }
+    // A key pressed and released, seen in the next frame.
+    void Key(const std::string& name)
+    {
+        runtime->PlayerInput().Queue({InputEvent::Kind::Key, {}, name});
+        Frame();
+    }
     // A press in one frame and the release in the next, at a canvas point.
     void Tap(Vec2 at)
     {
@@ -67,7 +94,7 @@ public:
     Log log;
     std::unique_ptr<PreferenceStore> prefs;
     AudioLibrary audio;
-    SilentAudioDevice device;
+    RecordingAudioDevice device;
     std::unique_ptr<Runtime> runtime;
 };
 

@@ -21,11 +21,8 @@ fail() {
 mkdir "$work/source"
 git ls-files -z --cached --others --exclude-standard |
     tar --null -T - --ignore-failed-read -cf - 2> /dev/null | tar -xf - -C "$work/source"
-# As a user or a packager configures it. (Until warnings are errors only in the
-# developers' builds, GCC 12's false -Wrestrict in optimised std::string code
-# must not stop the build.)
-cmake -S "$work/source" -B "$work/build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-    -DCMAKE_CXX_FLAGS=-Wno-error=restrict > "$work/build.log" 2>&1 ||
+# As a user or a packager configures it.
+cmake -S "$work/source" -B "$work/build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF > "$work/build.log" 2>&1 ||
     fail "configuring failed: $(cat "$work/build.log")"
 cmake --build "$work/build" -j"$jobs" > "$work/build.log" 2>&1 || fail "building failed: $(cat "$work/build.log")"
 cmake --install "$work/build" --prefix "$work/stage" > /dev/null

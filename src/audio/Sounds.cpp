@@ -473,6 +473,22 @@ ClipData Medal(float length, const MedalVoice& voice)
     return synth::FinishOneShot(std::move(out));
 }
 
+// A new best distance: a short rising fanfare (G5 C6 E6) landing on a held G6 with a chime
+// above it, brighter and longer than the reward's arpeggio.
+ClipData NewBest(float length)
+{
+    Samples out = Silence(length);
+    constexpr std::array<std::string_view, 3> rise = {"G5", "C6", "E6"};
+    for (std::size_t i = 0; i < rise.size(); ++i)
+        Place(out, SunTone(NoteFrequency(rise[i]), 0.14f), 0.11f * static_cast<float>(i), 0.35f);
+    Place(out, SunTone(NoteFrequency("G6"), 0.7f), 0.33f, 0.4f);
+    Place(out, SunTone(NoteFrequency("C6"), 0.7f), 0.33f, 0.25f);
+    Place(out, Bell(NoteFrequency("G7"), 0.6f, synth::kChime), 0.4f, 0.1f);
+    synth::SoftenHighs(out, 9000.0f, kOneShot);
+    synth::AddReverb(out, Reverb(0.45f, 0.75f), 0.22f, kOneShot);
+    return synth::FinishOneShot(std::move(out));
+}
+
 // ---- The table of every clip ----------------------------------------------------------------
 
 // Adapters giving every clip the table's shape: made from its length.
@@ -573,6 +589,7 @@ constexpr std::array kRecipes = {
     Recipe{"medal_bronze", 0.5f, BronzeMedal},
     Recipe{"medal_silver", 0.5f, SilverMedal},
     Recipe{"medal_gold", 0.7f, GoldMedal},
+    Recipe{"new_best", 1.3f, NewBest},
     Recipe{"ad_music", music::kAdvertForm.Seconds(), AdvertSong},
     Recipe{"music_menu", music::kMenuForm.Seconds(), MenuSong},
     Recipe{"music_run", music::kRunForm.Seconds(), RunSong},

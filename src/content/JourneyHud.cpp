@@ -7,6 +7,8 @@
 #include "journey/GameController.h"
 #include "journey/Hide2X.h"
 #include "journey/PlayerScript.h"
+#include "journey/TapAgainHint.h"
+#include "platform/Physics.h"
 #include "platform/Animator.h"
 #include "platform/Scene.h"
 #include "platform/Ui.h"
@@ -77,14 +79,16 @@ void AddDistance(Scene& scene, SceneObject& hud, GameController& gc)
     gc.distanceTravelled = label.Get<Label>();
 }
 
-// The potion holders along the bottom-right edge, under the right thumb.
+// The potion holders up the left edge, under the left thumb. Everything left
+// of the witch has already passed her, so nothing she must see or dodge ever
+// slides beneath a ring.
 void AddHolders(Scene& scene, SceneObject& hud, GameController& gc, PlayerScript& player)
 {
     const std::array<Button**, 3> fields = {&gc.holder1Button, &gc.holder2Button, &gc.holder3Button};
     for (int n = 0; n < 3; ++n)
     {
         const std::string name = "Holder" + std::to_string(n + 1);
-        const Vec2 centre{960.0f + n * 125.0f, 640.0f};
+        const Vec2 centre{72.0f, 630.0f - n * 125.0f};
         kit::AddImage(scene, hud, name + "Frame", "holder_button", centre, {120.0f, 120.0f});
 
         SceneObject& holder = scene.Create(name + "Button", &hud);
@@ -104,9 +108,18 @@ void AddHolders(Scene& scene, SceneObject& hud, GameController& gc, PlayerScript
 }
 
 // The waiting picture; the full-screen control under it starts the run and
-// goes away with it.
+// goes away with it. The tap that starts a run gives no lift, so a first-time
+// player is met halfway: the witch glides down slowly until her first real
+// tap (which ends the glide), and "Tap again!" says what to do.
 void AddTapToStart(Scene& scene, SceneObject& hud, GameController& gc)
 {
+    constexpr float kStartGlideDrag = 3.0f;
+    SceneObject& again = kit::AddLabel(scene, hud, "TapAgainHint", "Tap again!", {660.0f, 230.0f},
+                                       {700.0f, 100.0f}, 80.0f, kit::kGold);
+    again.Add<TapAgainHint>().gc = &gc;
+    kit::AddAttentionPulse(again);
+    again.SetActive(false);
+
     constexpr Vec2 kHandCentre{440.0f, 440.0f};
     SceneObject& picture =
         kit::AddImage(scene, hud, "TapToStartPicture", "tap_hand", kHandCentre, {160.0f, 160.0f});
@@ -124,8 +137,21 @@ void AddTapToStart(Scene& scene, SceneObject& hud, GameController& gc)
 
     SceneObject& control =
         kit::AddButton(scene, picture, "TapToStart", "", Vec2{640.0f, 360.0f} - kHandCentre,
-                       {1280.0f, 720.0f}, [&gc] { gc.StartTheGame(); });
+                       {1280.0f, 720.0f}, [&gc, &again] {
+                           gc.StartTheGame();
+                           gc.playerTransform->Get<Body>()->SetLinearDrag(kStartGlideDrag);
+                           again.SetActive(true);
+                       });
     control.Get<Image>()->color = kInvisible;
+}
+
+// The pause control in the top-left corner, shown while a run is under way.
+void AddPauseButton(Scene& scene, SceneObject& hud, GameController& gc)
+{
+    SceneObject& pause =
+        kit::AddRoundButton(scene, hud, "PauseButton", "icon_pause", {64.0f, 64.0f}, 96.0f, [&gc] { gc.PauseGame(); });
+    pause.SetActive(false);
+    gc.pauseButton = &pause;
 }
 
 } // namespace
@@ -142,6 +168,7 @@ void AddJourneyHud(Scene& scene, GameController& gc, PlayerScript& player)
     AddDistance(scene, hud, gc);
     AddHolders(scene, hud, gc, player);
     AddTapToStart(scene, hud, gc);
+    AddPauseButton(scene, hud, gc);
 }
 
 } // namespace moonbrew

@@ -34,22 +34,27 @@ inline constexpr float kScreenTop = 5.0f;
 
 // Every tree picture is drawn in one slot box centred on the tree group: the
 // game swaps only the sprite, so the three "_slot" pictures share this box and
-// carry the original drawing at the floor line or the top edge (the pine a
-// little smaller than drawn, so that a tap's lift fits above it).
+// carry the drawing, scaled, at the floor line or the top edge.
+//
+// The sizes leave a way through at the top speed. A tree comes every chunk,
+// 0.69 s apart at a speed of 13, and one tap's lift is 2 units, so the witch
+// cannot swap the space under a vine for the space over a pine in that time:
+// the heights are chosen so that the two overlap. Over a pine or a dead tree
+// her centre must stay above about 0.1 and -0.5, under a vine below about 1.5.
 inline constexpr Vec2 kTreeSlotSize{3.4f, 10.0f};
 
 struct TreePicture
 {
     std::string_view slotSprite; // drawn in the slot box
-    Vec2 size;                   // the original drawing, world units
+    Vec2 size;                   // the drawing in the slot, world units
     bool hanging;                // hangs from the top edge instead of standing on the floor
 };
 
 // Indexed like TreeHazardShape: pine, dead tree, vine.
 inline constexpr std::array<TreePicture, 3> kTrees = {{
-    {"tree_pine_slot", {2.64f, 5.456f}, false}, // drawn at 0.88: room to pass above it
-    {"tree_dead_slot", {3.4f, 4.6f}, false},
-    {"tree_vine_slot", {2.6f, 5.2f}, true},
+    {"tree_pine_slot", {2.04f, 4.216f}, false},  // tree_pine.svg at 0.68
+    {"tree_dead_slot", {2.788f, 3.772f}, false}, // tree_dead.svg at 0.82
+    {"tree_vine_slot", {1.612f, 3.224f}, true},  // tree_vine.svg at 0.62
 }};
 
 // The drawing's centre relative to the slot's centre (the tree group's origin).
@@ -67,7 +72,8 @@ inline constexpr Vec2 kBerryBodyOffset{0.0f, -0.06f * kBerrySize};
 
 // The witch, and how high one tap lifts her. The journey's tap is an impulse
 // of 12 that starts from rest; lift = v^2 / 2g with v = impulse / mass.
-inline constexpr Vec2 kWitchStart{-4.5f, 0.5f};
+// She starts high, so that the glide after the starting tap lasts two seconds.
+inline constexpr Vec2 kWitchStart{-4.5f, 2.0f};
 inline constexpr Vec2 kWitchSize{1.7f, 1.19f};
 inline constexpr float kGravity = 9.81f;
 inline constexpr float kTapImpulse = 12.0f;

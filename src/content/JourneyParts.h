@@ -20,8 +20,8 @@ PlayerScript& AddWitch(Scene& scene, GameController& gc, SceneObject& music);
 void AddJourneyTemplates(Scene& scene, GameController& gc);
 // JourneyHud.cpp: the screen elements of the flight.
 void AddJourneyHud(Scene& scene, GameController& gc, PlayerScript& player);
-// JourneyScreens.cpp: the end-of-run screens over the HUD; returns the home
-// button, which the phone's back button presses.
-SceneObject& AddEndOfRunScreens(Scene& scene, GameController& gc);
+// JourneyScreens.cpp: the end-of-run screens and the pause panel over the
+// HUD, and what the phone's back button presses (the HUD must come first).
+void AddEndOfRunScreens(Scene& scene, GameController& gc);
 
 } // namespace moonbrew

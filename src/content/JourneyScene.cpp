@@ -62,7 +62,7 @@ void BuildJourneyScene(Scene& scene)
     PlayerScript& player = AddWitch(scene, gc, music);
     AddJourneyTemplates(scene, gc);
     AddJourneyHud(scene, gc, player);
-    scene.backControl = &AddEndOfRunScreens(scene, gc);
+    AddEndOfRunScreens(scene, gc);
     gc.loadingScreen = &AddLoadingScreen(scene);
 }
 

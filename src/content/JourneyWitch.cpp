@@ -66,8 +66,8 @@ struct EffectCaption
 constexpr std::array<EffectCaption, 5> kEffectCaptions = {{
     {"Energy flows back!", {0.55f, 0.8f, 1.0f, 1.0f}},
     {"The forest slows down!", {1.0f, 0.55f, 0.5f, 1.0f}},
-    {"Thorns are harmless!", {0.55f, 1.0f, 0.6f, 1.0f}},
-    {"Berries count double!", {1.0f, 0.88f, 0.4f, 1.0f}},
+    {"Trees can't hurt you!", {0.55f, 1.0f, 0.6f, 1.0f}},
+    {"Common berries count double!", {1.0f, 0.88f, 0.4f, 1.0f}},
     {"Rare berries ahead!", {0.85f, 0.65f, 1.0f, 1.0f}},
 }};
 
@@ -78,7 +78,7 @@ void AddCaption(Scene& scene, SceneObject& effect, int kind)
     const EffectCaption& caption = kEffectCaptions[static_cast<size_t>(kind)];
     SceneObject& label = scene.Create("EffectCaption", &effect);
     label.localPosition = {0.0f, -1.3f, -2.0f}; // below her: she often flies close to the mist
-    Label& text = label.Add<Label>(caption.text, 34.0f, Vec2{460.0f, 48.0f});
+    Label& text = label.Add<Label>(caption.text, 34.0f, Vec2{560.0f, 48.0f});
     text.color = caption.color;
     Animator& animator = label.Add<Animator>();
     AnimationState show;

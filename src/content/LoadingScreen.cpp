@@ -11,19 +11,21 @@ namespace
 
 // What a player should know about playing Moonbrew; one shows on each
 // loading screen.
+// Each is laid out by hand as two lines of about the same length, so that no
+// word is left alone on a line and both lines keep clear of the panel's edges.
 const std::vector<std::string> kTips = {
-    "Tap in short bursts: every tap gives the witch one lift. Holding your finger down does nothing.",
-    "Golden and silver-blue berries are rare: one of them fills the energy bar completely.",
-    "Spiky green-purple berries are poison. They drain energy and flash the screen red.",
-    "The forest speeds up the longer you fly, and at top speed your energy drains faster.",
-    "Brushing the misty ceiling pushes the witch back down. Stay below the clouds.",
-    "Drink a potion during a run by tapping its holder at the bottom of the screen.",
-    "Only one potion works at a time: the other holders unlock when its glow has drained.",
-    "Blue potions refill energy, red ones slow the forest, green ones make hazards harmless.",
-    "A yellow potion doubles the energy of common berries; a violet one brings only rare berries.",
-    "In the lab the order of the ingredients matters: the same berries in another order brew something else.",
-    "Watch a short video after a run to earn a rare berry for your lab.",
-    "Every tree you pass adds 10 metres. Your best distance waits on the game-over panel.",
+    "Tap in short bursts: every tap gives the witch\none lift. Holding your finger down does nothing.",
+    "Golden and silver-blue berries are rare:\none of them fills the energy bar completely.",
+    "Spiky green-purple berries are poison.\nThey drain energy and flash the screen red.",
+    "The forest speeds up the longer you fly,\nand at top speed your energy drains faster.",
+    "Brushing the misty ceiling pushes the\nwitch back down. Stay below the clouds.",
+    "Drink a potion during a run by tapping\nits holder on the left edge of the screen.",
+    "Only one potion works at a time: the other\nholders unlock when its glow has drained.",
+    "Blue potions refill energy, red ones slow the\nforest, green ones make the trees harmless.",
+    "A yellow potion doubles the energy of common\nberries; a violet one brings only rare berries.",
+    "In the lab, order matters: the same berries\nin another order brew something else.",
+    "Watch a short video after a run\nto earn a rare berry for your lab.",
+    "Each tree you pass adds 10 metres, and your\nbest distance waits on the game-over panel.",
 };
 
 void AddBubble(Scene& scene, SceneObject& parent, int index)
@@ -57,8 +59,10 @@ SceneObject& AddLoadingScreen(Scene& scene)
     tip.localPosition = {640, 600, 0};
     tip.Add<TipsScript>().tips = kTips;
     kit::AddImage(scene, tip, "TipPanel", "tip_panel", {0, 0}, {900, 150});
-    kit::AddLabel(scene, tip, "TipHeading", "Did you know?", {40, -40}, {700, 34}, 24, kit::kGold);
-    kit::AddLabel(scene, tip, "TipText", "", {40, 14}, {720, 84}, 28, kit::kMoonlight);
+    // The text keeps the same margin from the divider after the icon as from
+    // the panel's right edge.
+    kit::AddLabel(scene, tip, "TipHeading", "Did you know?", {52, -40}, {660, 34}, 24, kit::kGold);
+    kit::AddLabel(scene, tip, "TipText", "", {52, 16}, {660, 84}, 28, kit::kMoonlight);
     screen.SetActive(false);
     return screen;
 }

@@ -47,6 +47,8 @@ void BuildMenuScene(Scene& scene)
 {
     kit::AddCamera(scene);
     SceneObject& music = kit::AddMusic(scene, "BackgroundMusic", "music_menu");
+    // Silent until the controller has read the music setting.
+    music.SetActive(false);
     SceneObject& controllerObject = scene.Create("MenuController");
     GameControllerMenuScene& menu = controllerObject.Add<GameControllerMenuScene>();
     menu.bgMusic = &music;
@@ -96,8 +98,8 @@ void BuildMenuScene(Scene& scene)
                   TextAlign::Left);
     SceneObject& musicToggle = kit::AddToggle(scene, settingsPanel, "GameMusicToggle", {150, -20}, [&menu, &music](bool on) {
         menu.ToggleGameMusic(on);
-        // The switch also silences the menu's music.
-        music.Get<AudioSource>()->SetVolume(on ? 0.7f : 0.0f);
+        // The switch also starts or stops the menu's music.
+        music.SetActive(on);
     });
     kit::AddLabel(scene, settingsPanel, "HintsLabel", "Lab hints", {-90, 90}, {260, 60}, 36, kit::kMoonlight,
                   TextAlign::Left);
@@ -114,6 +116,8 @@ void BuildMenuScene(Scene& scene)
     settingsPanel.SetActive(false);
 
     menu.loadingScreen = &AddLoadingScreen(scene);
+    // The back key closes the open panel; with none open it does nothing.
+    scene.backControls = {scene.FindByName("CloseInfoButton"), scene.FindByName("CloseSettingsButton")};
 }
 
 } // namespace moonbrew

@@ -12,6 +12,7 @@
 #include "platform/AudioSource.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
+#include "platform/Math.h"
 #include "platform/Physics.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Random.h"
@@ -19,6 +20,7 @@
 #include "platform/Services.h"
 #include "platform/Settings.h"
 #include "platform/Ui.h"
+#include "shell/GameMusic.h"
 #include "shell/SceneLoading.h"
 #include "state/Inventory.h"
 #include "state/Items.h"
@@ -62,12 +64,7 @@ constexpr std::array<BerryEffect, 10> kBerryEffects = {{
 
 std::string WholeNumber(float value)
 {
-    return std::to_string(static_cast<long long>(value));
-}
-
-int ReadInt(const PreferenceStore& prefs, std::string_view key)
-{
-    return prefs.HasKey(key) ? prefs.GetInt(key) : 0;
+    return std::to_string(TruncateTo<std::int64_t>(value));
 }
 
 } // namespace
@@ -130,6 +127,12 @@ void GameController::VisitFields(FieldVisitor& v)
     Visit(v, "bestScore", bestScore);
     Visit(v, "playedNo", playedNo);
     Visit(v, "inventoryJourneyScene", inventoryJourneyScene);
+    Visit(v, "crashedDistanceText", crashedDistanceText);
+    Visit(v, "berriesCaughtText", berriesCaughtText);
+    Visit(v, "newBestBanner", newBestBanner);
+    Visit(v, "adSkippedNotice", adSkippedNotice);
+    Visit(v, "pauseButton", pauseButton);
+    Visit(v, "pausePanel", pausePanel);
 }
 
 bool& GameController::HolderActive(size_t n)
@@ -158,10 +161,10 @@ void GameController::OnStart()
     blueAction = redAction = greenAction = yellowAction = violetAction = false;
 
     const PreferenceStore& prefs = Prefs();
-    totalBerriesCollected = ReadInt(prefs, keys::kTotalBerries);
-    totalDistanceTravelled = ReadInt(prefs, keys::kTotalDistance);
-    totalRareBerriesCollected = ReadInt(prefs, keys::kTotalRareBerries);
-    totalPlays = ReadInt(prefs, keys::kTotalPlays);
+    totalBerriesCollected = prefs.GetInt(keys::kTotalBerries, 0);
+    totalDistanceTravelled = prefs.GetInt(keys::kTotalDistance, 0);
+    totalRareBerriesCollected = prefs.GetInt(keys::kTotalRareBerries, 0);
+    totalPlays = prefs.GetInt(keys::kTotalPlays, 0);
 
     h1active = h2active = h3active = true;
     playedNo = false;
@@ -206,7 +209,7 @@ void GameController::StartTheGame()
     tapToStart->Object().SetActive(false);
     EnablePotionUsage();
     gamePaused = false;
-    totalPlays += 1;
+    totalPlays = SaturatingAdd(totalPlays, 1);
     playerTransform->Get<Body>()->SetGravityScale(1.0f);
 }
 
@@ -221,7 +224,8 @@ void GameController::OnFrame()
         witch->SetLinearDrag(0.0f);
     }
     else
-        bgMusic->SetActive(true);
+        bgMusic->SetActive(MusicMayPlay(Prefs()));
+    pauseButton->SetActive(RunInProgress());
 
     const float dt = Time().DeltaTime();
     if (redAction)
@@ -229,7 +233,7 @@ void GameController::OnFrame()
     if (blueAction)
         energyBar->SetFillAmount(Energy() + 0.044f * dt);
     if (yellowAction && !doubleEnergyImage->Get<Hide2X>()->activated)
-        doubleEnergyImage->SetActive(true);
+        doubleEnergyImage->Get<Hide2X>()->Show();
     if (greenAction && greenActionCount == 0)
     {
         for (SceneObject* chunk : bgTransform)
@@ -251,7 +255,7 @@ void GameController::OnFrame()
             if (v < 2.0f)
             {
                 tempScore += 0.01f;
-                ShowDistance(static_cast<int>(tempScore));
+                ShowDistance(TruncateTo<int>(tempScore));
                 drain = 0.01f;
             }
             energyBar->SetFillAmount(Energy() - drain * dt);
@@ -283,6 +287,32 @@ void GameController::OnFrame()
             playedNo = true;
         }
     }
+}
+
+bool GameController::RunInProgress() const
+{
+    return !tapToStart->Object().ActiveFlag() && playerTransform->ActiveFlag();
+}
+
+void GameController::OnFocusLost()
+{
+    PauseGame();
+}
+
+// The pause
+
+void GameController::PauseGame()
+{
+    if (!RunInProgress() || pausePanel->ActiveFlag())
+        return;
+    pausePanel->SetActive(true);
+    GetScene().SetHeld(true);
+}
+
+void GameController::ResumeGame()
+{
+    pausePanel->SetActive(false);
+    GetScene().SetHeld(false);
 }
 
 // The scrolling world
@@ -325,7 +355,7 @@ void GameController::GetNext(const std::string& transformName)
     parts.berryLabelObject->SetActive(false);
 
     score += 1.0f;
-    ShowDistance(static_cast<int>(score * 10.0f));
+    ShowDistance(TruncateTo<int>(score * 10.0f));
 }
 
 void GameController::ManageTreeColliders(int cIndex, int treeIndex)
@@ -366,9 +396,9 @@ void GameController::CollectBerry(int berryID, SceneObject* slot)
         return;
     }
     inventoryJourneyScene += ItemCode(berryID);
-    totalBerriesCollected += 1;
+    totalBerriesCollected = SaturatingAdd(totalBerriesCollected, 1);
     if (items::IsRareBerry(berryID))
-        totalRareBerriesCollected += 1;
+        totalRareBerriesCollected = SaturatingAdd(totalRareBerriesCollected, 1);
 }
 
 Routine GameController::RedAlert()
@@ -402,23 +432,34 @@ void GameController::GameOver()
     }
     const float metres = score * 10.0f;
     yourScoreText->text = "Your Score : " + WholeNumber(metres);
-    totalDistanceTravelled += static_cast<int>(score) * 10;
+    totalDistanceTravelled = SaturatingAdd(totalDistanceTravelled, std::int64_t{TruncateTo<std::int32_t>(score)} * 10);
 
     PreferenceStore& prefs = Prefs();
     if (prefs.HasKey(keys::kBestScore))
         bestScore = prefs.GetFloat(keys::kBestScore);
-    if (bestScore < metres)
+    const bool newBest = bestScore < metres;
+    if (newBest)
     {
         bestScore = metres;
         prefs.SetFloat(keys::kBestScore, bestScore);
     }
     bestScoreText->text = "Best Score : " + WholeNumber(bestScore);
+    TellTheRun(metres, newBest);
 
     AppendToSavedInventory(prefs, inventoryJourneyScene);
     prefs.SetInt(keys::kTotalBerries, totalBerriesCollected);
     prefs.SetInt(keys::kTotalDistance, totalDistanceTravelled);
     prefs.SetInt(keys::kTotalRareBerries, totalRareBerriesCollected);
     prefs.SetInt(keys::kTotalPlays, totalPlays);
+}
+
+void GameController::TellTheRun(float metres, bool newBest)
+{
+    crashedDistanceText->text = "You flew " + WholeNumber(metres) + " m";
+    // One code a good berry (the potions never come from a run).
+    const size_t caught = inventoryJourneyScene.size();
+    berriesCaughtText->text = caught == 1 ? "1 berry caught" : std::to_string(caught) + " berries caught";
+    newBestBanner->SetActive(newBest);
 }
 
 void GameController::RestartGame()
@@ -455,11 +496,10 @@ void GameController::SetUpHolders()
     for (size_t n = 0; n < 3; ++n)
     {
         const std::string_view key = keys::kHolder[n];
-        const bool present = Prefs().HasKey(key);
-        const int v = present ? Prefs().GetInt(key) : 0;
+        const int v = Prefs().GetInt(key, 0);
         if (items::IsPotionKind(v))
             buttons[n]->Object().Get<Image>()->sprite = *pictures[static_cast<size_t>(v - items::kFirstPotion)];
-        else if (!present || v == 0)
+        else if (v == 0)
         {
             buttons[n]->interactable = false;
             HolderActive(n) = false;
@@ -537,6 +577,7 @@ void GameController::HandleShowResult(ShowResult result)
         break;
     case ShowResult::Skipped:
         Logger().Info("The ad was skipped before reaching the end.");
+        adSkippedNotice->SetActive(true);
         gameOver->Object().SetActive(true);
         break;
     case ShowResult::Failed:
@@ -553,15 +594,15 @@ void GameController::PopUpReward()
     int watched = 1;
     if (prefs.HasKey(keys::kTotalAdsWatched))
     {
-        watched = prefs.GetInt(keys::kTotalAdsWatched) + 1;
+        watched = SaturatingAdd(prefs.GetInt(keys::kTotalAdsWatched), 1);
         totalAdsWatched = watched;
     }
     prefs.SetInt(keys::kTotalAdsWatched, watched);
     rewardImage->sprite = berries[static_cast<size_t>(id)];
     rewardPanel->SetActive(true);
     AppendToSavedInventory(prefs, ItemCode(id));
-    totalBerriesCollected += 1;
-    totalRareBerriesCollected += 1;
+    totalBerriesCollected = SaturatingAdd(totalBerriesCollected, 1);
+    totalRareBerriesCollected = SaturatingAdd(totalRareBerriesCollected, 1);
 }
 
 void GameController::CloseRewardBox()

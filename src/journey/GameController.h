@@ -80,9 +80,24 @@ public:
     bool playedNo = false;
     std::string inventoryJourneyScene;
 
+    // The story of the run on the end-of-run screens: the distance on the
+    // offer screen, the berries caught on the game-over panel, and the
+    // banner (with its fanfare) of a new best.
+    Label* crashedDistanceText = nullptr;
+    Label* berriesCaughtText = nullptr;
+    SceneObject* newBestBanner = nullptr;
+    // Said on the game-over panel when the video was closed before its end.
+    SceneObject* adSkippedNotice = nullptr;
+
+    // The pause: a control in the corner, and the panel it opens.
+    SceneObject* pauseButton = nullptr;
+    SceneObject* pausePanel = nullptr;
+
     // Scene start and every frame.
     void OnStart() override;
     void OnFrame() override;
+    // Another app came to the front: a run in progress waits, paused.
+    void OnFocusLost() override;
 
     // The tap-to-start control.
     void StartTheGame();
@@ -99,6 +114,11 @@ public:
     void PlayerDead();
     void RestartGame();
     void GoHome();
+
+    // The pause: the whole run stands still behind the pause panel, and goes
+    // on where it left off.
+    void PauseGame();
+    void ResumeGame();
 
     // The potion holders.
     void EnablePotionUsage();
@@ -117,7 +137,10 @@ public:
     bool& HolderActive(size_t n);
 
 private:
+    // The run has started and the witch has not crashed.
+    bool RunInProgress() const;
     void GameOver();
+    void TellTheRun(float metres, bool newBest);
     void HandleShowResult(ShowResult result);
     void SetUpHolders();
     void ShowDistance(int metres);

@@ -17,10 +17,23 @@ void Hide2X::OnActivated()
     StartRoutine(HideMe());
 }
 
+void Hide2X::Show()
+{
+    if (!Object().ActiveInTree())
+    {
+        Object().SetActive(true);
+        return;
+    }
+    activated = true;
+    StartRoutine(HideMe());
+}
+
 Routine Hide2X::HideMe()
 {
+    const int mine = ++showing;
     co_await WaitSeconds(kShownFor);
-    HideThis();
+    if (mine == showing)
+        HideThis();
 }
 
 void Hide2X::HideThis()

@@ -18,9 +18,14 @@ public:
 
     void OnActivated() override;
     void HideThis();
+    // Shows the indicator; one that is already showing stays up and hides
+    // 5 seconds from now instead.
+    void Show();
 
 private:
     Routine HideMe();
+    // Each showing's number: only the hiding of the latest one hides.
+    int showing = 0;
 };
 
 } // namespace moonbrew

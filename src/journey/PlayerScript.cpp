@@ -6,6 +6,7 @@
 #include "journey/GameController.h"
 #include "journey/effect1.h"
 #include "platform/Input.h"
+#include "platform/Math.h"
 #include "platform/Physics.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Scene.h"
@@ -45,6 +46,7 @@ Body& PlayerScript::Rigidbody() const
 void PlayerScript::OnStart()
 {
     limitReached = false;
+    skyLimitParts = 0;
     Rigidbody().SetGravityScale(0.0f);
 }
 
@@ -73,6 +75,8 @@ void PlayerScript::OnTriggerBegin(Collider& other)
     SceneObject& touched = other.Object();
     if (touched.tag == tags::kSkyLimit)
     {
+        if (skyLimitParts++ > 0)
+            return;
         Body& body = Rigidbody();
         body.SetGravityScale(2.0f);
         limitReached = true;
@@ -98,7 +102,7 @@ void PlayerScript::OnTriggerBegin(Collider& other)
 
 void PlayerScript::OnTriggerEnd(Collider& other)
 {
-    if (other.Object().tag != tags::kSkyLimit)
+    if (other.Object().tag != tags::kSkyLimit || skyLimitParts == 0 || --skyLimitParts > 0)
         return;
     Rigidbody().SetGravityScale(1.0f);
     limitReached = false;
@@ -114,7 +118,7 @@ void PlayerScript::UsePotion(Button* button)
 {
     gc->DisablePotionUsage();
     PreferenceStore& prefs = Prefs();
-    const int drinks = prefs.HasKey(keys::kTotalDrinks) ? prefs.GetInt(keys::kTotalDrinks) + 1 : 1;
+    const int drinks = SaturatingAdd(prefs.GetInt(keys::kTotalDrinks, 0), 1);
     prefs.SetInt(keys::kTotalDrinks, drinks);
 
     int holder = -1;

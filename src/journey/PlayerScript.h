@@ -38,6 +38,9 @@ public:
 
 private:
     Body& Rigidbody() const;
+    // How many of the witch's collider parts overlap the sky-limit zone: one
+    // passage is one kick and one hold, however many parts she is made of.
+    int skyLimitParts = 0;
     SceneObject* EffectFor(int potionId) const;
 };
 

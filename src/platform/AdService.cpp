@@ -40,11 +40,15 @@ namespace
 constexpr double kTimeSlack = 1e-3;
 constexpr float kPictureFrameSeconds = 0.25f;
 constexpr const char* kRewardText = "Reward earned!";
-constexpr const char* kFailureText = "video could not be played";
+constexpr const char* kFailureTitle = "No video right now";
+constexpr const char* kFailureText = "The video could not be played.\nTry again after your next flight.";
 
 constexpr Color kBlack{0.0f, 0.0f, 0.0f, 1.0f};
 constexpr Color kBadgeColor{0.0f, 0.0f, 0.0f, 0.55f};
 constexpr Color kBadgeText{1.0f, 0.84f, 0.42f, 1.0f};
+// The failure screen: a night sky with a panel, and the reward's plate over the bright video.
+constexpr Color kNightSky{0.106f, 0.09f, 0.251f, 1.0f};
+constexpr Color kPale{0.93f, 0.92f, 1.0f, 1.0f};
 
 // The layout, in canvas pixels: the badge top-left, the countdown ring beside the close button top-right.
 constexpr Vec2 kScreenCentre{640.0f, 360.0f};
@@ -58,6 +62,8 @@ constexpr Vec2 kRingCentre{1092.0f, 72.0f};
 // Once the reward is earned the ring is empty and its text needs the room to its left.
 constexpr Vec2 kRewardTextCentre{900.0f, 72.0f};
 constexpr Vec2 kRewardTextBox{360.0f, 60.0f};
+constexpr Vec2 kRewardPlateSize{380.0f, 84.0f};
+constexpr Vec2 kFailurePanelSize{820.0f, 380.0f};
 
 const char* ResultName(ShowResult result)
 {
@@ -115,11 +121,11 @@ Label& AddText(Scene& scene, SceneObject& parent, std::string name, std::string 
     return AddElement(scene, parent, std::move(name), centre).Add<Label>(std::move(text), fontSize, box);
 }
 
-AnimationState PictureFrames()
+AnimationState PictureFrames(const std::vector<Sprite>& frames)
 {
     AnimationState play;
     play.name = "play";
-    play.frames = {Sprite{"ad_video_frame_1"}, Sprite{"ad_video_frame_2"}, Sprite{"ad_video_frame_3"}};
+    play.frames = frames;
     play.frameDuration = kPictureFrameSeconds;
     play.loop = true;
     return play;
@@ -300,6 +306,7 @@ void AdService::ShowCountdown()
         return;
     rewardEarned = true;
     overlay.ring->SetFillAmount(0.0f);
+    overlay.rewardPlate->SetActive(true);
     Label& label = *overlay.countdown;
     label.text = kRewardText;
     label.size = kRewardTextBox;
@@ -380,33 +387,39 @@ void AdService::BuildOverlay(Scene& scene)
     AddText(scene, badge.Object(), "Caption", "Ad", {0.0f, 0.0f}, kBadgeSize, 26.0f).color = kBadgeText;
 
     SceneObject& close = AddElement(scene, root, "AdCloseButton", kCloseCentre);
-    close.Add<Image>(Sprite{"button_round"}, Vec2{kCloseDiameter, kCloseDiameter});
+    close.Add<Image>(art.closeButton, Vec2{kCloseDiameter, kCloseDiameter});
     Button& button = close.Add<Button>();
     button.AddClick([this] { CloseByPlayer(); });
     overlay.closeButton = &button;
     const float icon = kCloseDiameter * 0.78f;
-    AddPicture(scene, close, "Icon", "icon_close", {0.0f, 0.0f}, {icon, icon});
+    AddPicture(scene, close, "Icon", art.closeIcon.name, {0.0f, 0.0f}, {icon, icon});
 }
 
 void AdService::BuildVideo(Scene& scene)
 {
     SceneObject& root = *overlay.root;
-    Image& picture = AddPicture(scene, root, "AdPicture", "ad_video_frame_1", kScreenCentre, kScreenSize);
+    const std::string first = art.videoFrames.empty() ? std::string() : art.videoFrames.front().name;
+    Image& picture = AddPicture(scene, root, "AdPicture", first, kScreenCentre, kScreenSize);
     Animator& animator = picture.Object().Add<Animator>();
-    animator.states.push_back(PictureFrames());
+    animator.states.push_back(PictureFrames(art.videoFrames));
     animator.Play("play");
 
-    Image& ring = AddPicture(scene, root, "AdCountdownRing", "ad_countdown_ring", kRingCentre,
+    Image& ring = AddPicture(scene, root, "AdCountdownRing", art.countdownRing.name, kRingCentre,
                              {kRingDiameter, kRingDiameter});
     ring.fillMethod = FillMethod::Radial;
     overlay.ring = &ring;
+    // Under the text once the reward is earned, so it reads over any picture.
+    SceneObject& plate = AddElement(scene, root, "AdRewardPlate", kRewardTextCentre);
+    plate.Add<Image>(Sprite{"button_pill_violet"}, kRewardPlateSize).raycastTarget = false;
+    plate.SetActive(false);
+    overlay.rewardPlate = &plate;
     const std::string seconds = std::to_string(static_cast<int>(std::ceil(kVideoLength)));
     overlay.countdown =
         &AddText(scene, root, "AdCountdown", seconds, kRingCentre, {kRingDiameter, kRingDiameter}, 36.0f);
 
     // An unknown clip leaves the source silent.
     AudioSource& music = AddElement(scene, root, "AdMusic", kScreenCentre).Add<AudioSource>();
-    music.clip = services.audio.Clip("ad_music");
+    music.clip = services.audio.Clip(art.music);
     music.loop = true;
     music.playOnActivate = true;
     music.Play();
@@ -414,7 +427,14 @@ void AdService::BuildVideo(Scene& scene)
 
 void AdService::BuildFailureMessage(Scene& scene)
 {
-    AddText(scene, *overlay.root, "AdMessage", kFailureText, kScreenCentre, {900.0f, 80.0f}, 40.0f);
+    SceneObject& root = *overlay.root;
+    root.FindInChildren("AdBackdrop")->Get<Image>()->color = kNightSky;
+    Image& panel = AddPicture(scene, root, "AdFailurePanel", "panel_large", kScreenCentre, kFailurePanelSize);
+    AddPicture(scene, panel.Object(), "AdFailureIcon", "icon_video", {0.0f, -105.0f}, {110.0f, 110.0f});
+    AddText(scene, panel.Object(), "AdFailureTitle", kFailureTitle, {0.0f, -5.0f}, {700.0f, 70.0f}, 52.0f).color =
+        kBadgeText;
+    AddText(scene, panel.Object(), "AdMessage", kFailureText, {0.0f, 90.0f}, {640.0f, 100.0f}, 34.0f).color =
+        kPale;
 }
 
 } // namespace moonbrew

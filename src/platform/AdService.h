@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Assets.h"
 #include "platform/RecordFile.h"
 #include "platform/Services.h"
 #include "platform/Settings.h"
@@ -45,6 +46,17 @@ struct AdRecord
     std::string lastImpression; // UTC ISO-8601 ("2024-05-01T18:30:00Z"), empty before the first one
 };
 
+// The pictures and the music of the video overlay, which the game supplies: a
+// picture left empty is drawn as a plain shape, an unknown clip stays silent.
+struct AdOverlayArt
+{
+    std::vector<Sprite> videoFrames; // the video, in a loop
+    Sprite countdownRing;
+    Sprite closeButton;
+    Sprite closeIcon;
+    std::string music; // a clip of the audio library
+};
+
 // Where the record lives in the data directory: ads/record.json.
 std::filesystem::path AdRecordFilePath(const std::filesystem::path& dataDir);
 
@@ -61,7 +73,7 @@ public:
     static constexpr const char* kRewardedVideo = "rewardedVideo";
     static constexpr double kReadyDelay = 1.5;       // seconds of game time to fetch a video
     static constexpr double kVideoLength = 5.0;      // seconds until the reward is earned
-    static constexpr double kFailedShowLength = 1.0; // how long a failed video shows its message
+    static constexpr double kFailedShowLength = 3.0; // how long a failed video shows its message
     static constexpr int kOverlaySortOrder = 10000;  // above every canvas a scene has, loading screens too
 
     // Reads the record from `recordFile` and joins the services the runtime updates every frame; the
@@ -88,6 +100,9 @@ public:
 
     const AdRecord& Record() const { return record; }
 
+    // What the overlay shows; set by the owner with the game's art.
+    AdOverlayArt art;
+
 private:
     enum class Phase
     {
@@ -108,6 +123,7 @@ private:
         SceneObject* root = nullptr;
         Label* countdown = nullptr;
         Image* ring = nullptr;
+        SceneObject* rewardPlate = nullptr;
         Button* closeButton = nullptr;
         std::shared_ptr<bool> alive;
     };

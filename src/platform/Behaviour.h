@@ -40,6 +40,8 @@ public:
     // A trigger contact of a collider on this object began or ended.
     virtual void OnTriggerBegin(Collider& /*other*/) {}
     virtual void OnTriggerEnd(Collider& /*other*/) {}
+    // The program lost the focus; no frame runs until it comes back.
+    virtual void OnFocusLost() {}
 
     // Starts a timed routine owned by this behaviour: it runs at once up to its
     // first wait and ends with the behaviour.

@@ -87,11 +87,11 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             int scene;
             if (!value(v))
                 return std::nullopt;
-            // Which indices name a scene is the game's to say; the program
-            // refuses one it has no scene for.
+            // Which indices have a scene is the game's to say: the program
+            // refuses an index no scene has once the scenes are registered.
             if (!ParseNumber(v, scene) || scene < 0)
             {
-                error = "--scene needs a build index, a whole number from 0, got '" + v + "'";
+                error = "--scene needs a build index (a whole number from 0), got '" + v + "'";
                 return std::nullopt;
             }
             line.scene = scene;

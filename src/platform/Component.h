@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <span>
 
 #include "platform/Fields.h"
 
@@ -26,6 +28,9 @@ public:
     virtual std::unique_ptr<Component> Clone() const = 0;
     // Lists the fields by name (see FieldVisitor).
     virtual void VisitFields(FieldVisitor&) {}
+    // The bytes of the whole component object, so that a check can find a
+    // reference that VisitFields leaves out (see TemplateCheck.h).
+    virtual std::span<const std::byte> Storage() const { return {}; }
 
     // Components that move by themselves (an animation, a playing clip, a
     // layout) say so when they are attached; the scene then advances them once
@@ -66,6 +71,10 @@ public:
     std::unique_ptr<Component> Clone() const override
     {
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+    }
+    std::span<const std::byte> Storage() const override
+    {
+        return std::as_bytes(std::span(static_cast<const Derived*>(this), 1));
     }
 };
 

@@ -1,9 +1,15 @@
 #include "platform/DataDir.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <system_error>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace moonbrew
 {
@@ -89,6 +95,41 @@ fs::path SettingsFilePath(const fs::path& dataDir)
 fs::path ScreenshotFolder(const fs::path& dataDir)
 {
     return dataDir / "screenshots";
+}
+
+fs::path LockFilePath(const fs::path& dataDir)
+{
+    return dataDir / "moonbrew.lock";
+}
+
+DataDirLock::DataDirLock(const fs::path& dataDir)
+{
+    const fs::path file = LockFilePath(dataDir);
+    descriptor = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // A lock file that is there but read-only still takes a lock.
+    if (descriptor < 0)
+        descriptor = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+    {
+        problem = "cannot open '" + file.string() + "' (" + std::strerror(errno) + ")";
+        return;
+    }
+    if (flock(descriptor, LOCK_EX | LOCK_NB) == 0)
+    {
+        outcome = Outcome::Held;
+        return;
+    }
+    const int reason = errno;
+    outcome = reason == EWOULDBLOCK ? Outcome::InUse : Outcome::Unlockable;
+    problem = "cannot lock '" + file.string() + "' (" + std::strerror(reason) + ")";
+    close(descriptor);
+    descriptor = -1;
+}
+
+DataDirLock::~DataDirLock()
+{
+    if (descriptor >= 0)
+        close(descriptor);
 }
 
 } // namespace moonbrew

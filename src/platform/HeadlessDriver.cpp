@@ -1,7 +1,10 @@
 #include "platform/HeadlessDriver.h"
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <istream>
+#include <iterator>
 #include <ostream>
 #include <sstream>
 
@@ -19,6 +22,11 @@ namespace
 {
 
 constexpr long long kLoadFrameLimit = 600;
+// frames and seconds run at most this many frames (about 19 days of play), so
+// that every count the script gives is one the loop can run.
+constexpr double kMostFrames = 1e8;
+// The keys a script may press, as the game reads them.
+constexpr const char* kKeyNames[] = {"space", "return", "escape", "pause"};
 
 std::string Trim(std::string s)
 {
@@ -63,6 +71,8 @@ int HeadlessDriver::Run(std::istream& script, const std::string& scriptName)
         try
         {
             Execute(command, args, text);
+            // set-pref and delete-prefs write between frames: each line is a transaction of its own.
+            runtime.Platform().prefs.Commit();
         }
         catch (const Failure& f)
         {
@@ -219,6 +229,29 @@ void HeadlessDriver::SetPref(std::istringstream& args)
         throw Failure{"unknown type '" + type + "' (int, float or string)"};
 }
 
+void HeadlessDriver::NoArguments(const std::string& command, std::istringstream& args)
+{
+    if (!AtEnd(args))
+        throw Failure{command + " takes no arguments"};
+}
+
+int HeadlessDriver::RunFile(const std::filesystem::path& file)
+{
+    std::error_code error;
+    if (std::filesystem::is_directory(file, error))
+    {
+        err << "moonbrew: cannot read script '" << file.string() << "': it is a folder" << std::endl;
+        return 2;
+    }
+    std::ifstream in(file);
+    if (!in)
+    {
+        err << "moonbrew: cannot read script '" << file.string() << "'" << std::endl;
+        return 2;
+    }
+    return Run(in, file.string());
+}
+
 void HeadlessDriver::Execute(const std::string& command, std::istringstream& args, const std::string&)
 {
     if (command == "frames" || command == "seconds")
@@ -228,9 +261,10 @@ void HeadlessDriver::Execute(const std::string& command, std::istringstream& arg
             throw Failure{"expected a number that is not negative"};
         if (command == "frames" && amount != std::floor(amount))
             throw Failure{"expected a whole number of frames"};
-        const long long count = command == "frames" ? static_cast<long long>(amount)
-                                                    : static_cast<long long>(std::ceil(amount * 60.0 - 1e-6));
-        RunFrames(count);
+        const double count = command == "frames" ? amount : std::ceil(amount * 60.0 - 1e-6);
+        if (!(count <= kMostFrames))
+            throw Failure{"at most " + std::to_string(static_cast<long long>(kMostFrames)) + " frames at a time"};
+        RunFrames(static_cast<long long>(count));
     }
     else if (command == "tap")
     {
@@ -245,6 +279,8 @@ void HeadlessDriver::Execute(const std::string& command, std::istringstream& arg
         std::string name;
         if (!(args >> name) || !AtEnd(args))
             throw Failure{"expected: key NAME"};
+        if (std::find(std::begin(kKeyNames), std::end(kKeyNames), name) == std::end(kKeyNames))
+            throw Failure{"unknown key '" + name + "' (space, return, escape or pause)"};
         runtime.PlayerInput().Queue({InputEvent::Kind::Key, {}, name});
         RunFrames(1);
         if (runtime.PlayerInput().HasQueued())
@@ -266,15 +302,23 @@ void HeadlessDriver::Execute(const std::string& command, std::istringstream& arg
     }
     else if (command == "up")
     {
-        if (!AtEnd(args))
-            throw Failure{"up takes no arguments"};
+        NoArguments(command, args);
         const Vec2 p = runtime.PlayerInput().PointerPosition();
         Pointer(static_cast<int>(InputEvent::Kind::PointerUp), p.x, p.y);
+    }
+    else if (command == "lose-focus")
+    {
+        if (!AtEnd(args))
+            throw Failure{"lose-focus takes no arguments"};
+        runtime.FocusLost();
     }
     else if (command == "set-pref")
         SetPref(args);
     else if (command == "delete-prefs")
+    {
+        NoArguments(command, args);
         runtime.Platform().prefs.DeleteAll();
+    }
     else if (command == "load")
     {
         int index;
@@ -293,13 +337,15 @@ void HeadlessDriver::Execute(const std::string& command, std::istringstream& arg
         const SceneObject* only = nullptr;
         if (!name.empty() && !(only = scene->FindByName(name)))
             throw Failure{"no object named '" + name + "'"};
-        out << DumpScene(*scene, runtime.GetClock().FrameCount(), runtime.GetClock().Time(), only).dump() << "\n";
+        // A label's text may hold bytes that are not UTF-8; they become U+FFFD.
+        out << DumpScene(*scene, runtime.GetClock().FrameCount(), runtime.GetClock().Time(), only)
+                   .dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+            << std::endl;
     }
     else if (command == "dump-prefs")
     {
-        if (!AtEnd(args))
-            throw Failure{"dump-prefs takes no arguments"};
-        out << DumpPrefs(runtime.Platform().prefs).dump() << "\n";
+        NoArguments(command, args);
+        out << DumpPrefs(runtime.Platform().prefs).dump() << std::endl;
     }
     else if (command == "screenshot")
     {
@@ -311,7 +357,10 @@ void HeadlessDriver::Execute(const std::string& command, std::istringstream& arg
             throw Failure{"screenshot failed: " + error};
     }
     else if (command == "quit")
+    {
+        NoArguments(command, args);
         quit = true;
+    }
     else
         throw Failure{"unknown command '" + command + "'"};
 }

@@ -35,6 +35,8 @@ public:
     // Runs the script to its end or to `quit`; returns the process exit code:
     // 0, or 2 for a bad script line (named in the message).
     int Run(std::istream& script, const std::string& scriptName);
+    // Runs the script in `file`; 2 when it cannot be read (a folder, say).
+    int RunFile(const std::filesystem::path& file);
 
 private:
     struct Failure
@@ -43,6 +45,7 @@ private:
     };
 
     void Execute(const std::string& command, std::istringstream& args, const std::string& line);
+    static void NoArguments(const std::string& command, std::istringstream& args);
     void RunFrames(long long count);
     void Press(const std::string& name);
     bool PointAt(std::istringstream& args, float& x, float& y);

@@ -58,4 +58,12 @@ private:
     bool echoToStderr = true;
 };
 
+// Whether the bytes are valid UTF-8.
+bool IsValidUtf8(std::string_view text);
+
+// The bytes as text that is safe to show in a log line or a JSON dump: valid
+// UTF-8 stays as it is, and every control byte or byte that is not part of
+// valid UTF-8 is written as \xNN.
+std::string Printable(std::string_view bytes);
+
 } // namespace moonbrew

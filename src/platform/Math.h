@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace moonbrew
 {
@@ -63,6 +65,34 @@ inline float Clamp01(float v)
 inline float Lerp(float a, float b, float t)
 {
     return a + (b - a) * Clamp01(t);
+}
+
+// A float truncated toward zero into an integer type, always defined: NaN
+// gives 0 and values beyond the type's range give its ends (a bare cast of
+// those is undefined behaviour).
+template <typename Int> Int TruncateTo(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    // The ends as doubles: the lower one is exact (a power of two), and every
+    // double at or above the upper one is at or above 2^63 or 2^31.
+    constexpr double low = static_cast<double>(std::numeric_limits<Int>::min());
+    constexpr double high = -low;
+    if (v <= low)
+        return std::numeric_limits<Int>::min();
+    if (v >= high)
+        return std::numeric_limits<Int>::max();
+    return static_cast<Int>(v);
+}
+
+// Adds to a lifetime total, which stops at the largest 32-bit value instead of
+// wrapping round to a negative one.
+inline std::int32_t SaturatingAdd(std::int32_t total, std::int64_t amount)
+{
+    constexpr std::int64_t low = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int64_t high = std::numeric_limits<std::int32_t>::max();
+    const std::int64_t sum = static_cast<std::int64_t>(total) + std::clamp(amount, low, high);
+    return static_cast<std::int32_t>(std::clamp(sum, low, high));
 }
 
 } // namespace moonbrew

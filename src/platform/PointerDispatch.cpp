@@ -65,9 +65,11 @@ void PointerDispatch::Handle(const std::vector<InputEvent>& events)
             break;
         case InputEvent::Kind::Key:
             if (e.key == "escape")
-                PressControl(scene.backControl);
-            else if (e.key == "pause")
-                PressControl(scene.pauseControl ? scene.pauseControl : scene.backControl);
+                Back();
+            // A gamepad's start button: the scene's pause control where a tap
+            // could reach it now, otherwise the back key.
+            else if (e.key == "pause" && !PressIfReachable(scene.pauseControl))
+                Back();
             break;
         }
     }
@@ -140,12 +142,28 @@ void PointerDispatch::UpdateHover(Vec2 at, const SceneObject* ignore)
             ForEachHandler(**it, [&](PointerHandler& h) { h.OnPointerEnter(event); });
 }
 
-void PointerDispatch::PressControl(SceneObject* control)
+void PointerDispatch::Back()
 {
-    if (!control)
-        return;
-    if (Button* b = control->Get<Button>())
-        b->Click();
+    std::vector<SceneObject*> candidates = scene.backControls;
+    candidates.push_back(scene.backControl);
+    for (SceneObject* control : candidates)
+        if (PressIfReachable(control))
+            return;
+}
+
+bool PointerDispatch::PressIfReachable(SceneObject* control)
+{
+    Button* button = control ? control->Get<Button>() : nullptr;
+    if (!button || !button->CanReact())
+        return false;
+    // Only what a tap could reach: nothing covered by a panel above it.
+    const std::optional<Vec2> at = scene.ScreenPointOf(*control);
+    const SceneObject* over = at ? scene.HitTest(*at) : nullptr;
+    if (!over || !over->IsDescendantOf(*control))
+        return false;
+    if (button->Click() && button->clickSound)
+        scene.Platform().audioDevice.Play(button->clickSound, 1.0f, false);
+    return true;
 }
 
 void PointerDispatch::Forget(const std::unordered_set<SceneObject*>& gone)

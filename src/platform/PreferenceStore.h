@@ -15,9 +15,6 @@
 namespace moonbrew
 {
 
-// The open database and its prepared statements; defined beside the store so SQLite stays out of this header.
-struct SqliteConnection;
-
 enum class PrefType
 {
     Int,
@@ -35,16 +32,22 @@ struct PrefEntry
 };
 
 // The game's persistent key/value store, on SQLite. All entries are held in memory, so reads never touch the
-// disk; each write is one durable transaction (WAL journal, synchronous=FULL) that has reached the disk when
-// the call returns. A write that fails at run time is logged and the new value is still kept in memory, so
-// the game sees what it wrote for the rest of the run.
+// disk and see every write at once. Writes are gathered frame by frame: Commit (the runtime calls it at the
+// end of every frame, at a scene change and when the window loses focus) hands everything written since the
+// last one to a writer thread, which stores it in one durable transaction (WAL journal, synchronous=FULL).
+// So a frame's writes reach the disk together or not at all, in the order written, and the frame never waits
+// on the disk. A write the disk refuses is kept and tried again; the game sees its values for the rest of the
+// run. Destroying the store (a clean exit) waits until everything written is on the disk.
+//
+// Opening keeps every value that can be read: a row that cannot is skipped with one log line; a damaged file
+// is moved aside and its readable values carried into a fresh store; a file of a newer schema, or one that
+// can be read but not written, is read and never written to, and the run plays on in memory.
 class PreferenceStore
 {
 public:
-    // Opens (or creates) the store file. A damaged or unreadable file is moved aside to
-    // "<file>.damaged-<UTC yyyymmddThhmmss>[-N]" with one error line naming both paths, and a fresh store is
-    // made in its place. When no store file can be used at all, the store lives in memory for this run.
+    // Opens (or creates) the store file; see above for what happens to a file that cannot be used as it is.
     static std::unique_ptr<PreferenceStore> Open(const std::filesystem::path& file, Log& log);
+    // A store that saves nothing.
     static std::unique_ptr<PreferenceStore> InMemory(Log& log);
 
     PreferenceStore(const PreferenceStore&) = delete;
@@ -54,10 +57,15 @@ public:
     bool HasKey(std::string_view key) const;
     // Each getter gives 0, 0.0 or "" when the key is absent or holds another type.
     std::int32_t GetInt(std::string_view key) const;
+    // The integer under the key, or `fallback` when the key is absent: what the
+    // saved state's table says an absent key means. A value of another type
+    // still reads as 0.
+    std::int32_t GetInt(std::string_view key, std::int32_t fallback) const;
     float GetFloat(std::string_view key) const;
     std::string GetString(std::string_view key) const;
 
-    // Each setter replaces whatever the key held, of any type.
+    // Each setter replaces whatever the key held, of any type. A float that is not finite is refused with a
+    // log line: stored, it would read as absent.
     void SetInt(std::string_view key, std::int32_t value);
     void SetFloat(std::string_view key, float value);
     void SetString(std::string_view key, std::string_view value);
@@ -66,20 +74,39 @@ public:
     // All entries, sorted by key in byte order.
     std::vector<PrefEntry> Entries() const;
 
+    // Ends the current transaction: the writes since the last Commit go to the writer together. Never waits.
+    void Commit();
+    // Commits and waits until everything written so far is on the disk, or has failed once more.
+    void Flush();
+    // False when this run's progress cannot be saved (the store lives in memory only).
+    bool Saves() const { return writer != nullptr; }
+
     // The in-memory copy of every entry, which all reads use.
     using Cache = std::map<std::string, PrefValue, std::less<>>;
 
+    // What one transaction stores: optionally everything deleted first, then each key's latest value.
+    struct Batch
+    {
+        bool clearFirst = false;
+        Cache sets;
+
+        bool Empty() const { return !clearFirst && sets.empty(); }
+        // This batch followed by a newer one, as one.
+        void Then(Batch newer);
+    };
+
+    class Writer;
+
 private:
-    PreferenceStore(Log& log, std::string description, std::unique_ptr<SqliteConnection> connection,
-                    Cache cache);
+    PreferenceStore(Log& log, std::unique_ptr<Writer> writer, Cache cache);
 
     void Write(std::string_view key, PrefValue value);
+    void LogReports();
 
     Log& log;
-    const std::string description;
-    std::unique_ptr<SqliteConnection>
-        connection; // null only when not even an in-memory database could be made
+    std::unique_ptr<Writer> writer; // null when nothing is saved
     Cache cache;
+    Batch pending; // written since the last Commit
 };
 
 } // namespace moonbrew

@@ -99,6 +99,20 @@ std::vector<SDL_FPoint> RadialOutline(float amount)
     return outline;
 }
 
+// The bundled font: the first TrueType file (by name) in the font folder. With
+// none, the folder itself, which the text cache then reports it cannot open.
+std::filesystem::path BundledFont(const std::filesystem::path& folder)
+{
+    std::vector<std::filesystem::path> fonts;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        if (entry.path().extension() == ".ttf")
+            fonts.push_back(entry.path());
+    if (fonts.empty())
+        return folder;
+    return *std::min_element(fonts.begin(), fonts.end());
+}
+
 } // namespace
 
 std::filesystem::path ChooseAssetFolder(const char* named, const std::filesystem::path& installed,
@@ -134,7 +148,7 @@ Letterbox FitCanvas(Vec2 targetSize)
 }
 
 Renderer::Renderer(SDL_Renderer& t, Log& l, const std::filesystem::path& assets)
-    : target(t), sprites(t, l, assets / "art"), texts(t, l, assets / "fonts" / "Quicksand-Bold.ttf")
+    : target(t), sprites(t, l, assets / "art"), texts(t, l, BundledFont(assets / "fonts"))
 {
 }
 

@@ -22,10 +22,11 @@ class Log;
 class Scene;
 class SceneObject;
 
-// The asset folder (holding art/ and fonts/): the environment variable
-// MOONBREW_ASSETS when it is set; otherwise the installed folder, found from
-// the program's own location, when it holds the art; otherwise the source
-// tree the build was configured with (a program run where it was built).
+// The asset folder: the environment variable MOONBREW_ASSETS when it is set;
+// otherwise the installed folder, found from the program's own location, when
+// it holds the art; otherwise the source tree the build was configured with (a
+// program run where it was built). Pictures are in its art/ folder, the font
+// is the TrueType file in its fonts/ folder.
 std::filesystem::path AssetFolder();
 // The choice AssetFolder makes, from what it found: `named` is the variable's
 // value (null or empty when unset), `installed` the installed folder's place

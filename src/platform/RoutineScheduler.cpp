@@ -12,7 +12,7 @@ RoutineScheduler::~RoutineScheduler()
 
 double RoutineScheduler::Now() const
 {
-    return clock.Time();
+    return clock.Time() - heldTime;
 }
 
 long long RoutineScheduler::Frame() const

@@ -22,6 +22,11 @@ public:
     double Now() const;
     long long Frame() const;
 
+    // While the scene is held its time stands still: frames go on (a routine
+    // waiting for the next frame resumes) but no timed wait or delayed call
+    // comes due.
+    void Hold(float seconds) { heldTime += seconds; }
+
     void Start(Behaviour& owner, Routine routine);
     void Invoke(Behaviour& owner, std::function<void()> call, float seconds);
     // Resumes every routine whose wait is over and runs the calls that are due.
@@ -46,6 +51,7 @@ private:
         std::function<void()> call;
     };
     const Clock& clock;
+    double heldTime = 0.0;
     std::vector<Entry> routines;
     std::vector<Call> calls;
 };

@@ -1,5 +1,6 @@
 #include "platform/Runtime.h"
 
+#include "platform/PreferenceStore.h"
 #include "platform/Scene.h"
 
 namespace moonbrew
@@ -27,7 +28,14 @@ bool Runtime::Boot(int buildIndex)
     loader.SetActiveIndex(buildIndex);
     sceneFrames = 0;
     scene->Start();
+    services.prefs.Commit();
     return true;
+}
+
+void Runtime::FocusLost()
+{
+    if (scene)
+        scene->FocusLost();
 }
 
 void Runtime::Frame(float seconds)
@@ -42,12 +50,15 @@ void Runtime::Frame(float seconds)
         scene->Frame(events);
         ++sceneFrames;
     }
+    // Everything this frame wrote is saved as one transaction, off the frame's path.
+    services.prefs.Commit();
     if (auto next = loader.TakeReadyScene())
     {
         scene.reset();
         scene = std::move(next);
         sceneFrames = 0;
         scene->Start();
+        services.prefs.Commit();
     }
 }
 

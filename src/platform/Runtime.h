@@ -41,6 +41,8 @@ public:
     bool Boot(int buildIndex);
     // Runs one frame of the given duration (clamped to the clock's maximum).
     void Frame(float seconds);
+    // The window went to the background: the scene hears of it at once.
+    void FocusLost();
 
 private:
     Clock clock;

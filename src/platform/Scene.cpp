@@ -109,6 +109,15 @@ std::vector<SceneObject*> Scene::AllObjects() const
     return out;
 }
 
+std::vector<SceneObject*> Scene::Templates() const
+{
+    std::vector<SceneObject*> out;
+    for (const auto& o : objects)
+        if (o->IsTemplate() && !(o->Parent() && o->Parent()->IsTemplate()))
+            out.push_back(o.get());
+    return out;
+}
+
 void Scene::AddRoot(SceneObject* object)
 {
     if (!object->IsTemplate())
@@ -255,6 +264,15 @@ void Scene::Start()
 void Scene::Frame(const std::vector<InputEvent>& events)
 {
     RunStarts();
+    if (held)
+    {
+        pointer.Handle(events);
+        scheduler.Hold(services.clock.DeltaTime());
+        scheduler.Run();
+        AdvanceParts(services.clock.DeltaTime(), true);
+        FlushDestroyed();
+        return;
+    }
     physicsAccumulator += services.clock.DeltaTime();
     while (physicsAccumulator >= Clock::kPhysicsStep)
     {
@@ -269,8 +287,18 @@ void Scene::Frame(const std::vector<InputEvent>& events)
             b->OnFrame();
     }
     scheduler.Run();
-    AdvanceParts(services.clock.DeltaTime());
+    AdvanceParts(services.clock.DeltaTime(), false);
     FlushDestroyed();
+}
+
+void Scene::FocusLost()
+{
+    for (size_t i = 0; i < behaviours.size(); ++i)
+    {
+        Behaviour* b = behaviours[i];
+        if (b->started && b->IsLive())
+            b->OnFocusLost();
+    }
 }
 
 void Scene::RunStarts()
@@ -341,13 +369,13 @@ void Scene::DispatchTriggers()
     }
 }
 
-void Scene::AdvanceParts(float seconds)
+void Scene::AdvanceParts(float seconds, bool screenOnly)
 {
     // By index: an animation's end may make new objects.
     for (size_t i = 0; i < advancing.size(); ++i)
     {
         Component* c = advancing[i];
-        if (c->IsLive())
+        if (c->IsLive() && (!screenOnly || IsOnCanvas(c->Object())))
             c->Advance(seconds);
     }
 }
@@ -399,6 +427,7 @@ void Scene::FlushDestroyed()
             backControl = nullptr;
         if (gone.count(pauseControl))
             pauseControl = nullptr;
+        std::erase_if(backControls, [&](SceneObject* o) { return gone.count(o) > 0; });
         if (mainCamera && gone.count(&mainCamera->Object()))
             mainCamera = nullptr;
         std::erase_if(objects, [&](const std::unique_ptr<SceneObject>& o) { return gone.count(o.get()) > 0; });

@@ -58,14 +58,29 @@ public:
     SceneObject* FindWithTag(std::string_view tag) const;
     // Every live object in hierarchy order (parents before children).
     std::vector<SceneObject*> AllObjects() const;
+    // Every template that is not part of another template, in the order made.
+    std::vector<SceneObject*> Templates() const;
 
     Camera* MainCamera() const { return mainCamera; }
     void SetMainCamera(Camera* camera) { mainCamera = camera; }
-    // The control that escape (a phone's back button) presses, if any.
+    // What escape (a phone's back button) presses: the first of
+    // `backControls`, then `backControl`, that a tap at its centre would
+    // reach now. A control covered by a panel above it, or by a loading
+    // screen, is passed over, so the back key acts on the top-most panel.
+    std::vector<SceneObject*> backControls;
     SceneObject* backControl = nullptr;
     // The control that the "pause" key (a gamepad's start button) presses;
     // in a scene without one, "pause" is the back key.
     SceneObject* pauseControl = nullptr;
+
+    // A held scene stands still: no physics, no frame updates, no time for
+    // routines and delayed calls, no animation in the world. Screen elements
+    // still animate and take presses, so a panel over the held scene works.
+    void SetHeld(bool held) { this->held = held; }
+    bool Held() const { return held; }
+    // The program lost the focus (another app came to the front): the
+    // behaviours hear of it before the frames stop.
+    void FocusLost();
 
     // Drawing and hit-testing order. Screen elements: the objects under each
     // canvas, parents before children, later siblings on top. World: objects
@@ -99,7 +114,7 @@ private:
     void RunStarts();
     void PhysicsStep();
     void DispatchTriggers();
-    void AdvanceParts(float seconds);
+    void AdvanceParts(float seconds, bool screenOnly);
     void FlushDestroyed();
 
     Services& services;
@@ -108,6 +123,7 @@ private:
     PhysicsWorld physics;
     RoutineScheduler scheduler;
     float physicsAccumulator = 0.0f;
+    bool held = false;
     // While a copy is being made its components do not come alive one by one:
     // the whole copy is wired first.
     int copyDepth = 0;

@@ -1,6 +1,7 @@
 #include "platform/SceneDump.h"
 
 #include "platform/Behaviour.h"
+#include "platform/Log.h"
 #include "platform/Physics.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Scene.h"
@@ -132,9 +133,13 @@ Json DumpScene(const Scene& scene, long long frame, double time, const SceneObje
 
 Json DumpPrefs(const PreferenceStore& prefs)
 {
+    // JSON holds only UTF-8: a key or string that is not is dumped with its
+    // stray bytes escaped.
+    const auto text = [](const std::string& bytes) { return IsValidUtf8(bytes) ? bytes : Printable(bytes); };
     Json j = Json::object();
-    for (const PrefEntry& e : prefs.Entries())
+    for (const PrefEntry& entry : prefs.Entries())
     {
+        const PrefEntry e{text(entry.key), entry.type, entry.value};
         switch (e.type)
         {
         case PrefType::Int:
@@ -144,7 +149,7 @@ Json DumpPrefs(const PreferenceStore& prefs)
             j[e.key] = {{"type", "float"}, {"value", std::get<float>(e.value)}};
             break;
         case PrefType::String:
-            j[e.key] = {{"type", "string"}, {"value", std::get<std::string>(e.value)}};
+            j[e.key] = {{"type", "string"}, {"value", text(std::get<std::string>(e.value))}};
             break;
         }
     }

@@ -17,6 +17,14 @@ void SceneLoader::Register(int buildIndex, Builder builder)
     builders[buildIndex] = std::move(builder);
 }
 
+std::vector<int> SceneLoader::BuildIndices() const
+{
+    std::vector<int> indices;
+    for (const auto& [index, builder] : builders)
+        indices.push_back(index);
+    return indices;
+}
+
 std::unique_ptr<Scene> SceneLoader::Build(int buildIndex)
 {
     const auto found = builders.find(buildIndex);

@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace moonbrew
 {
@@ -31,6 +32,8 @@ public:
 
     void Register(int buildIndex, Builder builder);
     bool Has(int buildIndex) const { return builders.count(buildIndex) > 0; }
+    // Every registered build index, in increasing order.
+    std::vector<int> BuildIndices() const;
 
     // Starts loading a scene. The new scene is built at once unless
     // `loadFrames` asks for a slower load; its handle is done when the scene is

@@ -25,6 +25,9 @@ constexpr const char* kAdModeKey = "ads";
 constexpr const char* kWindowWidthKey = "windowWidth";
 constexpr const char* kWindowHeightKey = "windowHeight";
 constexpr const char* kFullscreenKey = "fullscreen";
+// A settings file is a few short lines; anything much larger is not one, and
+// is refused before it is read.
+constexpr std::uintmax_t kMostBytes = 16 * 1024;
 
 std::optional<std::string> ReadWhole(const fs::path& file)
 {
@@ -43,11 +46,12 @@ std::optional<std::string> ReadWhole(const fs::path& file)
     return text.str();
 }
 
-// nlohmann's messages start with "[json.exception.parse_error.101] ", which means nothing to a player.
+// nlohmann's messages start with "[json.exception.parse_error.101] ", which means nothing to a player; the
+// rest quotes the file's bytes, which are escaped so that a garbage file cannot put raw bytes into the log.
 std::string WithoutExceptionTag(const std::string& message)
 {
     const std::size_t end = message.find("] ");
-    return end == std::string::npos ? message : message.substr(end + 2);
+    return Printable(end == std::string::npos ? message : message.substr(end + 2));
 }
 
 json ToJson(const Settings& settings)
@@ -155,6 +159,13 @@ void ReadWindow(const json& root, const std::string& where, Settings& settings, 
 // The settings file as a JSON object, or the problem that keeps it from being one.
 std::optional<json> ReadObject(const fs::path& file, std::string& problem)
 {
+    std::error_code error;
+    if (const std::uintmax_t size = fs::file_size(file, error); !error && size > kMostBytes)
+    {
+        problem = "is " + std::to_string(size) + " bytes, more than a settings file holds (" +
+                  std::to_string(kMostBytes) + ")";
+        return std::nullopt;
+    }
     const std::optional<std::string> text = ReadWhole(file);
     if (!text)
     {
@@ -214,32 +225,16 @@ Settings LoadSettings(const fs::path& file, Log& log)
         return settings;
     }
     const std::string where = "settings file '" + file.string() + "': ";
-    const std::optional<std::string> text = ReadWhole(file);
-    if (!text)
+    std::string problem;
+    const std::optional<json> root = ReadObject(file, problem);
+    if (!root)
     {
-        log.Error(where + "cannot be read; using the default settings");
+        log.Error(where + problem + "; using the default settings");
         return settings;
     }
-    json root;
-    try
-    {
-        root = json::parse(*text);
-    }
-    catch (const json::parse_error& failure)
-    {
-        log.Error(where + "not valid JSON (" + WithoutExceptionTag(failure.what()) +
-                  "); using the default settings");
-        return settings;
-    }
-    if (!root.is_object())
-    {
-        log.Error(where + "must hold a JSON object, got " + std::string(root.type_name()) +
-                  "; using the default settings");
-        return settings;
-    }
-    ReadAdGameId(root, where, settings, log);
-    ReadAdMode(root, where, settings, log);
-    ReadWindow(root, where, settings, log);
+    ReadAdGameId(*root, where, settings, log);
+    ReadAdMode(*root, where, settings, log);
+    ReadWindow(*root, where, settings, log);
     return settings;
 }
 
@@ -254,7 +249,7 @@ std::optional<std::string> ValidateAdGameId(std::string_view value)
     {
         return std::nullopt;
     }
-    return "ad game id must be exactly 7 decimal digits, got '" + std::string(value) + "'";
+    return "ad game id must be exactly 7 decimal digits, got '" + Printable(value) + "'";
 }
 
 std::optional<AdMode> ParseAdMode(std::string_view value)

@@ -12,6 +12,7 @@
 
 #include "platform/AudioDevice.h"
 #include "platform/Log.h"
+#include "platform/PreferenceStore.h"
 #include "platform/Renderer.h"
 #include "platform/Runtime.h"
 #include "platform/Scene.h"
@@ -246,7 +247,13 @@ private:
         if (events.Suspended() != suspended)
         {
             suspended = events.Suspended();
+            if (suspended)
+                runtime.FocusLost();
             sound.SetPaused(suspended);
+            // A phone may end a program in the background without a word: what
+            // the game has written goes to the disk now.
+            if (suspended)
+                runtime.Platform().prefs.Commit();
             // The time away is not game time.
             previous = SDL_GetPerformanceCounter();
         }

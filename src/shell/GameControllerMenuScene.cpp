@@ -5,6 +5,7 @@
 #include "platform/SceneObject.h"
 #include "platform/Services.h"
 #include "platform/Ui.h"
+#include "shell/GameMusic.h"
 #include "shell/SceneLoading.h"
 #include "state/SavedKeys.h"
 
@@ -26,13 +27,14 @@ void GameControllerMenuScene::VisitFields(FieldVisitor& v)
 
 void GameControllerMenuScene::OnStart()
 {
-    bgMusic->SetActive(true);
+    PreferenceStore& prefs = Prefs();
+    // With the music switched off, not even a first note plays.
+    bgMusic->SetActive(MusicMayPlay(prefs));
     loadingScreen->SetActive(false);
     information->SetActive(false);
     informationScreen->SetActive(false);
 
-    PreferenceStore& prefs = Prefs();
-    if (prefs.HasKey(keys::kInfoRead) && prefs.GetInt(keys::kInfoRead) == 1)
+    if (prefs.GetInt(keys::kInfoRead, 0) == 1)
         StopInfoAnimation();
 
     if (prefs.HasKey(keys::kGameMusic))

@@ -2,8 +2,8 @@
 
 #include "platform/PreferenceStore.h"
 #include "platform/SceneObject.h"
+#include "shell/OneTimeWipe.h"
 #include "shell/SceneLoading.h"
-#include "state/SavedKeys.h"
 
 namespace moonbrew
 {
@@ -16,13 +16,9 @@ void videoScript::VisitFields(FieldVisitor& v)
 void videoScript::OnStart()
 {
     loadingScreen->SetActive(false);
-    PreferenceStore& prefs = Prefs();
-    if (prefs.HasKey(keys::kIsResetDone) && prefs.GetInt(keys::kIsResetDone) != 0)
-        return;
-    // The first launch starts from a clean slate: whatever an older version
-    // left behind is wiped once.
-    prefs.DeleteAll();
-    prefs.SetInt(keys::kIsResetDone, 1);
+    // The program has already done this at its start; here it matters only
+    // when the store was cleared since (the headless driver's delete-prefs).
+    WipeSavedStateOnce(Prefs(), Logger());
 }
 
 void videoScript::NextScene()

@@ -34,7 +34,9 @@ std::vector<int> DecodeInventory(std::string_view text)
 
 std::string ItemCode(int itemId)
 {
-    return itemId <= 9 ? std::to_string(itemId) : "0" + std::to_string(itemId);
+    // Appended rather than "0" + digits: GCC 12 at -O3 reports a false overlap
+    // (-Wrestrict) inside that operator.
+    return itemId <= 9 ? std::to_string(itemId) : std::string("0").append(std::to_string(itemId));
 }
 
 std::string EncodeInventory(const std::vector<int>& itemIds)

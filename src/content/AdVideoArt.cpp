@@ -1,0 +1,17 @@
+#include "content/AdVideoArt.h"
+
+namespace moonbrew
+{
+
+AdOverlayArt AdVideoArt()
+{
+    AdOverlayArt art;
+    art.videoFrames = {Sprite{"ad_video_frame_1"}, Sprite{"ad_video_frame_2"}, Sprite{"ad_video_frame_3"}};
+    art.countdownRing = Sprite{"ad_countdown_ring"};
+    art.closeButton = Sprite{"button_round"};
+    art.closeIcon = Sprite{"icon_close"};
+    art.music = "ad_music";
+    return art;
+}
+
+} // namespace moonbrew
