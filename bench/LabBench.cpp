@@ -30,6 +30,7 @@ namespace
 {
 
 constexpr int kLargeStock = 100000;
+constexpr int kNowhere = 99; // a scene with nothing in it
 
 std::string Stock(int characters)
 {
@@ -55,7 +56,12 @@ public:
         prefs = PreferenceStore::InMemory(log);
         runtime = std::make_unique<Runtime>(log, *prefs, audio, device, 5);
         RegisterScenes(runtime->Loader());
+        runtime->Loader().Register(kNowhere, [](Scene&) {});
     }
+
+    // Off to an empty scene, so that an open that follows pays only for
+    // itself and not for tearing down the last lab.
+    void Leave() { runtime->Boot(kNowhere); }
 
     // The scene built, started and through its first frame.
     void Open()
@@ -124,6 +130,8 @@ void LabOpen(benchmark::State& state)
     double floor = 0.0;
     for (auto _ : state)
     {
+        stocked.Leave();
+        empty.Leave();
         ours += SecondsOf([&] { stocked.Open(); });
         floor += SecondsOf([&] { empty.Open(); });
     }

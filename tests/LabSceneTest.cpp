@@ -161,6 +161,24 @@ TEST_F(LabTest, HoldersAreWrittenEmptyOrShowTheirPotionLockedInPlace)
     EXPECT_EQ(Gc().numberOfIngredients, 0);
 }
 
+TEST_F(LabTest, CatalogueHasEveryItemUpToFourteenAndNothingBeyond)
+{
+    OpenLab("");
+    const ItemManager2& catalogue = *Gc().itemMan;
+    for (int id : {1, 2, 3, 4, 5, 6, 10, 11, 12, 13, 14})
+    {
+        const SceneObject* item = catalogue.PickItemFromList(id);
+        ASSERT_NE(item, nullptr) << id;
+        EXPECT_EQ(item->name, "Item" + std::to_string(id));
+        EXPECT_EQ(item->Get<ItemData>()->itemId, id);
+        EXPECT_FALSE(item->Get<ItemData>()->itemName.empty());
+        EXPECT_FALSE(item->Get<ItemData>()->itemBenefit.empty());
+        EXPECT_EQ(item->Get<ItemData>()->itemDuration > 0, id > 9) << id;
+    }
+    EXPECT_EQ(catalogue.PickItemFromList(15), nullptr);
+    EXPECT_EQ(catalogue.PickItemFromList(14)->Get<Image>()->sprite.name, "potion_violet");
+}
+
 // Dragging
 
 TEST_F(LabTest, DroppingTheOnlyBerryFreesItsCellForTheNextKind)
@@ -374,6 +392,20 @@ TEST_F(LabTest, OpenHoldersPanelMakesTheCauldronRefuse)
     EXPECT_FALSE(Find("PotionPickingBox").ActiveFlag());
     Drag("Item1", "Cauldron");
     EXPECT_EQ(Gc().numberOfIngredients, 1);
+}
+
+TEST_F(LabTest, BackKeyClosesTheTopPanelFirst)
+{
+    Prefs().SetInt(keys::kGameHints, 1);
+    OpenLab("");
+    Drive("press PickButton\nframes 2\nkey escape\nframes 1\n");
+    EXPECT_FALSE(Find("InformationOverlay").ActiveFlag());
+    EXPECT_TRUE(Find("PotionPickingBox").ActiveFlag());
+    Drive("key escape\nframes 1\n");
+    EXPECT_FALSE(Find("PotionPickingBox").ActiveFlag());
+    EXPECT_EQ(Find("Cauldron").tag, tags::kCauldron);
+    Drive("key escape\nframes 3\n");
+    EXPECT_EQ(ActiveIndex(), scenes::kMenu);
 }
 
 TEST_F(LabTest, HintShowsOnlyWhenHintsAreOn)

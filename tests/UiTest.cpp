@@ -649,5 +649,32 @@ TEST(CopiedControlsTest, HandlersFollowTheirCopy)
     }
 }
 
+// A stack of many items shows and offers only its top one; the frame does not
+// visit the ones beneath.
+TEST(StackTest, OnlyTheTopChildIsDrawnAndHit)
+{
+    TestRuntime rt;
+    SceneObject* slot = nullptr;
+    rt.Boot(
+        [&](Scene& s)
+        {
+            SceneObject& canvas = MakeCanvas(s, "Canvas");
+            slot = &s.Create("Slot", &canvas);
+            slot->localPosition = {640, 360, 0};
+            slot->Add<Stack>();
+            for (int i = 0; i < 1000; ++i)
+                MakeImage(s, *slot, "Item" + std::to_string(i), {0, 0}, {80, 80});
+        });
+    Scene& s = rt.ActiveScene();
+
+    const auto drawn = s.ScreenDrawOrder();
+    EXPECT_EQ(drawn.size(), 3u); // the canvas, the slot and its top item
+    EXPECT_EQ(drawn.back()->name, "Item999");
+    EXPECT_EQ(s.HitTest({640, 360}), slot->Child(999));
+    slot->Child(999)->SetParent(nullptr);
+    EXPECT_EQ(s.HitTest({640, 360}), slot->Child(998));
+    EXPECT_EQ(s.AllObjects().size(), 1002u); // every item is still there
+}
+
 } // namespace
 } // namespace moonbrew

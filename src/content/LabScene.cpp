@@ -129,9 +129,9 @@ SceneObject& AddCellTemplate(Scene& scene)
     glide.loop = false;
     slot.Add<Animator>().states.push_back(glide);
     SceneObject& badge =
-        kit::AddImage(scene, cell, "CountBadge", "count_badge", {32.0f, 34.0f}, {46.0f, 30.0f});
+        kit::AddImage(scene, cell, "CountBadge", "count_badge", {20.0f, 34.0f}, {64.0f, 30.0f});
     SceneObject& count =
-        kit::AddLabel(scene, badge, "Count", "0", {0.0f, -1.0f}, {44.0f, 28.0f}, 22, kit::kGold);
+        kit::AddLabel(scene, badge, "Count", "0", {0.0f, -1.0f}, {62.0f, 28.0f}, 21, kit::kGold);
     count.Add<itemCounterScript>();
     data.cellCounter = count.Get<Label>();
     return cell;
@@ -266,8 +266,8 @@ SceneObject& AddProductBox(Scene& scene, GameControllerCraftingScene2& gc)
 
 // The holders' panel, at the left so that the stock stays in reach: three
 // pedestals, each under the holder object that takes a dragged potion.
-void AddPotionPickingBox(Scene& scene, SceneObject& canvas, GameControllerCraftingScene2& gc,
-                         InventoryManager2& im)
+SceneObject& AddPotionPickingBox(Scene& scene, SceneObject& canvas, GameControllerCraftingScene2& gc,
+                                 InventoryManager2& im)
 {
     SceneObject& box = kit::AddImage(scene, canvas, "PotionPickingBox", "panel_tall", {290, 384}, {320, 548});
     box.Get<Image>()->raycastTarget = true;
@@ -288,13 +288,14 @@ void AddPotionPickingBox(Scene& scene, SceneObject& canvas, GameControllerCrafti
         holder.Add<pickUpPotionScript>().gc = &gc;
         *holders[static_cast<size_t>(n)] = &holder;
     }
-    kit::AddRoundButton(scene, box, "PickCloseButton", "icon_close", {116, -234}, 88,
-                        [&gc] { gc.pickClose(); });
+    SceneObject& close = kit::AddRoundButton(scene, box, "PickCloseButton", "icon_close", {116, -234}, 88,
+                                             [&gc] { gc.pickClose(); });
     gc.potionPickingBox = &box;
     box.SetActive(false);
+    return close;
 }
 
-void AddHintPanel(Scene& scene, GameControllerCraftingScene2& gc)
+SceneObject& AddHintPanel(Scene& scene, GameControllerCraftingScene2& gc)
 {
     SceneObject& canvas = kit::AddCanvas(scene, "HintCanvas", 30);
     SceneObject& shade = kit::AddShade(scene, canvas, "InformationBG", kit::kDim);
@@ -313,10 +314,11 @@ void AddHintPanel(Scene& scene, GameControllerCraftingScene2& gc)
     toggle.Get<Toggle>()->AddValueChanged([&gc](bool on) { gc.DontShowHints(on); });
     kit::AddLabel(scene, panel, "DontShowHintsLabel", "Don't show again", {60, 120}, {300, 50}, 28,
                   kit::kMoonlight, TextAlign::Left);
-    kit::AddRoundButton(scene, panel, "CloseHintButton", "icon_close", {275, -155}, 88,
-                        [&gc] { gc.CloseHint(); });
+    SceneObject& close = kit::AddRoundButton(scene, panel, "CloseHintButton", "icon_close", {275, -155}, 88,
+                                             [&gc] { gc.CloseHint(); });
     gc.informationBG = &shade;
     gc.informationOverlay = &panel;
+    return close;
 }
 
 } // namespace
@@ -361,9 +363,12 @@ void BuildLabScene(Scene& scene)
     scene.backControl = &back;
 
     SceneObject& panels = kit::AddCanvas(scene, "Panels", 10);
-    AddPotionPickingBox(scene, panels, gc, im);
+    SceneObject& closeHolders = AddPotionPickingBox(scene, panels, gc, im);
     AddProductBox(scene, gc);
-    AddHintPanel(scene, gc);
+    SceneObject& closeHint = AddHintPanel(scene, gc);
+    // The back key closes the top-most panel first; the product box waits for
+    // Take or Throw.
+    scene.backControls = {&closeHint, &closeHolders};
 
     // Held items are drawn over everything but the loading screen.
     SceneObject& dragLayer = kit::AddCanvas(scene, "DragLayer", 50);

@@ -49,6 +49,8 @@ void GameControllerCraftingScene2::VisitFields(FieldVisitor& v)
     Visit(v, "soundManager", soundManager);
     std::vector<int> flags(potionsMade.begin(), potionsMade.end());
     Visit(v, "potionsMade", flags);
+    for (size_t k = 0; k < potionsMade.size() && k < flags.size(); ++k)
+        potionsMade[k] = flags[k];
     Visit(v, "loadingScreen", loadingScreen);
     Visit(v, "productShowingBox", productShowingBox);
     Visit(v, "informationBG", informationBG);

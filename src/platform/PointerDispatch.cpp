@@ -15,7 +15,8 @@ namespace moonbrew
 namespace
 {
 
-template <class F> void ForEachHandler(SceneObject& o, F&& f)
+template <class F>
+void ForEachHandler(SceneObject& o, F&& f)
 {
     // A handler may add components; walk a snapshot.
     std::vector<Component*> comps;
