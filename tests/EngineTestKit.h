@@ -71,6 +71,7 @@ public:
     void OnPhysicsStep() override { Note("physics-step"); }
     void OnTriggerBegin(Collider& other) override { Note("trigger-begin", other.Object().name); }
     void OnTriggerEnd(Collider& other) override { Note("trigger-end", other.Object().name); }
+    void OnFocusLost() override { Note("focus-lost"); }
     void OnPointerPress(const PointerEvent&) override { Note("press"); }
     void OnPointerDrag(const PointerEvent&) override { Note("drag"); }
     void OnPointerRelease(const PointerEvent&) override { Note("release"); }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -193,6 +194,14 @@ TEST_F(HeadlessDriverTest, PauseKeyPressesThePauseControlWhereTheSceneHasOne)
         EXPECT_EQ(run.exit, 0) << script << ": " << run.err;
         EXPECT_EQ(clicks, (std::map<std::string, int>{{clicked, 1}})) << script;
     }
+}
+
+TEST_F(HeadlessDriverTest, LoseFocusTellsTheSceneAtOnce)
+{
+    const DriverRun run = RunScript("frames 1\nlose-focus\n");
+    EXPECT_EQ(run.exit, 0) << run.err;
+    EXPECT_NE(std::find(journal->lines.begin(), journal->lines.end(), "Cat focus-lost"), journal->lines.end());
+    EXPECT_EQ(Frames(), 1) << "losing the focus runs no frame";
 }
 
 TEST_F(HeadlessDriverTest, PressClicksTheNamedControlThroughHitTesting)

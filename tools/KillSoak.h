@@ -1,7 +1,7 @@
 #pragma once
 
-// Kills the real program (SIGKILL) at random moments while the journey plays
-// itself and saves, and checks after every kill what the next start finds:
+// Kills the real program (SIGKILL) at random moments while the journey is
+// played, run after run, and saves, and checks after every kill what the next start finds:
 // a readable store, no frame's writes torn, nothing saved lost, and a start
 // without a single error line. The durability test runs a few rounds of it;
 // the soak tool (moonbrew_kill_soak) a thousand.
@@ -160,11 +160,12 @@ public:
         dataDir = this->folder / "data";
         script = this->folder / "play.txt";
         // The first line shows what the start found; then runs, one after
-        // another, each ended by the crash that saves it.
+        // another, each ended by the crash that saves it: the tap starts the
+        // run, the witch glides down into the brambles in about two seconds.
         std::ofstream out(script);
         out << "dump-prefs\n";
-        for (int run = 0; run < 40; ++run)
-            out << "load 2\nseconds 240\n";
+        for (int run = 0; run < 200; ++run)
+            out << "load 2\nseconds 0.3\ntap\nseconds 3.5\n";
         out << "quit\n";
     }
 
@@ -176,15 +177,15 @@ public:
         const fs::path errFile = folder / "err.txt";
         ProgramRun run(program,
                        {"--headless", "--data-dir", dataDir.string(), "--seed", std::to_string(random()),
-                        "--scene", "2", "--autopilot", "--ads", "none", "--script", script.string()},
+                        "--scene", "2", "--ads", "none", "--script", script.string()},
                        outFile, errFile);
         if (!run.Started())
         {
             Problem(counts, counts.uncleanStarts, "the program did not start");
             return;
         }
-        // A run of the journey takes about half a second here, so most rounds see
-        // one or two end and save.
+        // A run of the journey takes a few hundredths of a second here, so most
+        // rounds see several end and save.
         std::uniform_int_distribution<int> delay(20, 1500);
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(delay(random));
         while (std::chrono::steady_clock::now() < until && !run.Ended())

@@ -10,6 +10,9 @@ AdOverlayArt AdVideoArt()
     art.countdownRing = Sprite{"ad_countdown_ring"};
     art.closeButton = Sprite{"button_round"};
     art.closeIcon = Sprite{"icon_close"};
+    art.rewardPlate = Sprite{"button_pill_violet"};
+    art.failurePanel = Sprite{"panel_large"};
+    art.failureIcon = Sprite{"icon_video"};
     art.music = "ad_music";
     return art;
 }

@@ -3,9 +3,8 @@
 #include "platform/AudioLibrary.h"
 #include "platform/AudioSource.h"
 #include "platform/Camera.h"
-#include "platform/PreferenceStore.h"
 #include "platform/Services.h"
-#include "state/SavedKeys.h"
+#include "shell/GameMusic.h"
 
 namespace moonbrew::kit
 {
@@ -137,8 +136,7 @@ SceneObject& AddMusic(Scene& scene, std::string name, const std::string& clip)
 
 bool MusicAllowed(Scene& scene)
 {
-    const PreferenceStore& prefs = scene.Platform().prefs;
-    return !prefs.HasKey(keys::kGameMusic) || prefs.GetInt(keys::kGameMusic) != 0;
+    return MusicMayPlay(scene.Platform().prefs);
 }
 
 } // namespace moonbrew::kit

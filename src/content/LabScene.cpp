@@ -336,8 +336,7 @@ void BuildLabScene(Scene& scene)
     SceneObject& music = kit::AddMusic(scene, "BackgroundSound", "music_lab");
     AudioSource& source = *music.Get<AudioSource>();
     source.playOnActivate = false;
-    const PreferenceStore& prefs = scene.Platform().prefs;
-    if (prefs.HasKey(keys::kGameMusic) && prefs.GetInt(keys::kGameMusic) == 0)
+    if (!kit::MusicAllowed(scene))
         source.SetVolume(0.0f);
     gc.soundManager = &music;
 

@@ -410,7 +410,7 @@ void AdService::BuildVideo(Scene& scene)
     overlay.ring = &ring;
     // Under the text once the reward is earned, so it reads over any picture.
     SceneObject& plate = AddElement(scene, root, "AdRewardPlate", kRewardTextCentre);
-    plate.Add<Image>(Sprite{"button_pill_violet"}, kRewardPlateSize).raycastTarget = false;
+    plate.Add<Image>(art.rewardPlate, kRewardPlateSize).raycastTarget = false;
     plate.SetActive(false);
     overlay.rewardPlate = &plate;
     const std::string seconds = std::to_string(static_cast<int>(std::ceil(kVideoLength)));
@@ -429,8 +429,9 @@ void AdService::BuildFailureMessage(Scene& scene)
 {
     SceneObject& root = *overlay.root;
     root.FindInChildren("AdBackdrop")->Get<Image>()->color = kNightSky;
-    Image& panel = AddPicture(scene, root, "AdFailurePanel", "panel_large", kScreenCentre, kFailurePanelSize);
-    AddPicture(scene, panel.Object(), "AdFailureIcon", "icon_video", {0.0f, -105.0f}, {110.0f, 110.0f});
+    Image& panel =
+        AddPicture(scene, root, "AdFailurePanel", art.failurePanel.name, kScreenCentre, kFailurePanelSize);
+    AddPicture(scene, panel.Object(), "AdFailureIcon", art.failureIcon.name, {0.0f, -105.0f}, {110.0f, 110.0f});
     AddText(scene, panel.Object(), "AdFailureTitle", kFailureTitle, {0.0f, -5.0f}, {700.0f, 70.0f}, 52.0f).color =
         kBadgeText;
     AddText(scene, panel.Object(), "AdMessage", kFailureText, {0.0f, 90.0f}, {640.0f, 100.0f}, 34.0f).color =

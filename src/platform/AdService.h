@@ -54,6 +54,9 @@ struct AdOverlayArt
     Sprite countdownRing;
     Sprite closeButton;
     Sprite closeIcon;
+    Sprite rewardPlate;   // under "Reward earned!", so it reads over any video
+    Sprite failurePanel;  // the panel of a video that could not be played
+    Sprite failureIcon;   // on that panel
     std::string music; // a clip of the audio library
 };
 
