@@ -1,11 +1,6 @@
+#include "GameRuntime.h"
 #include "autopilot/Autopilot.h"
-#include "content/Scenes.h"
-#include "audio/Sounds.h"
-#include "platform/AudioDevice.h"
-#include "platform/AudioLibrary.h"
 #include "platform/HeadlessDriver.h"
-#include "platform/Log.h"
-#include "platform/PreferenceStore.h"
 #include "platform/Runtime.h"
 #include "platform/Scene.h"
 #include "shell/SceneLoading.h"
@@ -25,15 +20,7 @@ namespace
 class Flight
 {
 public:
-    Flight()
-    {
-        log.SetEchoToStderr(false);
-        prefs = PreferenceStore::InMemory(log);
-        RegisterSounds(audio);
-        runtime = std::make_unique<Runtime>(log, *prefs, audio, device, 7);
-        RegisterScenes(runtime->Loader());
-        Restart();
-    }
+    Flight() { Restart(); }
 
     // One frame as the headless driver runs it: the autopilot, then the frame.
     void Frame()
@@ -55,22 +42,21 @@ public:
     }
 
 private:
-    Log log;
-    std::unique_ptr<PreferenceStore> prefs;
-    AudioLibrary audio;
-    SilentAudioDevice device;
-    std::unique_ptr<Runtime> runtime;
+    bench::GameRuntime game;
+    std::unique_ptr<Runtime>& runtime = game.runtime;
     std::unique_ptr<Autopilot> pilot;
     SceneObject* witch = nullptr;
 };
 
 // One journey frame: the autopilot's choice, the controller, the chunks, the
 // parallax, physics and triggers. The counter tells how many seconds of flight
-// the headless runtime simulates in one second.
+// the headless runtime simulates in one second; its floor is the rate of the
+// same frames without the autopilot's choices, timed in the same run.
 void JourneyFrameWithAutopilot(benchmark::State& state)
 {
     Flight flight;
     long long frames = 0;
+    double framesAlone = 0.0;
     for (auto _ : state)
     {
         if (flight.Over())
@@ -79,11 +65,15 @@ void JourneyFrameWithAutopilot(benchmark::State& state)
             flight.Restart();
             state.ResumeTiming();
         }
-        flight.Frame();
+        flight.Choose();
+        const double start = bench::ThreadSeconds();
+        flight.Run();
+        framesAlone += bench::ThreadSeconds() - start;
         ++frames;
     }
-    state.counters["flight_seconds_per_second"] =
-        benchmark::Counter(static_cast<double>(frames) * HeadlessDriver::kFrame, benchmark::Counter::kIsRate);
+    const double flown = static_cast<double>(frames) * HeadlessDriver::kFrame;
+    state.counters["flight_seconds_per_second"] = benchmark::Counter(flown, benchmark::Counter::kIsRate);
+    state.counters["without_autopilot"] = flown / framesAlone;
 }
 BENCHMARK(JourneyFrameWithAutopilot)->Unit(benchmark::kMicrosecond);
 

@@ -9,6 +9,7 @@
 #include "autopilot/Autopilot.h"
 #include "content/AdVideoArt.h"
 #include "content/Scenes.h"
+#include "content/ServiceLooks.h"
 #include "audio/Sounds.h"
 #include "platform/AdService.h"
 #include "platform/AudioDevice.h"
@@ -16,6 +17,7 @@
 #include "platform/CommandLine.h"
 #include "platform/DataDir.h"
 #include "platform/HeadlessDriver.h"
+#include "platform/LocalStore.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Renderer.h"
@@ -97,6 +99,8 @@ int main(int argc, char** argv)
         settings.adMode = *line->ads;
     if (line->adGameId)
         settings.adGameId = *line->adGameId;
+    if (line->store)
+        settings.storeMode = *line->store;
     auto prefs = PreferenceStore::Open(PreferenceFilePath(dataDir), log);
     WipeSavedStateOnce(*prefs, log);
 
@@ -119,6 +123,9 @@ int main(int argc, char** argv)
                   [&runtime] { return runtime.ActiveScene(); });
     ads.art = AdVideoArt();
     runtime.Platform().ads = &ads;
+    LocalStore store(runtime.Platform(), settings.storeMode, StoreRecordFilePath(dataDir),
+                     [&runtime] { return runtime.ActiveScene(); }, StoreCatalogue(), GameStoreLook());
+    runtime.Platform().store = &store;
     RegisterScenes(runtime.Loader());
     runtime.Loader().loadFrames = line->loadFrames;
     if (!runtime.Boot(line->scene))
@@ -141,10 +148,11 @@ int main(int argc, char** argv)
     {
         SaveWindowPlacement(SettingsFilePath(dataDir), last, log);
     };
-    WindowOptions window{settings.window, frameHook, ScreenshotFolder(dataDir), keepPlacement};
+    WindowOptions window{settings.window, frameHook, ScreenshotFolder(dataDir), keepPlacement, ArtCacheDir()};
     window.placement.fullscreen = line->fullscreen.value_or(settings.window.fullscreen);
     const int status =
         line->headless ? RunHeadless(runtime, *line, frameHook) : RunWindow(runtime, log, window);
+    runtime.Platform().store = nullptr;
     runtime.Platform().ads = nullptr;
     // A clean exit waits until everything written is on the disk.
     prefs->Flush();

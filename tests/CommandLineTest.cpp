@@ -60,6 +60,7 @@ TEST_P(GoodCommandLineTest, ArgumentsAreUnderstood)
     EXPECT_EQ(line->autopilot, expected.autopilot);
     EXPECT_EQ(line->ads, expected.ads);
     EXPECT_EQ(line->adGameId, expected.adGameId);
+    EXPECT_EQ(line->store, expected.store);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, GoodCommandLineTest,
@@ -127,6 +128,16 @@ INSTANTIATE_TEST_SUITE_P(Lists, GoodCommandLineTest,
                                                     [](CommandLine& l)
                                                     {
                                                         l.dataDir = "/tmp/moon brew";
+                                                    }},
+                                           GoodCase{{"--store", "unavailable"},
+                                                    [](CommandLine& l)
+                                                    {
+                                                        l.store = StoreMode::Unavailable;
+                                                    }},
+                                           GoodCase{{"--store", "empty"},
+                                                    [](CommandLine& l)
+                                                    {
+                                                        l.store = StoreMode::Empty;
                                                     }},
                                            GoodCase{{"--ads", "ready"},
                                                     [](CommandLine& l)
@@ -221,13 +232,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--data-dir", ""}, "--data-dir"}, BadCase{{"--data-dir"}, "--data-dir needs a value"},
         BadCase{{"--ads", "maybe"}, "'maybe'"}, BadCase{{"--ads", "Ready"}, "'Ready'"},
         BadCase{{"--ads"}, "--ads needs a value"}, BadCase{{"--ad-game-id", "123456"}, "123456"},
-        BadCase{{"--ad-game-id", "12345678"}, "12345678"}, BadCase{{"--ad-game-id", "12a4567"}, "12a4567"}));
+        BadCase{{"--ad-game-id", "12345678"}, "12345678"}, BadCase{{"--ad-game-id", "12a4567"}, "12a4567"},
+        BadCase{{"--store", "closed"}, "'closed'"}, BadCase{{"--store"}, "--store needs a value"}));
 
 TEST(CommandLineTest, UsageNamesEveryOption)
 {
     const std::string usage = UsageText();
     for (const char* option : {"--windowed", "--fullscreen", "--headless", "--script", "--data-dir", "--seed",
-                               "--scene", "--autopilot", "--ads", "--ad-game-id", "--version"})
+                               "--scene", "--autopilot", "--ads", "--ad-game-id", "--version",
+                               "--store"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 

@@ -256,13 +256,42 @@ TEST_F(TriggerTest, SlowBodyWithAChildColliderStaysInContactWithoutRepeats)
     EXPECT_EQ(ContactsOf(*journal, "Moth"), (Lines{"trigger-begin Lamp", "trigger-end Lamp"}));
 }
 
+// A collider is part of whichever body its object is under now: moved under
+// a body's object, it carries that body, which then lands on a floor.
+TEST(PhysicsTest, ColliderMovedUnderABodyBecomesPartOfIt)
+{
+    TestRuntime rt;
+    SceneObject* witch = nullptr;
+    SceneObject* hat = nullptr;
+    rt.Boot(
+        [&](Scene& s)
+        {
+            witch = &s.Create("Witch");
+            witch->localPosition = {5, 5, 0};
+            witch->Add<Body>().SetGravityScale(0.0f);
+            hat = &s.Create("Hat");
+            hat->localPosition = {0, 5, 0};
+            hat->Add<Collider>(Collider::Circle(0.2f));
+            s.Create("Floor").Add<Collider>(Collider::Box({4, 0.5f}));
+        });
+    rt.RunFor(1.0f);
+    hat->SetParent(witch);
+    witch->Get<Body>()->SetGravityScale(1.0f);
+    rt.RunFor(2.0f);
+
+    EXPECT_NEAR(hat->WorldPosition().y, 0.45f, 0.05f);
+    EXPECT_NEAR(witch->WorldPosition().y, 0.45f, 0.05f);
+}
+
 // A scrolling chunk has no body; code moves it every frame towards the
-// limiter, which has none either. They meet after several seconds.
+// limiter, which has none either. They meet after several seconds, also when
+// both stood still long enough to fall asleep before the chunk set off.
 struct StandAloneCase
 {
     const char* name;
     bool chunkIsTrigger;
     bool moveTheLimiter; // instead of the chunk
+    float restSeconds = 0.0f;
 };
 
 void PrintTo(const StandAloneCase& c, std::ostream* os)
@@ -293,7 +322,15 @@ TEST_P(StandAloneContactTest, CodeMovedStandAloneCollidersReportTheirContact)
             const float direction = c.moveTheLimiter ? 1.0f : -1.0f;
             mover.On("frame", [&mover, direction]
                      { mover.Object().localPosition.x += direction * 3.0f * mover.Time().DeltaTime(); });
+            mover.SetEnabled(c.restSeconds == 0.0f);
         });
+    if (c.restSeconds > 0.0f)
+    {
+        rt.RunFor(c.restSeconds);
+        EXPECT_TRUE(ContactsOf(*journal, "Limiter").empty());
+        Probe* mover = rt.ActiveScene().FindByName(c.moveTheLimiter ? "Limiter" : "Chunk")->Get<Probe>();
+        mover->SetEnabled(true);
+    }
 
     rt.RunFor(4.6f);
     EXPECT_EQ(ContactsOf(*journal, "Limiter"), (Lines{"trigger-begin Chunk"}));
@@ -305,7 +342,9 @@ TEST_P(StandAloneContactTest, CodeMovedStandAloneCollidersReportTheirContact)
 INSTANTIATE_TEST_SUITE_P(Cases, StandAloneContactTest,
                          ::testing::Values(StandAloneCase{"SolidChunkMoves", false, false},
                                            StandAloneCase{"TriggerChunkMoves", true, false},
-                                           StandAloneCase{"LimiterMoves", false, true}),
+                                           StandAloneCase{"LimiterMoves", false, true},
+                                           StandAloneCase{"ChunkMovesAfterARest", true, false, 2.0f},
+                                           StandAloneCase{"LimiterMovesAfterARest", false, true, 2.0f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TriggerTest, InactiveObjectColliderTakesNoPart)

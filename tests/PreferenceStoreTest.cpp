@@ -645,6 +645,39 @@ TEST_F(PreferenceStoreTest, AFileThatCannotBeReadOrWrittenIsReportedAsSuchAndLef
     EXPECT_EQ(OpenStore()->GetInt("totalBerries"), 12);
 }
 
+TEST_F(PreferenceStoreTest, BatchIsStoredTogetherDurably)
+{
+    {
+        auto store = OpenStore();
+        store->SetInt("inventory", 4);
+        EXPECT_TRUE(store->SetBatch({{"inventory", PrefValue(std::string("12010"))},
+                                     {"delivered", PrefValue(std::string("a b"))},
+                                     {"count", PrefValue(std::int32_t{2})}}));
+        EXPECT_EQ(store->GetString("inventory"), "12010");
+    }
+    const auto store = OpenStore();
+    EXPECT_EQ(store->GetString("inventory"), "12010");
+    EXPECT_EQ(store->GetString("delivered"), "a b");
+    EXPECT_EQ(store->GetInt("count"), 2);
+    EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(PreferenceStoreTest, FailedBatchIsReportedLoggedAndKeptForTheRun)
+{
+    auto store = OpenStore();
+    store->SetInt("coins", 1);
+    for (const char* suffix : {"", "-wal", "-shm"})
+    {
+        fs::remove(StorePath().string() + suffix);
+    }
+
+    EXPECT_FALSE(store->SetBatch({{"coins", PrefValue(std::int32_t{2})}, {"gems", PrefValue(std::int32_t{3})}}));
+
+    EXPECT_EQ(store->GetInt("coins"), 2);
+    EXPECT_EQ(store->GetInt("gems"), 3);
+    EXPECT_EQ(Errors().size(), 1u);
+}
+
 struct DamageCase
 {
     const char* name;

@@ -668,6 +668,109 @@ TEST_F(RendererTest, SpritesAreMadeForTheSizeTheyAreDrawn)
     EXPECT_GE(large, 800);
 }
 
+// A raster file: 8 bytes of magic, width, height and SDL pixel format as
+// 32-bit numbers, then the pixels row by row.
+struct RasterFile
+{
+    std::filesystem::path path;
+    Uint32 width = 0;
+    Uint32 height = 0;
+    Uint32 format = 0;
+};
+
+std::vector<RasterFile> RastersIn(const std::filesystem::path& folder)
+{
+    std::vector<RasterFile> found;
+    if (!std::filesystem::exists(folder))
+        return found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+    {
+        if (entry.path().extension() != ".raster")
+            continue;
+        RasterFile file{entry.path()};
+        std::ifstream in(entry.path(), std::ios::binary);
+        in.seekg(8);
+        in.read(reinterpret_cast<char*>(&file.width), 4);
+        in.read(reinterpret_cast<char*>(&file.height), 4);
+        in.read(reinterpret_cast<char*>(&file.format), 4);
+        found.push_back(file);
+    }
+    return found;
+}
+
+TEST_F(RendererTest, RastersAreKeptOnDiskAndReadBackInALaterRun)
+{
+    testsupport::TempFolder cache;
+    const auto folder = cache.Path() / "art";
+    Build([](Scene& scene, SceneObject& root) { ScreenImage(scene, root, {640, 360}, {400, 400}); });
+    const auto drawWithCache = [&]
+    {
+        canvas.reset(); // a new run: nothing in memory
+        Offscreen().GetRenderer().Sprites().SetDiskCache(folder);
+        return Draw().PixelAt(640, 360);
+    };
+    EXPECT_TRUE(Near(drawWithCache(), {1, 1, 1, 1}));
+    const auto files = RastersIn(folder);
+    ASSERT_EQ(files.size(), 1u);
+    const RasterFile file = files.front();
+    EXPECT_GE(file.width, 400u);
+    const auto whole = 20 + static_cast<std::uintmax_t>(file.width) * file.height * 4;
+    EXPECT_EQ(std::filesystem::file_size(file.path), whole);
+
+    // Painted green on disk: the next run draws what the file holds.
+    {
+        SDL_PixelFormat* format = SDL_AllocFormat(file.format);
+        const Uint32 green = SDL_MapRGBA(format, 0, 255, 0, 255);
+        SDL_FreeFormat(format);
+        std::fstream io(file.path, std::ios::binary | std::ios::in | std::ios::out);
+        io.seekp(20);
+        for (Uint32 i = 0; i < file.width * file.height; ++i)
+            io.write(reinterpret_cast<const char*>(&green), 4);
+    }
+    EXPECT_TRUE(Near(drawWithCache(), {0, 1, 0, 1}));
+
+    // Cut short: it is rasterised again, and the file made whole.
+    std::filesystem::resize_file(file.path, 30);
+    EXPECT_TRUE(Near(drawWithCache(), {1, 1, 1, 1}));
+    EXPECT_EQ(std::filesystem::file_size(file.path), whole);
+
+    // Other content is another file.
+    Write(assets.Path() / "art" / "block.svg",
+          R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">)"
+          R"(<rect x="0" y="0" width="100" height="100" fill="#ff0000"/></svg>)");
+    EXPECT_TRUE(Near(drawWithCache(), {1, 0, 0, 1}));
+    EXPECT_EQ(RastersIn(folder).size(), 2u);
+}
+
+// What a run drew in its first half minute, the next run makes ahead of
+// time, a picture a frame, before anything asks for it.
+TEST_F(RendererTest, ArtOfTheLastRunsStartIsMadeBeforeItIsDrawn)
+{
+    testsupport::TempFolder cache;
+    Build(
+        [](Scene& scene, SceneObject& root)
+        {
+            ScreenImage(scene, root, {300, 360}, {400, 400});
+            ScreenImage(scene, root, {900, 360}, {200, 100}, "halves");
+        });
+    Offscreen().GetRenderer().Sprites().SetDiskCache(cache.Path());
+    Draw();
+    ASSERT_EQ(Offscreen().GetRenderer().Sprites().Loads(), 2);
+
+    canvas.reset();
+    SpriteCache& sprites = Offscreen().GetRenderer().Sprites();
+    sprites.SetDiskCache(cache.Path());
+    sprites.EndFrame();
+    EXPECT_EQ(sprites.Loads(), 1) << "one a frame";
+    for (int i = 0; i < 3; ++i)
+        sprites.EndFrame();
+    EXPECT_EQ(sprites.Loads(), 2);
+    OffscreenCanvas& drawn = Draw();
+    EXPECT_EQ(sprites.Loads(), 2) << "both were ready";
+    EXPECT_PIXEL(drawn, 300, 360, (Color{1, 1, 1, 1}));
+    EXPECT_PIXEL(drawn, 850, 360, (Color{1, 0, 0, 1}));
+}
+
 TEST_F(RendererTest, ScreenshotIsThePngOfTheFrame)
 {
     Build(

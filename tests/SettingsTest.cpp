@@ -74,7 +74,7 @@ TEST_F(SettingsTest, MissingFileGivesDefaultsAndIsWrittenOut)
     EXPECT_EQ(settings.adMode, AdMode::Ready);
     ASSERT_TRUE(fs::exists(SettingsPath()));
     EXPECT_EQ(nlohmann::json::parse(ReadText(SettingsPath())),
-              (nlohmann::json{{"adGameId", "3581240"}, {"ads", "ready"}}));
+              (nlohmann::json{{"adGameId", "3581240"}, {"ads", "ready"}, {"store", "ready"}}));
     EXPECT_TRUE(Errors(log).empty());
 
     const std::string written = ReadText(SettingsPath());
@@ -193,6 +193,34 @@ TEST_F(SettingsTest, EachBadValueGetsItsOwnLine)
     EXPECT_EQ(settings.adGameId, "3581240");
     EXPECT_EQ(settings.adMode, AdMode::Ready);
     EXPECT_EQ(Errors(log).size(), 2u);
+}
+
+TEST_F(SettingsTest, StoreModeIsReadAndABadOneKeepsTheDefault)
+{
+    struct StoreCase
+    {
+        const char* content;
+        StoreMode mode;
+        bool error;
+    };
+    for (const StoreCase& c : {StoreCase{R"({"store": "unavailable"})", StoreMode::Unavailable, false},
+                               StoreCase{R"({"store": "empty"})", StoreMode::Empty, false},
+                               StoreCase{R"({"store": "ready"})", StoreMode::Ready, false},
+                               StoreCase{R"({"store": "Empty"})", StoreMode::Ready, true},
+                               StoreCase{R"({"store": 2})", StoreMode::Ready, true}})
+    {
+        SCOPED_TRACE(c.content);
+        std::ofstream(SettingsPath(), std::ios::binary | std::ios::trunc) << c.content;
+        Log caseLog;
+        caseLog.SetEchoToStderr(false);
+        EXPECT_EQ(LoadSettings(SettingsPath(), caseLog).storeMode, c.mode);
+        const std::vector<std::string> errors = Errors(caseLog);
+        ASSERT_EQ(errors.size(), c.error ? 1u : 0u);
+        if (c.error)
+        {
+            EXPECT_NE(errors[0].find("\"store\""), std::string::npos) << errors[0];
+        }
+    }
 }
 
 } // namespace

@@ -55,6 +55,7 @@ struct Autopilot::Memory
     pilot::Scenery scenery;
     pilot::Plan plan;
     pilot::Outline outline = pilot::WitchOutline();
+    mutable pilot::Workspace room; // the search's reused storage
 };
 
 Autopilot::Autopilot(Runtime& r) : runtime(r), memory(std::make_unique<Memory>()) {}
@@ -206,9 +207,9 @@ void Autopilot::LookAtWorld(long long ran, float dt)
 bool Autopilot::ShouldTap() const
 {
     const Memory& m = *memory;
-    const pilot::Sight sight = pilot::Survey(m.scenery, m.outline, m.plan);
+    const pilot::Sight& sight = pilot::Survey(m.scenery, m.outline, m.plan, m.room);
     const pilot::Flight start = pilot::FlightAt(m.outline, m.y, m.v, m.accumulator, m.liftPending);
-    return pilot::TapIsBetter(sight, m.outline, start, m.plan);
+    return pilot::TapIsBetter(sight, m.outline, start, m.plan, m.room);
 }
 
 void Autopilot::Press(float x, float y)

@@ -1,6 +1,7 @@
 #include "autopilot/AutopilotFlight.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -80,7 +81,8 @@ int BerryOfSprite(std::string_view sprite)
 
 // The trees on the screen as the floor and the ceiling of the way, strip by
 // strip of the world from w0.
-void MarkTrees(const Scenery& scenery, float w0, std::vector<float>& floor, std::vector<float>& ceiling)
+void MarkTrees(const Scenery& scenery, float w0, std::vector<float>& floor, std::vector<float>& ceiling,
+               std::vector<Vec2>& part)
 {
     static const std::array<std::vector<std::vector<Vec2>>, 3> shapes = {TreeParts(0), TreeParts(1),
                                                                          TreeParts(2)};
@@ -95,7 +97,7 @@ void MarkTrees(const Scenery& scenery, float w0, std::vector<float>& floor, std:
         const bool hanging = kTrees[static_cast<size_t>(tree)].hanging;
         for (const std::vector<Vec2>& local : shapes[static_cast<size_t>(tree)])
         {
-            std::vector<Vec2> part;
+            part.clear();
             float left = kBig, right = -kBig;
             for (const Vec2 p : local)
             {
@@ -120,9 +122,9 @@ void MarkTrees(const Scenery& scenery, float w0, std::vector<float>& floor, std:
     }
 }
 
-BerryZone ZoneOf(const Sight& sight, const Outline& witch, Vec2 body, float worth)
+void ZoneOf(const Sight& sight, const Outline& witch, Vec2 body, float worth, BerryZone& zone)
 {
-    BerryZone zone;
+    zone.heights.clear();
     const float r = kBerryRadius;
     const float margin = worth > 0.0f ? -kBerryReach : kPoisonMargin;
     zone.worth = worth;
@@ -149,7 +151,6 @@ BerryZone ZoneOf(const Sight& sight, const Outline& witch, Vec2 body, float wort
             touch = {touch.lo - margin, touch.hi + margin};
         zone.heights.push_back(touch);
     }
-    return zone;
 }
 
 float Reward(float worth, float energy)
@@ -160,10 +161,17 @@ float Reward(float worth, float energy)
     return worth / 10.0f * (1.5f + 3.0f * need);
 }
 
-void StepFlight(Flight& f, const Outline& witch)
+// The speed a tap gives, and the ceiling's kick as a change of speed.
+struct Lift
 {
-    static const float tapSpeed = std::sqrt(2.0f * kGravity * kTapLift);
-    static const float kick = kSkyKick / WitchMass();
+    float tapSpeed = std::sqrt(2.0f * kGravity * kTapLift);
+    float kick = kSkyKick / WitchMass();
+};
+
+void StepFlight(Flight& f, const Outline& witch, const Lift& lift)
+{
+    const float tapSpeed = lift.tapSpeed;
+    const float kick = lift.kick;
     if (f.lift)
     {
         f.v = tapSpeed;
@@ -218,6 +226,7 @@ struct Course
         float t;
         float low;
         float high;
+        std::uint32_t near; // the berries that can be met at this step, one bit each
     };
     std::vector<int> stepsInFrame;
     std::vector<Step> steps;
@@ -228,9 +237,13 @@ struct Course
     float endMiddle = 0.0f;
 };
 
-Course CourseOf(const Sight& sight, float accumulator, const Plan& plan)
+void CourseOf(const Sight& sight, float accumulator, const Plan& plan, Course& course)
 {
-    Course course;
+    course.stepsInFrame.clear();
+    course.steps.clear();
+    course.berries.clear();
+    course.rewards.clear();
+    course.allGood = 0.0f;
     course.zones = std::min<size_t>(sight.berries.size(), 32);
     for (size_t b = 0; b < course.zones; ++b)
     {
@@ -253,20 +266,22 @@ Course CourseOf(const Sight& sight, float accumulator, const Plan& plan)
             t += kStep;
             strip = std::clamp(sight.Strip(sight.witchX + plan.speed * t), 0, strips - 1);
             const size_t s = static_cast<size_t>(strip);
-            course.steps.push_back({t, sight.low[s], sight.high[s]});
+            std::uint32_t nearBits = 0;
             for (size_t b = 0; b < course.zones; ++b)
             {
                 const BerryZone& zone = sight.berries[b];
                 const int i = strip - zone.first;
                 const bool near = i >= 0 && i < static_cast<int>(zone.heights.size());
                 course.berries.push_back(near ? zone.heights[static_cast<size_t>(i)] : Span{});
+                if (!course.berries.back().Empty())
+                    nearBits |= 1u << b;
             }
+            course.steps.push_back({t, sight.low[s], sight.high[s], nearBits});
         }
         course.stepsInFrame.push_back(steps);
     }
     const size_t end = static_cast<size_t>(strip);
     course.endMiddle = (std::max(sight.low[end], -3.5f) + std::min(sight.high[end], 3.5f)) / 2;
-    return course;
 }
 
 // Flies one choice (tap in the coming frame or not) followed by a habit and
@@ -275,8 +290,8 @@ Course CourseOf(const Sight& sight, float accumulator, const Plan& plan)
 // ceiling costs a little, and so does ending far from the middle of the way.
 // A flight that can no longer beat `toBeat` (even eating every good berry
 // still ahead) is given up early.
-float TryFlight(const Course& course, const Outline& witch, Flight f, bool tapNow, const Habit& habit,
-                float toBeat)
+float TryFlight(const Course& course, const Outline& witch, const Lift& lift, Flight f, bool tapNow,
+                const Habit& habit, float toBeat)
 {
     float score = 0.0f;
     float stillToEat = course.allGood;
@@ -293,7 +308,7 @@ float TryFlight(const Course& course, const Outline& witch, Flight f, bool tapNo
             const Course::Step& step = course.steps[k];
             t = step.t;
             const bool wasHeld = f.held;
-            StepFlight(f, witch);
+            StepFlight(f, witch, lift);
             if (f.held && !wasHeld)
                 score -= kCeilingCost;
             if (f.y < step.low || f.y > step.high)
@@ -302,13 +317,16 @@ float TryFlight(const Course& course, const Outline& witch, Flight f, bool tapNo
             if (room < kComfort)
                 score -= (kComfort - room) * kCrowdingCost * kStep;
             const Span* berries = course.berries.data() + k * course.zones;
-            for (size_t b = 0; b < course.zones; ++b)
-                if (!(met >> b & 1u) && berries[b].Contains(f.y))
+            for (std::uint32_t left = step.near & ~met; left != 0; left &= left - 1)
+            {
+                const int b = std::countr_zero(left);
+                if (berries[b].Contains(f.y))
                 {
                     met |= 1u << b;
-                    score += course.rewards[b];
-                    stillToEat -= std::max(course.rewards[b], 0.0f);
+                    score += course.rewards[static_cast<size_t>(b)];
+                    stillToEat -= std::max(course.rewards[static_cast<size_t>(b)], 0.0f);
                 }
+            }
         }
         // A tap is read after the frame's physics steps.
         if (press && !f.held)
@@ -322,9 +340,9 @@ float TryFlight(const Course& course, const Outline& witch, Flight f, bool tapNo
 // The habits tried: steady heights from the brambles to the ceiling, never
 // tapping, and for each good berry ahead a height that passes through it
 // followed by a steady height.
-std::vector<Habit> Habits(const Sight& sight, const Plan& plan)
+void Habits(const Sight& sight, const Plan& plan, std::vector<Habit>& habits)
 {
-    std::vector<Habit> habits;
+    habits.clear();
     for (int i = 0; i < 16; ++i)
     {
         const float h = -3.8f + 0.5f * static_cast<float>(i);
@@ -332,7 +350,7 @@ std::vector<Habit> Habits(const Sight& sight, const Plan& plan)
     }
     habits.push_back({kNever, kNever, 0.0f});
     if (plan.speed <= 0.0f)
-        return habits;
+        return;
     for (const BerryZone& zone : sight.berries)
     {
         const size_t middle = zone.heights.size() / 2;
@@ -347,7 +365,6 @@ std::vector<Habit> Habits(const Sight& sight, const Plan& plan)
             for (const float later : {-2.2f, -0.4f, 1.4f, 2.8f})
                 habits.push_back({centre - below, later, reached + 0.1f});
     }
-    return habits;
 }
 
 std::vector<Habit> TwoMoveHabits()
@@ -363,6 +380,24 @@ std::vector<Habit> TwoMoveHabits()
 }
 
 } // namespace
+
+struct Workspace::Impl
+{
+    Sight sight;
+    std::vector<std::vector<Span>> spareHeights; // of berry zones no longer in sight
+    std::vector<float> floor;
+    std::vector<float> ceiling;
+    std::vector<Vec2> part;
+    std::vector<int> treesBefore; // how many world strips before each hold a tree
+    Course course;
+    std::vector<Habit> habits;
+    const std::vector<Habit> twoMoves = TwoMoveHabits();
+    const Lift lift;
+};
+
+Workspace::Workspace() : impl(std::make_unique<Impl>()) {}
+
+Workspace::~Workspace() = default;
 
 void Span::Add(float y)
 {
@@ -418,9 +453,10 @@ int Sight::Strip(float x) const
     return static_cast<int>(std::floor((x - x0) / kColumn));
 }
 
-Sight Survey(const Scenery& scenery, const Outline& witch, const Plan& plan)
+const Sight& Survey(const Scenery& scenery, const Outline& witch, const Plan& plan, Workspace& room)
 {
-    Sight sight;
+    Workspace::Impl& w = *room.impl;
+    Sight& sight = w.sight;
     sight.witchX = scenery.witchX;
     sight.x0 = scenery.witchX - kColumn;
     const int strips = static_cast<int>(std::ceil((plan.speed * plan.lookAhead + 0.5f) / kColumn)) + 2;
@@ -430,14 +466,40 @@ Sight Survey(const Scenery& scenery, const Outline& witch, const Plan& plan)
     const int shift = 1 - witch.first;
     const float w0 = sight.x0 - static_cast<float>(shift) * kColumn;
     const int worldStrips = strips + shift + witch.first + static_cast<int>(witch.strips.size()) + 2;
-    std::vector<float> floor(static_cast<size_t>(worldStrips), kGroundTop + kGroundMargin);
-    std::vector<float> ceiling(static_cast<size_t>(worldStrips), kBig);
-    MarkTrees(scenery, w0, floor, ceiling);
+    const float ground = kGroundTop + kGroundMargin;
+    std::vector<float>& floor = w.floor;
+    std::vector<float>& ceiling = w.ceiling;
+    floor.assign(static_cast<size_t>(worldStrips), ground);
+    ceiling.assign(static_cast<size_t>(worldStrips), kBig);
+    MarkTrees(scenery, w0, floor, ceiling, w.part);
+    // Each centre strip meets a window of world strips; where no tree stands
+    // in it, only the outline's lowest and highest strips count.
+    float lowest = kBig, highest = -kBig;
+    for (const Span s : witch.strips)
+        if (!s.Empty())
+        {
+            lowest = std::min(lowest, s.lo);
+            highest = std::max(highest, s.hi);
+        }
+    const float open = lowest <= highest ? ground - lowest : -kBig;
+    const float openTop = lowest <= highest ? kBig - highest : kBig;
+    std::vector<int>& trees = w.treesBefore;
+    trees.assign(static_cast<size_t>(worldStrips) + 1, 0);
+    for (size_t i = 0; i < floor.size(); ++i)
+        trees[i + 1] = trees[i] + (floor[i] != ground || ceiling[i] != kBig ? 1 : 0);
 
     sight.low.assign(static_cast<size_t>(strips), -kBig);
     sight.high.assign(static_cast<size_t>(strips), kBig);
+    const int span = static_cast<int>(witch.strips.size()) + 1;
     for (int c = 0; c < strips; ++c)
     {
+        const size_t from = static_cast<size_t>(c + shift + witch.first);
+        if (trees[from + static_cast<size_t>(span)] == trees[from])
+        {
+            sight.low[static_cast<size_t>(c)] = open;
+            sight.high[static_cast<size_t>(c)] = openTop;
+            continue;
+        }
         float lo = -kBig, hi = kBig;
         for (size_t j = 0; j < witch.strips.size(); ++j)
         {
@@ -452,6 +514,9 @@ Sight Survey(const Scenery& scenery, const Outline& witch, const Plan& plan)
         sight.high[static_cast<size_t>(c)] = hi;
     }
 
+    for (BerryZone& zone : sight.berries)
+        w.spareHeights.push_back(std::move(zone.heights));
+    sight.berries.clear();
     for (const Image* image : scenery.berries)
     {
         const int id = BerryOfSprite(image->sprite.name);
@@ -461,8 +526,16 @@ Sight Survey(const Scenery& scenery, const Outline& witch, const Plan& plan)
             at.x + kBerrySize < scenery.witchX + witch.left)
             continue;
         const float value = kBerryValue[static_cast<size_t>(id)];
-        sight.berries.push_back(ZoneOf(sight, witch, {at.x + kBerryBodyOffset.x, at.y + kBerryBodyOffset.y},
-                                       id <= 6 ? value : -value));
+        BerryZone& zone = sight.berries.emplace_back();
+        if (!w.spareHeights.empty())
+        {
+            zone.heights = std::move(w.spareHeights.back());
+            w.spareHeights.pop_back();
+        }
+        zone.first = 0;
+        zone.worth = 0.0f;
+        ZoneOf(sight, witch, {at.x + kBerryBodyOffset.x, at.y + kBerryBodyOffset.y}, id <= 6 ? value : -value,
+               zone);
     }
     return sight;
 }
@@ -487,29 +560,34 @@ Flight FlightAt(const Outline& witch, float y, float v, float accumulator, bool 
     return f;
 }
 
-Choices TryChoices(const Sight& sight, const Outline& witch, const Flight& start, const Plan& plan)
+Choices TryChoices(const Sight& sight, const Outline& witch, const Flight& start, const Plan& plan,
+                   Workspace& room)
 {
-    const Course course = CourseOf(sight, start.accumulator, plan);
+    Workspace::Impl& w = *room.impl;
+    const Course& course = w.course;
+    CourseOf(sight, start.accumulator, plan, w.course);
     Choices best{-kBig, -kBig};
     const auto tryAll = [&](const std::vector<Habit>& habits)
     {
         for (const Habit& habit : habits)
         {
-            best.tap = std::max(best.tap, TryFlight(course, witch, start, true, habit, best.tap));
-            best.wait = std::max(best.wait, TryFlight(course, witch, start, false, habit, best.wait));
+            best.tap = std::max(best.tap, TryFlight(course, witch, w.lift, start, true, habit, best.tap));
+            best.wait = std::max(best.wait, TryFlight(course, witch, w.lift, start, false, habit, best.wait));
         }
     };
-    tryAll(Habits(sight, plan));
+    Habits(sight, plan, w.habits);
+    tryAll(w.habits);
     // Every simple habit crashes somewhere ahead: look for a way through in
     // two moves, such as staying low under a vine and then climbing for a pine.
     if (std::max(best.tap, best.wait) < kCrash / 2)
-        tryAll(TwoMoveHabits());
+        tryAll(w.twoMoves);
     return best;
 }
 
-bool TapIsBetter(const Sight& sight, const Outline& witch, const Flight& start, const Plan& plan)
+bool TapIsBetter(const Sight& sight, const Outline& witch, const Flight& start, const Plan& plan,
+                 Workspace& room)
 {
-    const Choices best = TryChoices(sight, witch, start, plan);
+    const Choices best = TryChoices(sight, witch, start, plan, room);
     return best.tap > best.wait + 1e-4f;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "platform/Math.h"
@@ -85,8 +86,24 @@ struct Plan
     float lookAhead = 1.4f;
 };
 
-// Reads the trees and berries on the screen into the way ahead.
-Sight Survey(const Scenery& scenery, const Outline& witch, const Plan& plan);
+// Room kept from one choice to the next: the way ahead, the tried flights'
+// clock and habits. Once it has grown to the flight's needs a choice makes no
+// heap calls.
+class Workspace
+{
+public:
+    Workspace();
+    ~Workspace();
+    Workspace(const Workspace&) = delete;
+    Workspace& operator=(const Workspace&) = delete;
+
+    struct Impl;
+    std::unique_ptr<Impl> impl;
+};
+
+// Reads the trees and berries on the screen into the way ahead (kept in the
+// workspace until the next survey).
+const Sight& Survey(const Scenery& scenery, const Outline& witch, const Plan& plan, Workspace& room);
 
 // The witch in a tried flight: height, speed, the physics clock, and her
 // contact with the ceiling, which holds taps back while she touches it.
@@ -113,9 +130,11 @@ struct Choices
     float tap;
     float wait;
 };
-Choices TryChoices(const Sight& sight, const Outline& witch, const Flight& start, const Plan& plan);
+Choices TryChoices(const Sight& sight, const Outline& witch, const Flight& start, const Plan& plan,
+                   Workspace& room);
 // Whether tapping in the coming frame leads to a better flight than not.
-bool TapIsBetter(const Sight& sight, const Outline& witch, const Flight& start, const Plan& plan);
+bool TapIsBetter(const Sight& sight, const Outline& witch, const Flight& start, const Plan& plan,
+                 Workspace& room);
 
 } // namespace pilot
 } // namespace moonbrew

@@ -1,13 +1,16 @@
 #include "content/Kit.h"
 
+#include "content/ServiceLooks.h"
 #include "platform/AudioLibrary.h"
-#include "platform/AudioSource.h"
 #include "platform/Camera.h"
 #include "platform/Services.h"
+#include "platform/UiKit.h"
 #include "shell/GameMusic.h"
 
 namespace moonbrew::kit
 {
+
+// The builders give the platform's UI kit the game's own art: its round button, its switch, its click.
 
 AudioClip Clip(Scene& scene, const std::string& name)
 {
@@ -24,114 +27,65 @@ SceneObject& AddCamera(Scene& scene)
 
 SceneObject& AddCanvas(Scene& scene, std::string name, int sortOrder)
 {
-    SceneObject& canvas = scene.Create(std::move(name));
-    canvas.Add<Canvas>().sortOrder = sortOrder;
-    return canvas;
+    return ui::AddCanvas(scene, std::move(name), sortOrder);
 }
 
 SceneObject& AddImage(Scene& scene, SceneObject& parent, std::string name, std::string sprite, Vec2 centre, Vec2 size)
 {
-    SceneObject& o = scene.Create(std::move(name), &parent);
-    o.localPosition = {centre.x, centre.y, 0.0f};
-    Image& image = o.Add<Image>(Sprite{std::move(sprite)}, size);
-    image.raycastTarget = false;
-    return o;
+    return ui::AddImage(scene, parent, std::move(name), std::move(sprite), centre, size);
 }
 
 SceneObject& AddShade(Scene& scene, SceneObject& parent, std::string name, Color color)
 {
-    SceneObject& o = scene.Create(std::move(name), &parent);
-    o.localPosition = {640.0f, 360.0f, 0.0f};
-    Image& image = o.Add<Image>(Sprite{}, Vec2{1280.0f, 720.0f});
-    image.color = color;
-    return o;
+    return ui::AddShade(scene, parent, std::move(name), color);
 }
 
 SceneObject& AddLabel(Scene& scene, SceneObject& parent, std::string name, std::string text, Vec2 centre, Vec2 box,
                       float fontSize, Color color, TextAlign align)
 {
-    SceneObject& o = scene.Create(std::move(name), &parent);
-    o.localPosition = {centre.x, centre.y, 0.0f};
-    Label& label = o.Add<Label>(std::move(text), fontSize, box);
-    label.color = color;
-    label.alignment = align;
-    return o;
+    return ui::AddLabel(scene, parent, std::move(name), std::move(text), centre, box, fontSize, color, align);
 }
 
 SceneObject& AddButton(Scene& scene, SceneObject& parent, std::string name, std::string sprite, Vec2 centre, Vec2 size,
                        std::function<void()> onClick)
 {
-    SceneObject& o = scene.Create(std::move(name), &parent);
-    o.localPosition = {centre.x, centre.y, 0.0f};
-    o.Add<Image>(Sprite{std::move(sprite)}, size);
-    Button& button = o.Add<Button>();
-    button.clickSound = Clip(scene, "click");
-    if (onClick)
-        button.AddClick(std::move(onClick));
-    return o;
+    return ui::AddButton(scene, parent, std::move(name), std::move(sprite), centre, size, std::move(onClick),
+                         Clip(scene, art::kClickSound));
 }
 
 SceneObject& AddRoundButton(Scene& scene, SceneObject& parent, std::string name, std::string icon, Vec2 centre,
                             float diameter, std::function<void()> onClick)
 {
-    SceneObject& o = AddButton(scene, parent, std::move(name), "button_round", centre, {diameter, diameter},
-                               std::move(onClick));
-    AddImage(scene, o, "Icon", std::move(icon), {0.0f, 0.0f}, {diameter * 0.78f, diameter * 0.78f});
-    return o;
+    return ui::AddRoundButton(scene, parent, std::move(name), art::kRoundButton, std::move(icon), centre, diameter,
+                              std::move(onClick), Clip(scene, art::kClickSound));
 }
 
 SceneObject& AddPillButton(Scene& scene, SceneObject& parent, std::string name, std::string sprite, std::string caption,
                            Vec2 centre, Vec2 size, std::function<void()> onClick)
 {
-    SceneObject& o = AddButton(scene, parent, std::move(name), std::move(sprite), centre, size, std::move(onClick));
-    AddLabel(scene, o, "Caption", std::move(caption), {0.0f, -3.0f}, {size.x * 0.85f, size.y * 0.8f}, size.y * 0.42f,
-             kWhite);
-    return o;
+    return ui::AddPillButton(scene, parent, std::move(name), std::move(sprite), std::move(caption), centre, size,
+                             std::move(onClick), Clip(scene, art::kClickSound));
 }
 
 SceneObject& AddToggle(Scene& scene, SceneObject& parent, std::string name, Vec2 centre, std::function<void(bool)> onChange)
 {
-    SceneObject& o = scene.Create(std::move(name), &parent);
-    o.localPosition = {centre.x, centre.y, 0.0f};
-    o.Add<Image>(Sprite{"toggle_on"}, Vec2{166.0f, 88.0f});
-    Toggle& toggle = o.Add<Toggle>();
-    toggle.onSprite = Sprite{"toggle_on"};
-    toggle.offSprite = Sprite{"toggle_off"};
-    toggle.clickSound = Clip(scene, "click");
-    if (onChange)
-        toggle.AddValueChanged(std::move(onChange));
-    return o;
+    return ui::AddToggle(scene, parent, std::move(name), centre, {166.0f, 88.0f}, "toggle_on", "toggle_off",
+                         std::move(onChange), Clip(scene, art::kClickSound));
 }
 
 void AddOpenAnimation(SceneObject& panel)
 {
-    Animator& animator = panel.Add<Animator>();
-    AnimationState open;
-    open.name = "open";
-    open.loop = false;
-    open.keys = {{0.0f, {}, 0.86f, 0.0f}, {0.16f, {}, 1.03f, 1.0f}, {0.22f, {}, 1.0f, 1.0f}};
-    animator.states.push_back(open);
+    ui::AddOpenAnimation(panel);
 }
 
 void AddAttentionPulse(SceneObject& object)
 {
-    Animator& animator = object.Add<Animator>();
-    AnimationState pulse;
-    pulse.name = "attention";
-    pulse.loop = true;
-    pulse.keys = {{0.0f, {}, 1.0f, 1.0f}, {0.35f, {}, 1.16f, 1.0f}, {0.7f, {}, 1.0f, 1.0f}, {1.6f, {}, 1.0f, 1.0f}};
-    animator.states.push_back(pulse);
+    ui::AddAttentionPulse(object);
 }
 
 SceneObject& AddMusic(Scene& scene, std::string name, const std::string& clip)
 {
-    SceneObject& o = scene.Create(std::move(name));
-    AudioSource& source = o.Add<AudioSource>();
-    source.clip = Clip(scene, clip);
-    source.loop = true;
-    source.playOnActivate = true;
-    source.SetVolume(0.7f);
-    return o;
+    return ui::AddLoopingSound(scene, nullptr, std::move(name), Clip(scene, clip), kMusicVolume);
 }
 
 bool MusicAllowed(Scene& scene)

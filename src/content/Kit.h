@@ -20,6 +20,7 @@ inline constexpr Color kAmber{1.0f, 0.624f, 0.263f, 1.0f};    // #ff9f43
 inline constexpr Color kNight{0.106f, 0.09f, 0.251f, 1.0f};   // #1b1740
 inline constexpr Color kMoonlight{0.93f, 0.92f, 1.0f, 1.0f};  // pale text on night panels
 inline constexpr Color kDim{0.02f, 0.01f, 0.08f, 0.62f};      // behind an open panel
+inline constexpr float kMusicVolume = 0.7f;
 
 SceneObject& AddCamera(Scene& scene);
 SceneObject& AddCanvas(Scene& scene, std::string name, int sortOrder = 0);

@@ -10,6 +10,7 @@ class Scene;
 void BuildIntroScene(Scene& scene);
 void BuildMenuScene(Scene& scene);
 void BuildJourneyScene(Scene& scene);
+void BuildShopScene(Scene& scene);
 void BuildAchievementsScene(Scene& scene);
 void BuildLabScene(Scene& scene);
 void BuildFirstLabScene(Scene& scene);

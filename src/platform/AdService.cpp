@@ -25,6 +25,7 @@
 #include "platform/SceneObject.h"
 #include "platform/Services.h"
 #include "platform/Ui.h"
+#include "platform/UiKit.h"
 
 namespace moonbrew
 {
@@ -51,8 +52,8 @@ constexpr Color kNightSky{0.106f, 0.09f, 0.251f, 1.0f};
 constexpr Color kPale{0.93f, 0.92f, 1.0f, 1.0f};
 
 // The layout, in canvas pixels: the badge top-left, the countdown ring beside the close button top-right.
-constexpr Vec2 kScreenCentre{640.0f, 360.0f};
-constexpr Vec2 kScreenSize{1280.0f, 720.0f};
+using ui::kScreenCentre;
+using ui::kScreenSize;
 constexpr Vec2 kBadgeCentre{64.0f, 44.0f};
 constexpr Vec2 kBadgeSize{76.0f, 44.0f};
 constexpr float kCloseDiameter = 96.0f;
@@ -79,46 +80,17 @@ const char* ResultName(ShowResult result)
     return "failed";
 }
 
-// Tells its overlay's owner when the overlay's root is destroyed, by the owner or with its scene.
-class OverlayWatch : public Component
-{
-public:
-    explicit OverlayWatch(std::shared_ptr<bool> alive) : alive(std::move(alive)) {}
-
-    const char* TypeName() const override { return "AdOverlayWatch"; }
-    // A copy of the overlay is not the overlay: it watches nothing.
-    std::unique_ptr<Component> Clone() const override { return std::make_unique<OverlayWatch>(nullptr); }
-
-private:
-    void Detaching() override
-    {
-        if (alive)
-            *alive = false;
-    }
-
-    std::shared_ptr<bool> alive;
-};
-
-SceneObject& AddElement(Scene& scene, SceneObject& parent, std::string name, Vec2 centre)
-{
-    SceneObject& o = scene.Create(std::move(name), &parent);
-    o.localPosition = {centre.x, centre.y, 0.0f};
-    return o;
-}
-
+// The kit's builders, giving back the part the overlay keeps.
 Image& AddPicture(Scene& scene, SceneObject& parent, std::string name, std::string sprite, Vec2 centre,
                   Vec2 size)
 {
-    Image& image =
-        AddElement(scene, parent, std::move(name), centre).Add<Image>(Sprite{std::move(sprite)}, size);
-    image.raycastTarget = false;
-    return image;
+    return *ui::AddImage(scene, parent, std::move(name), std::move(sprite), centre, size).Get<Image>();
 }
 
 Label& AddText(Scene& scene, SceneObject& parent, std::string name, std::string text, Vec2 centre, Vec2 box,
                float fontSize)
 {
-    return AddElement(scene, parent, std::move(name), centre).Add<Label>(std::move(text), fontSize, box);
+    return *ui::AddLabel(scene, parent, std::move(name), std::move(text), centre, box, fontSize).Get<Label>();
 }
 
 AnimationState PictureFrames(const std::vector<Sprite>& frames)
@@ -364,18 +336,15 @@ void AdService::SaveRecord()
 
 void AdService::BuildOverlay(Scene& scene)
 {
-    SceneObject& root = scene.Create("AdVideo");
-    root.Add<Canvas>().sortOrder = kOverlaySortOrder;
+    SceneObject& root = ui::AddCanvas(scene, "AdVideo", kOverlaySortOrder);
     overlay = {};
     overlay.scene = &scene;
     overlay.root = &root;
     overlay.alive = std::make_shared<bool>(true);
-    root.Add<OverlayWatch>(overlay.alive);
+    root.Add<ui::OverlayWatch>(overlay.alive);
 
     // Takes every press, so nothing beneath the advert reacts.
-    Image& backdrop = AddElement(scene, root, "AdBackdrop", kScreenCentre).Add<Image>(Sprite{}, kScreenSize);
-    backdrop.color = kBlack;
-    backdrop.raycastTarget = true;
+    ui::AddShade(scene, root, "AdBackdrop", kBlack);
 
     if (mode == AdMode::Fail)
         BuildFailureMessage(scene);
@@ -386,13 +355,9 @@ void AdService::BuildOverlay(Scene& scene)
     badge.color = kBadgeColor;
     AddText(scene, badge.Object(), "Caption", "Ad", {0.0f, 0.0f}, kBadgeSize, 26.0f).color = kBadgeText;
 
-    SceneObject& close = AddElement(scene, root, "AdCloseButton", kCloseCentre);
-    close.Add<Image>(art.closeButton, Vec2{kCloseDiameter, kCloseDiameter});
-    Button& button = close.Add<Button>();
-    button.AddClick([this] { CloseByPlayer(); });
-    overlay.closeButton = &button;
-    const float icon = kCloseDiameter * 0.78f;
-    AddPicture(scene, close, "Icon", art.closeIcon.name, {0.0f, 0.0f}, {icon, icon});
+    SceneObject& close = ui::AddRoundButton(scene, root, "AdCloseButton", art.closeButton.name, art.closeIcon.name,
+                                            kCloseCentre, kCloseDiameter, [this] { CloseByPlayer(); });
+    overlay.closeButton = close.Get<Button>();
 }
 
 void AdService::BuildVideo(Scene& scene)
@@ -409,8 +374,8 @@ void AdService::BuildVideo(Scene& scene)
     ring.fillMethod = FillMethod::Radial;
     overlay.ring = &ring;
     // Under the text once the reward is earned, so it reads over any picture.
-    SceneObject& plate = AddElement(scene, root, "AdRewardPlate", kRewardTextCentre);
-    plate.Add<Image>(art.rewardPlate, kRewardPlateSize).raycastTarget = false;
+    SceneObject& plate =
+        ui::AddImage(scene, root, "AdRewardPlate", art.rewardPlate.name, kRewardTextCentre, kRewardPlateSize);
     plate.SetActive(false);
     overlay.rewardPlate = &plate;
     const std::string seconds = std::to_string(static_cast<int>(std::ceil(kVideoLength)));
@@ -418,19 +383,16 @@ void AdService::BuildVideo(Scene& scene)
         &AddText(scene, root, "AdCountdown", seconds, kRingCentre, {kRingDiameter, kRingDiameter}, 36.0f);
 
     // An unknown clip leaves the source silent.
-    AudioSource& music = AddElement(scene, root, "AdMusic", kScreenCentre).Add<AudioSource>();
-    music.clip = services.audio.Clip(art.music);
-    music.loop = true;
-    music.playOnActivate = true;
-    music.Play();
+    SceneObject& music = ui::AddLoopingSound(scene, &root, "AdMusic", services.audio.Clip(art.music), 1.0f);
+    music.localPosition = {kScreenCentre.x, kScreenCentre.y, 0.0f};
+    music.Get<AudioSource>()->Play();
 }
 
 void AdService::BuildFailureMessage(Scene& scene)
 {
     SceneObject& root = *overlay.root;
     root.FindInChildren("AdBackdrop")->Get<Image>()->color = kNightSky;
-    Image& panel =
-        AddPicture(scene, root, "AdFailurePanel", art.failurePanel.name, kScreenCentre, kFailurePanelSize);
+    Image& panel = AddPicture(scene, root, "AdFailurePanel", art.failurePanel.name, kScreenCentre, kFailurePanelSize);
     AddPicture(scene, panel.Object(), "AdFailureIcon", art.failureIcon.name, {0.0f, -105.0f}, {110.0f, 110.0f});
     AddText(scene, panel.Object(), "AdFailureTitle", kFailureTitle, {0.0f, -5.0f}, {700.0f, 70.0f}, 52.0f).color =
         kBadgeText;

@@ -22,7 +22,7 @@ const char* UsageText()
 {
     return "usage: moonbrew [--windowed | --fullscreen] [--headless [--script FILE]] [--data-dir DIR]\n"
            "                [--seed N] [--scene N] [--autopilot] [--ads ready|none|fail] [--ad-game-id ID]\n"
-           "                [--slow-loads FRAMES]\n"
+           "                [--store ready|unavailable|empty] [--slow-loads FRAMES]\n"
            "       moonbrew --version | --help\n";
 }
 
@@ -122,6 +122,17 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             if (!line.ads)
             {
                 error = "--ads needs ready, none or fail, got '" + v + "'";
+                return std::nullopt;
+            }
+        }
+        else if (a == "--store")
+        {
+            if (!value(v))
+                return std::nullopt;
+            line.store = ParseStoreMode(v);
+            if (!line.store)
+            {
+                error = "--store needs ready, unavailable or empty, got '" + v + "'";
                 return std::nullopt;
             }
         }

@@ -28,6 +28,7 @@ struct CommandLine
 
     std::optional<AdMode> ads;
     std::optional<std::string> adGameId;
+    std::optional<StoreMode> store;
 };
 
 // Parses the arguments (without the program name). On a bad argument returns

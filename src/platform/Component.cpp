@@ -17,7 +17,10 @@ void Component::SetEnabled(bool on)
         return;
     enabled = on;
     if (owner)
+    {
+        owner->GetScene().HierarchyChanged();
         owner->GetScene().RefreshLive(*this);
+    }
 }
 
 bool Component::IsLive() const

@@ -77,6 +77,19 @@ fs::path ResolveDataDir(const std::optional<fs::path>& fromCommandLine)
     return dir;
 }
 
+fs::path ArtCacheDir()
+{
+    if (const auto xdg = FromEnvironment("XDG_CACHE_HOME"); xdg && xdg->is_absolute())
+    {
+        return *xdg / "moonbrew" / "art";
+    }
+    if (const auto home = FromEnvironment("HOME"))
+    {
+        return *home / ".cache" / "moonbrew" / "art";
+    }
+    return {};
+}
+
 fs::path LogFilePath(const fs::path& dataDir)
 {
     return dataDir / "moonbrew.log";

@@ -14,6 +14,10 @@ namespace moonbrew
 // it cannot be created or is not a directory.
 std::filesystem::path ResolveDataDir(const std::optional<std::filesystem::path>& fromCommandLine);
 
+// Where rasterised art is kept between runs: $XDG_CACHE_HOME/moonbrew/art (when absolute), else
+// $HOME/.cache/moonbrew/art; empty (no cache) when neither is set. Made when first written.
+std::filesystem::path ArtCacheDir();
+
 std::filesystem::path LogFilePath(const std::filesystem::path& dataDir);
 std::filesystem::path PreferenceFilePath(const std::filesystem::path& dataDir);
 std::filesystem::path SettingsFilePath(const std::filesystem::path& dataDir);

@@ -14,10 +14,13 @@ namespace moonbrew
 namespace
 {
 
-// A stand-alone collider gets a body of its own. It is dynamic, so that two
-// of them (a scrolling chunk and the limiter) still report their contacts,
-// heavy and without gravity, and put back in place every step, so that in
-// practice it stands where its object is, as a static shape would.
+// A stand-alone collider gets a body of its own. Most stand on a static body,
+// moved wherever code moves their object: static bodies cost the step nothing.
+// Box2D reports contacts only where one of the two is dynamic, so colliders
+// that can touch another stand-alone one (a scrolling chunk and the limiter)
+// get a dynamic body, heavy and without gravity, put back in place every step;
+// in practice it stands where its object is, as a static shape would. Those
+// sleep while nothing moves them, and wake when their object moves.
 constexpr float kProxyMass = 1.0e6f;
 
 b2Vec2 ToB2(Vec2 v)
@@ -52,15 +55,13 @@ struct PhysicsWorld::Impl : public b2ContactListener
     std::vector<Body*> bodies;
     std::vector<Collider*> colliders;
     std::vector<TriggerEvent> events;
+    std::vector<Collider*> standAlone;
+    bool meetingsDirty = true;
+    unsigned long long meetingsVersion = 0;
 
     Impl()
     {
         world.SetContactListener(this);
-        // Box2D skips contact updates between two sleeping bodies, and neither
-        // moving a body by code nor a sensor overlap wakes one; a stand-alone
-        // chunk moved towards a stand-alone zone would never report touching
-        // it. Our scenes hold a few dozen bodies, so nothing sleeps.
-        world.SetAllowSleeping(false);
     }
 
     void BeginContact(b2Contact* contact) override { Queue(contact, true); }
@@ -134,6 +135,9 @@ struct PhysicsWorld::Impl : public b2ContactListener
             def.fixedRotation = true;
             def.bullet = false;
             def.userData.pointer = reinterpret_cast<uintptr_t>(&b);
+            // Code sets velocities and moves bodies at any time, and neither
+            // wakes a sleeping body: a body stays awake.
+            def.allowSleep = false;
             b.body.value = world.CreateBody(&def);
             b.massDirty.value = true;
             b.syncedPosition.value = pos;
@@ -154,6 +158,44 @@ struct PhysicsWorld::Impl : public b2ContactListener
             if (Body* b = o->Get<Body>(); b && b->IsLive())
                 return b;
         return nullptr;
+    }
+
+    // The holder changes only with the hierarchy: looked for again only when
+    // the scene's hierarchy changed since.
+    static Body* CachedHolder(Collider& c)
+    {
+        const unsigned long long version = c.GetScene().HierarchyVersion();
+        if (c.ownerVersion.value != version)
+        {
+            c.owner.value = HolderFor(c);
+            c.ownerVersion.value = version;
+        }
+        return c.owner.value;
+    }
+
+    // Which stand-alone colliders can touch one another, worked out again
+    // whenever colliders come or go or the hierarchy changes.
+    void FindMeetings()
+    {
+        const unsigned long long version = colliders.empty() ? 0 : colliders.front()->GetScene().HierarchyVersion();
+        if (!meetingsDirty && version == meetingsVersion)
+            return;
+        meetingsDirty = false;
+        meetingsVersion = version;
+        standAlone.clear();
+        for (Collider* c : colliders)
+            if (!CachedHolder(*c))
+                standAlone.push_back(c);
+        for (Collider* c : colliders)
+            c->meetsStandAlone.value = false;
+        for (size_t i = 0; i < standAlone.size(); ++i)
+            for (size_t j = i + 1; j < standAlone.size(); ++j)
+            {
+                Collider& a = *standAlone[i];
+                Collider& b = *standAlone[j];
+                if ((a.category & b.mask) && (b.category & a.mask))
+                    a.meetsStandAlone.value = b.meetsStandAlone.value = true;
+            }
     }
 
     void BuildShape(const Collider& c, Vec3 offset, Vec3 scale, b2FixtureDef& def, b2PolygonShape& poly,
@@ -195,14 +237,16 @@ struct PhysicsWorld::Impl : public b2ContactListener
             DestroyFixture(c);
             return;
         }
-        Body* holder = HolderFor(c);
+        Body* holder = CachedHolder(c);
         const Vec3 here = c.Object().WorldPosition();
         const Vec3 scale = c.Object().WorldScale();
         Vec3 offset{};
         if (holder)
             offset = here - holder->Object().WorldPosition();
+        const bool dynamicProxy = c.meetsStandAlone.value;
         const bool rebuild = !c.fixture.value || c.holder.value != holder ||
-                             !SameOffset(c.builtOffset.value, offset) || c.builtScale.value != scale;
+                             !SameOffset(c.builtOffset.value, offset) || c.builtScale.value != scale ||
+                             (c.proxy.value && (c.proxy.value->GetType() == b2_dynamicBody) != dynamicProxy);
         if (rebuild)
         {
             DestroyFixture(c);
@@ -210,7 +254,7 @@ struct PhysicsWorld::Impl : public b2ContactListener
             if (!target)
             {
                 b2BodyDef def;
-                def.type = b2_dynamicBody;
+                def.type = dynamicProxy ? b2_dynamicBody : b2_staticBody;
                 def.position = ToB2(here.XY());
                 def.gravityScale = 0.0f;
                 def.fixedRotation = true;
@@ -234,16 +278,22 @@ struct PhysicsWorld::Impl : public b2ContactListener
             c.builtScale.value = scale;
             if (holder)
                 holder->massDirty.value = true;
-            else
+            else if (dynamicProxy)
                 SetMass(target, kProxyMass);
         }
         if (c.proxy.value)
         {
             b2Body* proxy = c.proxy.value;
+            const bool dynamic = proxy->GetType() == b2_dynamicBody;
             if (here.x != c.proxyPosition.value.x || here.y != c.proxyPosition.value.y)
+            {
                 proxy->SetTransform(ToB2(here.XY()), 0.0f);
+                if (dynamic)
+                    proxy->SetAwake(true);
+            }
             c.proxyPosition.value = here;
-            proxy->SetLinearVelocity({0.0f, 0.0f});
+            if (dynamic)
+                proxy->SetLinearVelocity({0.0f, 0.0f});
         }
     }
 
@@ -251,6 +301,7 @@ struct PhysicsWorld::Impl : public b2ContactListener
     // their objects' activity.
     void SyncAll()
     {
+        FindMeetings();
         for (Body* b : bodies)
             SyncBody(*b);
         for (Collider* c : colliders)
@@ -280,22 +331,26 @@ Vec2 PhysicsWorld::Gravity() const
 
 void PhysicsWorld::Register(Body& body)
 {
+    impl->meetingsDirty = true;
     impl->bodies.push_back(&body);
 }
 
 void PhysicsWorld::Unregister(Body& body)
 {
+    impl->meetingsDirty = true;
     impl->DestroyBody(body);
     std::erase(impl->bodies, &body);
 }
 
 void PhysicsWorld::Register(Collider& collider)
 {
+    impl->meetingsDirty = true;
     impl->colliders.push_back(&collider);
 }
 
 void PhysicsWorld::Unregister(Collider& collider)
 {
+    impl->meetingsDirty = true;
     impl->DestroyFixture(collider);
     std::erase(impl->colliders, &collider);
     std::erase_if(impl->events, [&](const TriggerEvent& e) { return e.a == &collider || e.b == &collider; });

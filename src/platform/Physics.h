@@ -94,6 +94,12 @@ private:
     RuntimeHandle<Vec3> builtOffset;
     RuntimeHandle<Vec3> builtScale;
     RuntimeHandle<Vec3> proxyPosition;
+    // The body this collider belongs to, as last found in the hierarchy, and
+    // the scene's hierarchy version it was found at (0: not yet looked for).
+    RuntimeHandle<Body*> owner;
+    RuntimeHandle<unsigned long long> ownerVersion;
+    // A stand-alone collider that can touch another stand-alone one.
+    RuntimeHandle<bool> meetsStandAlone;
 };
 
 struct TriggerEvent

@@ -784,6 +784,17 @@ void PreferenceStore::SetString(std::string_view key, std::string_view value)
     Write(key, PrefValue(std::string(value)));
 }
 
+bool PreferenceStore::SetBatch(const Values& values)
+{
+    // Written between two commits, the values go to the writer in one transaction.
+    for (const auto& [key, value] : values)
+        Write(key, value);
+    if (!writer)
+        return true;
+    Flush();
+    return writer->Unsaved() == 0;
+}
+
 void PreferenceStore::DeleteAll()
 {
     cache.clear();

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -69,6 +70,11 @@ public:
     void SetInt(std::string_view key, std::int32_t value);
     void SetFloat(std::string_view key, float value);
     void SetString(std::string_view key, std::string_view value);
+    // Stores several values in one transaction and waits until it is on the disk: after a crash the disk
+    // holds every one of them or none. False when the disk refused it (logged; the values are kept for the
+    // run and tried again). A store that saves nothing has nothing to wait for: true.
+    using Values = std::vector<std::pair<std::string, PrefValue>>;
+    bool SetBatch(const Values& values);
     void DeleteAll();
 
     // All entries, sorted by key in byte order.

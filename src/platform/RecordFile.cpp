@@ -161,4 +161,15 @@ bool RecordFile::Write(const json& record)
     return !problem;
 }
 
+const nlohmann::json& RequireMember(const nlohmann::json& object, const char* key,
+                                    bool (nlohmann::json::*isRightType)() const, const char* typeName)
+{
+    const auto found = object.find(key);
+    if (found == object.end())
+        throw RecordDamage{std::string("\"") + key + "\" is missing"};
+    if (!((*found).*isRightType)())
+        throw RecordDamage{std::string("\"") + key + "\" must be " + typeName + ", got " + found->dump()};
+    return *found;
+}
+
 } // namespace moonbrew

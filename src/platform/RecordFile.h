@@ -19,6 +19,11 @@ struct RecordDamage
     std::string reason;
 };
 
+// The member `key` of a record's JSON object, of the type `isRightType`
+// checks (named `typeName` in the reason); throws RecordDamage otherwise.
+const nlohmann::json& RequireMember(const nlohmann::json& object, const char* key,
+                                    bool (nlohmann::json::*isRightType)() const, const char* typeName);
+
 // A small record the program keeps in its data folder as a JSON file (the ad
 // network's, the store's). Every write is atomic: a temporary file beside the
 // record, flushed to the disk, renamed over it, so that a crash leaves the old

@@ -55,6 +55,7 @@ SceneObject& Scene::Make(std::string name, SceneObject* parent, bool isTemplate)
 {
     objects.push_back(std::make_unique<SceneObject>(*this, std::move(name), isTemplate));
     SceneObject& o = *objects.back();
+    HierarchyChanged();
     o.parent = parent;
     if (parent)
         parent->children.push_back(&o);
@@ -133,6 +134,7 @@ void Scene::ComponentAttached(Component& component)
 {
     if (component.Object().IsTemplate())
         return;
+    HierarchyChanged();
     if (auto* b = dynamic_cast<Behaviour*>(&component))
         behaviours.push_back(b);
     if (component.AdvancesEachFrame())
@@ -146,6 +148,7 @@ void Scene::RefreshLive(Component& component)
     const bool now = component.IsLive();
     if (now == component.live)
         return;
+    HierarchyChanged();
     component.live = now;
     component.LiveChanged(now);
 }
@@ -168,57 +171,74 @@ std::optional<Vec2> Scene::ScreenPointOf(const SceneObject& object) const
     return mainCamera->WorldToScreen(p).XY();
 }
 
-std::vector<SceneObject*> Scene::ScreenDrawOrder() const
+const std::vector<SceneObject*>& Scene::ScreenDrawOrder() const
 {
-    std::vector<SceneObject*> canvases;
+    bool same = screenOrderVersion == hierarchyVersion;
+    for (const auto& [canvas, sortOrder] : screenCanvases)
+        same = same && canvas->Get<Canvas>()->sortOrder == sortOrder;
+    if (same)
+        return screenOrder;
+    screenOrderVersion = hierarchyVersion;
+    screenCanvases.clear();
     for (SceneObject* root : roots)
-        if (root->Get<Canvas>() && root->ActiveInTree())
-            canvases.push_back(root);
-    std::stable_sort(canvases.begin(), canvases.end(), [](SceneObject* a, SceneObject* b) {
-        return a->Get<Canvas>()->sortOrder < b->Get<Canvas>()->sortOrder;
-    });
-    std::vector<SceneObject*> out;
-    for (SceneObject* c : canvases)
-        Traverse(c, out, true);
-    return out;
+        if (const Canvas* canvas = root->Get<Canvas>(); canvas && root->ActiveInTree())
+            screenCanvases.emplace_back(root, canvas->sortOrder);
+    std::stable_sort(screenCanvases.begin(), screenCanvases.end(),
+                     [](const auto& a, const auto& b) { return a.second < b.second; });
+    screenOrder.clear();
+    for (const auto& [canvas, sortOrder] : screenCanvases)
+        Traverse(canvas, screenOrder, true);
+    return screenOrder;
 }
 
-std::vector<SceneObject*> Scene::WorldDrawOrder() const
+const std::vector<SceneObject*>& Scene::WorldDrawOrder() const
 {
     // Texts in the world are drawn over the pictures at their depth.
     constexpr int kLabelOrder = 1000;
-    struct Item
+    if (worldOrderVersion != hierarchyVersion)
     {
-        SceneObject* object;
-        float z;
-        int order;
-    };
-    std::vector<SceneObject*> all;
-    for (SceneObject* root : roots)
-        if (!root->Get<Canvas>())
-            Traverse(root, all, true);
-    std::vector<Item> items;
-    for (SceneObject* o : all)
-    {
-        const Image* image = o->Get<Image>();
-        const Label* label = o->Get<Label>();
-        if ((image && image->Enabled()) || (label && label->Enabled()))
-            items.push_back({o, o->WorldPosition().z, image ? image->order : kLabelOrder});
+        worldOrderVersion = hierarchyVersion;
+        std::vector<SceneObject*> all;
+        for (SceneObject* root : roots)
+            if (!root->Get<Canvas>())
+                Traverse(root, all, true);
+        worldItems.clear();
+        for (SceneObject* o : all)
+        {
+            const Image* image = o->Get<Image>();
+            const Label* label = o->Get<Label>();
+            if ((image && image->Enabled()) || (label && label->Enabled()))
+                worldItems.push_back({o, image, 0.0f, 0});
+        }
+        worldOrder.clear();
     }
-    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+    // Depths and orders are plain fields that code may change in any frame.
+    bool same = worldOrder.size() == worldItems.size();
+    for (DrawnItem& item : worldItems)
+    {
+        const float z = item.object->WorldPosition().z;
+        const int order = item.image ? static_cast<const Image*>(item.image)->order : kLabelOrder;
+        same = same && z == item.z && order == item.order;
+        item.z = z;
+        item.order = order;
+    }
+    if (same)
+        return worldOrder;
+    std::vector<DrawnItem> items = worldItems;
+    std::stable_sort(items.begin(), items.end(), [](const DrawnItem& a, const DrawnItem& b) {
         if (a.z != b.z)
             return a.z > b.z;
         return a.order < b.order;
     });
-    std::vector<SceneObject*> out;
-    for (const Item& i : items)
-        out.push_back(i.object);
-    return out;
+    worldOrder.clear();
+    for (const DrawnItem& i : items)
+        worldOrder.push_back(i.object);
+    return worldOrder;
 }
 
 SceneObject* Scene::HitTest(Vec2 screen, const SceneObject* ignore) const
 {
-    const auto order = ScreenDrawOrder();
+    const auto& order = ScreenDrawOrder();
     for (auto it = order.rbegin(); it != order.rend(); ++it)
     {
         SceneObject* o = *it;
@@ -415,6 +435,7 @@ void Scene::FlushDestroyed()
                 }
             }
         }
+        HierarchyChanged();
         for (SceneObject* o : doomed)
         {
             if (o->parent && !gone.count(o->parent))

@@ -86,8 +86,10 @@ public:
     // canvas, parents before children, later siblings on top. World: objects
     // with an image or a label outside any canvas, far (high z) to near, then
     // by order (labels over images).
-    std::vector<SceneObject*> ScreenDrawOrder() const;
-    std::vector<SceneObject*> WorldDrawOrder() const;
+    // Both are worked out again only when the hierarchy, an activity, a
+    // canvas's sort order or a drawn object's depth or order changed.
+    const std::vector<SceneObject*>& ScreenDrawOrder() const;
+    const std::vector<SceneObject*>& WorldDrawOrder() const;
     bool IsOnCanvas(const SceneObject& object) const;
     // The canvas point of an object's centre: its own position on the canvas,
     // or its world position through the main camera (none without a camera).
@@ -106,6 +108,11 @@ public:
     void ComponentAttached(Component& component);
     void AddRoot(SceneObject* object);
     void RemoveRoot(SceneObject* object);
+    // Counts changes of objects, parents, components, enabled flags and
+    // liveness: what is worked out from the hierarchy (a collider's body, the
+    // draw order) holds while this stays the same.
+    unsigned long long HierarchyVersion() const { return hierarchyVersion; }
+    void HierarchyChanged() { ++hierarchyVersion; }
 
 private:
     SceneObject& Make(std::string name, SceneObject* parent, bool isTemplate);
@@ -123,6 +130,7 @@ private:
     PhysicsWorld physics;
     RoutineScheduler scheduler;
     float physicsAccumulator = 0.0f;
+    unsigned long long hierarchyVersion = 1;
     bool held = false;
     // While a copy is being made its components do not come alive one by one:
     // the whole copy is wired first.
@@ -136,6 +144,21 @@ private:
     std::vector<Component*> advancing;
     std::vector<SceneObject*> roots;
     std::vector<SceneObject*> pendingDestroy;
+
+    // The draw orders as last worked out, and what they were worked out from.
+    struct DrawnItem
+    {
+        SceneObject* object;
+        const Component* image; // null for a label
+        float z;
+        int order;
+    };
+    mutable unsigned long long screenOrderVersion = 0;
+    mutable std::vector<std::pair<SceneObject*, int>> screenCanvases; // with their sort orders
+    mutable std::vector<SceneObject*> screenOrder;
+    mutable unsigned long long worldOrderVersion = 0;
+    mutable std::vector<DrawnItem> worldItems; // in hierarchy order
+    mutable std::vector<SceneObject*> worldOrder;
     // Declared last: objects go first when the scene ends.
     std::vector<std::unique_ptr<SceneObject>> objects;
 };

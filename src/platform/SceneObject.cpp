@@ -48,6 +48,7 @@ void SceneObject::RefreshActiveInTree()
     if (now == activeInTree)
         return;
     activeInTree = now;
+    scene->HierarchyChanged();
     for (const auto& c : components)
         scene->RefreshLive(*c);
     // Children may be destroyed by handlers above; walk a copy.
@@ -72,6 +73,7 @@ void SceneObject::SetParent(SceneObject* newParent, bool keepWorldPosition)
     else
         scene->RemoveRoot(this);
     parent = newParent;
+    scene->HierarchyChanged();
     if (parent)
         parent->children.push_back(this);
     else

@@ -58,8 +58,8 @@ public:
     // The platform services' settings (the ad game identifier, the ad mode).
     Settings settings;
 
-    // The name of the running platform, as the store flow reports it.
-    std::string PlatformName() const { return "Linux"; }
+    // The name of the running platform as SDL names it ("Linux", "Windows", "Mac OS X", "iOS", "Android").
+    std::string PlatformName() const;
 
     // The services the runtime updates every frame, in the order they joined.
     void Join(SteppedService& service) { stepped.push_back(&service); }

@@ -22,6 +22,7 @@ namespace
 constexpr std::size_t kAdGameIdLength = 7;
 constexpr const char* kAdGameIdKey = "adGameId";
 constexpr const char* kAdModeKey = "ads";
+constexpr const char* kStoreModeKey = "store";
 constexpr const char* kWindowWidthKey = "windowWidth";
 constexpr const char* kWindowHeightKey = "windowHeight";
 constexpr const char* kFullscreenKey = "fullscreen";
@@ -56,7 +57,9 @@ std::string WithoutExceptionTag(const std::string& message)
 
 json ToJson(const Settings& settings)
 {
-    return json{{kAdGameIdKey, settings.adGameId}, {kAdModeKey, AdModeName(settings.adMode)}};
+    return json{{kAdGameIdKey, settings.adGameId},
+                {kAdModeKey, AdModeName(settings.adMode)},
+                {kStoreModeKey, StoreModeName(settings.storeMode)}};
 }
 
 void WriteDefaults(const fs::path& file, Log& log)
@@ -115,6 +118,24 @@ void ReadAdMode(const json& root, const std::string& where, Settings& settings, 
         return;
     }
     settings.adMode = *mode;
+}
+
+void ReadStoreMode(const json& root, const std::string& where, Settings& settings, Log& log)
+{
+    const auto found = root.find(kStoreModeKey);
+    if (found == root.end())
+    {
+        return;
+    }
+    const std::optional<StoreMode> mode =
+        found->is_string() ? ParseStoreMode(found->get<std::string>()) : std::nullopt;
+    if (!mode)
+    {
+        log.Error(where + "\"store\" must be \"ready\", \"unavailable\" or \"empty\", got " + found->dump() +
+                  "; using the default \"" + std::string(StoreModeName(settings.storeMode)) + "\"");
+        return;
+    }
+    settings.storeMode = *mode;
 }
 
 // A window side: a whole number the window can have.
@@ -234,6 +255,7 @@ Settings LoadSettings(const fs::path& file, Log& log)
     }
     ReadAdGameId(*root, where, settings, log);
     ReadAdMode(*root, where, settings, log);
+    ReadStoreMode(*root, where, settings, log);
     ReadWindow(*root, where, settings, log);
     return settings;
 }
@@ -274,6 +296,32 @@ std::string_view AdModeName(AdMode mode)
         return "none";
     case AdMode::Fail:
         return "fail";
+    }
+    return "ready";
+}
+
+std::optional<StoreMode> ParseStoreMode(std::string_view value)
+{
+    for (const StoreMode mode : {StoreMode::Ready, StoreMode::Unavailable, StoreMode::Empty})
+    {
+        if (value == StoreModeName(mode))
+        {
+            return mode;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string_view StoreModeName(StoreMode mode)
+{
+    switch (mode)
+    {
+    case StoreMode::Ready:
+        return "ready";
+    case StoreMode::Unavailable:
+        return "unavailable";
+    case StoreMode::Empty:
+        return "empty";
     }
     return "ready";
 }

@@ -34,8 +34,16 @@ struct WindowPlacement
     friend bool operator==(const WindowPlacement&, const WindowPlacement&) = default;
 };
 
+// How the store behaves: it sells, it cannot be reached, or it offers nothing for sale.
+enum class StoreMode
+{
+    Ready,
+    Unavailable,
+    Empty
+};
+
 // The settings of the platform services, read from settings.json in the data directory:
-// {"adGameId": "3581240", "ads": "ready"}, and once a window has closed also
+// {"adGameId": "3581240", "ads": "ready", "store": "ready"}, and once a window has closed also
 // "windowWidth" (a whole number from 320 to 16384), "windowHeight" (from 180 to 16384) and "fullscreen" (true
 // or false).
 struct Settings
@@ -43,6 +51,7 @@ struct Settings
     std::string adGameId = "3581240"; // exactly 7 decimal digits
     AdMode adMode = AdMode::Ready;
     WindowPlacement window;
+    StoreMode storeMode = StoreMode::Ready;
 };
 
 // A missing file gives the defaults and is written out with them, so a player can find and edit it. A file
@@ -61,5 +70,8 @@ std::optional<std::string> ValidateAdGameId(std::string_view value);
 std::optional<AdMode> ParseAdMode(std::string_view value);
 // The name ParseAdMode accepts for a mode.
 std::string_view AdModeName(AdMode mode);
+// Accepts exactly "ready", "unavailable" or "empty".
+std::optional<StoreMode> ParseStoreMode(std::string_view value);
+std::string_view StoreModeName(StoreMode mode);
 
 } // namespace moonbrew

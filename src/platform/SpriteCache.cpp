@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -27,6 +29,10 @@ constexpr float kLargestDownscale = 2.0f;
 constexpr long long kForgetAfterFrames = 1800;
 constexpr long long kSweepEveryFrames = 300;
 constexpr int kStandInCells = 8;
+// The order file lists a raster with the frame it was first needed in; those
+// a run needs in its first half minute are made ahead in the next.
+constexpr const char* kOrderFile = "order.txt";
+constexpr long long kAheadWithinFrames = 1800;
 
 // A length in an SVG's root tag: a bare number or pixels; anything else
 // (percentages, physical units) is not a size we can use.
@@ -107,6 +113,87 @@ SDL_Surface* RasteriseSvg(const std::string& bytes, int width, int height)
     return surface;
 }
 
+// A raster file: a short header, then the pixels row by row, 4 bytes each.
+constexpr char kRasterMagic[8] = {'M', 'B', 'R', 'A', 'S', 'T', '1', '\n'};
+struct RasterHeader
+{
+    char magic[8];
+    Uint32 width;
+    Uint32 height;
+    Uint32 format;
+};
+
+// 64-bit FNV-1a: the same on every build and every run.
+std::string ContentKey(std::string_view bytes)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char c : bytes)
+    {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ull;
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
+SDL_Surface* ReadRaster(const std::filesystem::path& file, int width, int height)
+{
+    std::ifstream in(file, std::ios::binary);
+    RasterHeader header{};
+    if (!in.read(reinterpret_cast<char*>(&header), sizeof header) ||
+        !std::equal(std::begin(kRasterMagic), std::end(kRasterMagic), header.magic) ||
+        header.width != static_cast<Uint32>(width) || header.height != static_cast<Uint32>(height) ||
+        SDL_BYTESPERPIXEL(header.format) != 4)
+        return nullptr;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, header.format);
+    if (!surface)
+        return nullptr;
+    const std::streamsize row = static_cast<std::streamsize>(width) * 4;
+    // Rows without padding come in one read.
+    const bool packed = surface->pitch == row;
+    for (int y = 0; y < (packed ? 1 : height); ++y)
+        if (!in.read(static_cast<char*>(surface->pixels) + y * surface->pitch, packed ? row * height : row))
+        {
+            SDL_FreeSurface(surface);
+            return nullptr;
+        }
+    return surface;
+}
+
+// Written to a file of its own and renamed into place, so that a reader never
+// sees half a raster; a failure only means it is rasterised again next time.
+void WriteRaster(const std::filesystem::path& file, const SDL_Surface& surface)
+{
+    if (SDL_BYTESPERPIXEL(surface.format->format) != 4)
+        return;
+    std::error_code error;
+    std::filesystem::create_directories(file.parent_path(), error);
+    std::filesystem::path part = file;
+    part += ".part" + std::to_string(SDL_GetTicks64());
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        RasterHeader header{};
+        std::copy(std::begin(kRasterMagic), std::end(kRasterMagic), header.magic);
+        header.width = static_cast<Uint32>(surface.w);
+        header.height = static_cast<Uint32>(surface.h);
+        header.format = surface.format->format;
+        out.write(reinterpret_cast<const char*>(&header), sizeof header);
+        for (int y = 0; y < surface.h; ++y)
+            out.write(static_cast<const char*>(surface.pixels) + y * surface.pitch,
+                      static_cast<std::streamsize>(surface.w) * 4);
+        if (!out)
+        {
+            out.close();
+            std::filesystem::remove(part, error);
+            return;
+        }
+    }
+    std::filesystem::rename(part, file, error);
+    if (error)
+        std::filesystem::remove(part, error);
+}
+
 std::optional<std::string> ReadFile(const std::filesystem::path& file)
 {
     std::ifstream in(file, std::ios::binary);
@@ -132,6 +219,8 @@ SpriteCache::SpriteCache(SDL_Renderer& t, Log& l, std::filesystem::path art)
 
 SpriteCache::~SpriteCache()
 {
+    for (auto& [file, raster] : ahead)
+        SDL_DestroyTexture(raster.texture);
     for (auto& [name, source] : sources)
         for (Raster& raster : source.rasters)
             SDL_DestroyTexture(raster.texture);
@@ -214,6 +303,7 @@ void SpriteCache::Load(const std::string& name, Source& source)
     {
         source.svg = true;
         source.bytes = std::move(*bytes);
+        source.key = ContentKey(source.bytes);
         source.natural = DeclaredSize(source.bytes);
         if (source.natural.x > 0 && source.natural.y > 0)
             return;
@@ -250,7 +340,29 @@ SDL_Texture* SpriteCache::FromSvg(const std::string& name, Source& source, float
     const float scale = longSide / std::max(source.natural.x, source.natural.y);
     const int width = std::max(1, static_cast<int>(std::ceil(source.natural.x * scale - 1e-3f)));
     const int height = std::max(1, static_cast<int>(std::ceil(source.natural.y * scale - 1e-3f)));
-    SDL_Surface* surface = RasteriseSvg(source.bytes, width, height);
+    const std::filesystem::path cached = CachedRaster(source, width, height);
+    if (!cached.empty())
+    {
+        const std::string file = cached.filename().string();
+        if (auto made = ahead.find(file); made != ahead.end())
+        {
+            SDL_Texture* texture = made->second.texture;
+            ahead.erase(made);
+            return texture;
+        }
+        if (std::find(listed.begin(), listed.end(), file) == listed.end())
+        {
+            listed.push_back(file);
+            std::ofstream(diskCache / kOrderFile, std::ios::app) << frame << ' ' << file << '\n';
+        }
+    }
+    SDL_Surface* surface = cached.empty() ? nullptr : ReadRaster(cached, width, height);
+    if (!surface)
+    {
+        surface = RasteriseSvg(source.bytes, width, height);
+        if (surface && !cached.empty())
+            WriteRaster(cached, *surface);
+    }
     if (!surface)
     {
         Broken(name, source,
@@ -261,6 +373,13 @@ SDL_Texture* SpriteCache::FromSvg(const std::string& name, Source& source, float
     if (!texture)
         Broken(name, source, "its picture could not be made a texture (" + std::string(SDL_GetError()) + ")");
     return texture;
+}
+
+std::filesystem::path SpriteCache::CachedRaster(const Source& source, int width, int height) const
+{
+    if (diskCache.empty())
+        return {};
+    return diskCache / (source.key + "-" + std::to_string(width) + "x" + std::to_string(height) + ".raster");
 }
 
 SDL_Texture* SpriteCache::Upload(SDL_Surface* surface)
@@ -292,11 +411,69 @@ void SpriteCache::MakeStandIn()
         SDL_SetTextureScaleMode(standIn, SDL_ScaleModeNearest);
 }
 
+void SpriteCache::SetDiskCache(std::filesystem::path folder)
+{
+    diskCache = std::move(folder);
+    listed.clear();
+    nextAhead = 0;
+    if (diskCache.empty())
+        return;
+    std::error_code error;
+    std::filesystem::create_directories(diskCache, error);
+    std::ifstream in(diskCache / kOrderFile);
+    long long firstNeeded = 0;
+    std::string file;
+    while (in >> firstNeeded >> file)
+        if (std::find(listed.begin(), listed.end(), file) == listed.end())
+            listed.push_back(file);
+    // Only the first half minute's are made ahead; the rest stay listed so
+    // that they are not listed again.
+    aheadCount = 0;
+    in.clear();
+    in.seekg(0);
+    std::vector<std::string> early;
+    while (in >> firstNeeded >> file)
+        if (firstNeeded <= kAheadWithinFrames && std::find(early.begin(), early.end(), file) == early.end())
+            early.push_back(file);
+    aheadCount = early.size();
+    std::stable_partition(listed.begin(), listed.end(),
+                          [&](const std::string& f) { return std::find(early.begin(), early.end(), f) != early.end(); });
+}
+
+void SpriteCache::MakeOneAhead()
+{
+    while (nextAhead < aheadCount)
+    {
+        const std::string& file = listed[nextAhead++];
+        const auto size = file.rfind('-');
+        const auto by = file.rfind('x');
+        if (size == std::string::npos || by == std::string::npos || by < size)
+            continue;
+        const int width = std::atoi(file.c_str() + size + 1);
+        const int height = std::atoi(file.c_str() + by + 1);
+        SDL_Surface* surface = ReadRaster(diskCache / file, width, height);
+        if (!surface)
+            continue;
+        if (SDL_Texture* texture = Upload(surface))
+            ahead[file] = {texture, 0.0f, frame};
+        return;
+    }
+}
+
 void SpriteCache::EndFrame()
 {
     ++frame;
+    MakeOneAhead();
     if (frame % kSweepEveryFrames != 0)
         return;
+    std::erase_if(ahead,
+                  [&](const auto& entry)
+                  {
+                      const bool stale = frame - entry.second.lastUsed > kForgetAfterFrames;
+                      if (stale)
+                          SDL_DestroyTexture(entry.second.texture);
+                      return stale;
+                  });
     for (auto& [name, source] : sources)
         std::erase_if(source.rasters,
                       [&](const Raster& r)

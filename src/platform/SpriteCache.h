@@ -26,6 +26,13 @@ class Log;
 // that scales a sprite every frame rasterises it only while it reaches sizes
 // it has not had before. A PNG is loaded once at its own size.
 //
+// With a disk cache, each raster is also kept in a file named after the SVG's
+// content and the raster's size, and read back from there when it is needed
+// again, in this run or a later one, instead of being rasterised again. The
+// cache also lists the rasters in the order a run first needed them; the next
+// run makes those of its first half minute ahead of time, one a frame, so that
+// a scene's art is ready before the scene is first shown.
+//
 // A missing or broken file is logged once and drawn as a magenta and black
 // checker, never a crash.
 class SpriteCache
@@ -44,6 +51,8 @@ public:
     int Loads() const { return loads; }
     // Called once per frame: forgets pictures that have not been drawn for a while.
     void EndFrame();
+    // Where rasters are kept between runs (made when needed); none when empty.
+    void SetDiskCache(std::filesystem::path folder);
 
     // The raster side chosen for a needed side: rounded up to 1/16 of its
     // power of two, so steps are 3 to 6 percent.
@@ -61,6 +70,7 @@ private:
         bool broken = false;
         bool svg = false;
         std::string bytes; // the SVG file, read once
+        std::string key;   // names its rasters in the disk cache: a hash of the bytes
         Vec2 natural;      // the SVG's own size
         std::vector<Raster> rasters;
     };
@@ -70,11 +80,20 @@ private:
     void Broken(const std::string& name, Source& source, const std::string& why);
     SDL_Texture* FromSvg(const std::string& name, Source& source, float longSide);
     SDL_Texture* Upload(SDL_Surface* surface);
+    std::filesystem::path CachedRaster(const Source& source, int width, int height) const;
     void MakeStandIn();
+    void MakeOneAhead();
 
     SDL_Renderer& target;
     Log& log;
     const std::filesystem::path artFolder;
+    std::filesystem::path diskCache;
+    // Rasters listed in the cache's order file, and those made ahead of time
+    // from it, by file name, until they are asked for.
+    std::vector<std::string> listed;
+    size_t nextAhead = 0;
+    size_t aheadCount = 0; // the first of `listed` are the ones to make ahead
+    std::unordered_map<std::string, Raster> ahead;
     std::unordered_map<std::string, Source> sources;
     SDL_Texture* standIn = nullptr;
     float maxSide = 4096.0f;

@@ -36,8 +36,9 @@ Vec2 WindowSize(SDL_Window* window)
     return {static_cast<float>(w), static_cast<float>(h)};
 }
 
-// Frames per second and the cost of a frame (everything but the wait for the
-// display), averaged over half a second.
+// Frames per second and the cost of a frame (from its start to the end of its
+// present: everything but the sleep until the next frame), averaged over half
+// a second.
 class FrameStats
 {
 public:
@@ -199,6 +200,7 @@ public:
         : runtime(r), log(l), window(w), options(o), renderer(*w.renderer, l),
           sound(r.Platform().audioDevice), controllers(l), windowed(o.placement)
     {
+        renderer.Sprites().SetDiskCache(options.artCache);
     }
 
     ~WindowLoop()
@@ -273,8 +275,10 @@ private:
         Draw();
         if (events.TakeScreenshotRequest())
             SaveScreenshotFile();
-        stats.Add(seconds, SecondsBetween(start, SDL_GetPerformanceCounter()));
+        // A software renderer does all its drawing in the present: the
+        // frame's cost is measured after it.
         SDL_RenderPresent(window.renderer);
+        stats.Add(seconds, SecondsBetween(start, SDL_GetPerformanceCounter()));
         WaitForFrameEnd(start);
     }
 

@@ -28,6 +28,8 @@ struct WindowOptions
     // Told, as the window closes, its last windowed size and whether it was
     // full screen, to be restored at the next start.
     std::function<void(const WindowPlacement&)> closed;
+    // Where rasterised art is kept between runs; none when empty.
+    std::filesystem::path artCache;
 };
 
 // Opens the window "Moonbrew" and plays the game in it until the window is

@@ -47,11 +47,16 @@ std::string EncodeInventory(const std::vector<int>& itemIds)
     return text;
 }
 
-void AppendToSavedInventory(PreferenceStore& prefs, std::string_view codes)
+std::string SavedInventoryWith(const PreferenceStore& prefs, std::string_view codes)
 {
     std::string text = prefs.HasKey(keys::kSavedInventory) ? prefs.GetString(keys::kSavedInventory) : std::string();
     text += codes;
-    prefs.SetString(keys::kSavedInventory, text);
+    return text;
+}
+
+void AppendToSavedInventory(PreferenceStore& prefs, std::string_view codes)
+{
+    prefs.SetString(keys::kSavedInventory, SavedInventoryWith(prefs, codes));
 }
 
 } // namespace moonbrew

@@ -26,8 +26,10 @@ std::string ItemCode(int itemId);
 // The whole list, each element's code in list order.
 std::string EncodeInventory(const std::vector<int>& itemIds);
 
-// Appends codes to the stored "savedInventory" (the empty string when absent)
-// and stores the result.
+// The stored "savedInventory" (the empty string when absent) with `codes` appended.
+std::string SavedInventoryWith(const PreferenceStore& prefs, std::string_view codes);
+
+// Appends codes to the stored "savedInventory" and stores the result.
 void AppendToSavedInventory(PreferenceStore& prefs, std::string_view codes);
 
 } // namespace moonbrew

@@ -24,6 +24,9 @@ inline constexpr std::string_view kGameHints = "gameHints";                 // i
 inline constexpr std::string_view kGameMusic = "gameMusic";                 // int: the menu's music toggle
 inline constexpr std::string_view kInfoRead = "infoRead";                   // int: 1 once the information was opened
 inline constexpr std::string_view kIsResetDone = "isResetDone6";            // int: 1 after the one-time wipe
+// string: the store's transaction ids of the purchases already delivered, separated by spaces, so that a
+// purchase the store reports again (the game ended before it could answer) is not delivered twice.
+inline constexpr std::string_view kDeliveredPurchases = "deliveredPurchases";
 // string: the codes of the ingredients lying in the lab's cauldron, in drop
 // order, so that a game ended with a full cauldron gives them back next time
 inline constexpr std::string_view kCauldronIngredients = "cauldronIngredients";
