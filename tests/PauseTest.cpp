@@ -123,9 +123,16 @@ TEST_F(PauseTest, LosingFocusDuringARunLeavesItWaitingPaused)
     TapToStart();
     game.Frame();
     EXPECT_TRUE(Find("PauseButton").ActiveFlag());
+    ASSERT_TRUE(Gc().bgMusic->ActiveInTree());
     game.runtime->FocusLost();
     EXPECT_TRUE(Panel().ActiveFlag());
     EXPECT_TRUE(Active().Held());
+    // A run left in the background is silent, and its music comes back with it.
+    game.RunFor(1.0f);
+    EXPECT_FALSE(Gc().bgMusic->ActiveInTree());
+    Press("ResumeButton");
+    game.Frame();
+    EXPECT_TRUE(Gc().bgMusic->ActiveInTree());
 }
 
 TEST_F(PauseTest, AfterTheCrashThereIsNoPause)

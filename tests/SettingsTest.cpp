@@ -50,7 +50,9 @@ TEST(AdGameIdTest, AcceptsExactlySevenDecimalDigits)
         ASSERT_TRUE(problem.has_value()) << "accepted '" << value << "'";
         EXPECT_NE(problem->find("exactly 7 decimal digits"), std::string::npos) << *problem;
         // Quoted with control bytes escaped, so a value cannot break the log line.
-        EXPECT_NE(problem->find("'" + Printable(value) + "'"), std::string::npos) << *problem;
+        // (Appended, not "'" + ...: GCC 12 reports a false overlap there at -O3.)
+        EXPECT_NE(problem->find(std::string("'").append(Printable(value)).append("'")), std::string::npos)
+            << *problem;
     }
     EXPECT_EQ(ValidateAdGameId("abc"), "ad game id must be exactly 7 decimal digits, got 'abc'");
 }

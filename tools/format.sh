@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Formats the C++ sources (src/, tests/, bench/) with the repository's
+# Formats the C++ sources (src/, tests/, bench/, tools/) with the repository's
 # .clang-format. With --check it changes nothing: it lists the files that are
 # not formatted, says how many lines formatting would change, and fails if any.
 set -euo pipefail
@@ -15,7 +15,7 @@ case "${1:-}" in
     ;;
 esac
 
-mapfile -t files < <(git ls-files -- 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'bench/*.h')
+mapfile -t files < <(git ls-files -- 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'bench/*.h' 'tools/*.cpp' 'tools/*.h')
 
 if ! $check; then
     clang-format -i --style=file "${files[@]}"

@@ -87,7 +87,7 @@ void MakeDropTarget(SceneObject& target, GameControllerCraftingScene& gc)
 SceneObject& AddCell(Scene& scene, SceneObject& panel, SceneObject& labels, int index, GameControllerCraftingScene& gc)
 {
     const float x = (static_cast<float>(index % kColumns) - 2.0f) * 120.0f;
-    const float y = index < kColumns ? -78.0f : 92.0f;
+    const float y = index < kColumns ? -86.0f : 70.0f;
     // The cell's own object holds its items; its count label lies outside it
     // so that the label is not counted as an item.
     SceneObject& cell = kit::AddImage(scene, panel, "Cell" + std::to_string(index), "inventory_cell", {x, y}, kCellSize);
@@ -161,7 +161,7 @@ void BuildFirstLabScene(Scene& scene)
     // come after their labels so that an item carried over the panel is drawn
     // above every label.
     SceneObject& panel = kit::AddImage(scene, canvas, "InventoryPanel", "panel_small", kPanelCentre, {640, 430});
-    kit::AddLabel(scene, panel, "Heading", "Ingredients", {0, -172}, {420, 50}, 36, kit::kGold);
+    kit::AddLabel(scene, panel, "Heading", "Ingredients", {0, -176}, {420, 50}, 36, kit::kGold);
     SceneObject& labels = scene.Create("CellCounts", &panel);
     for (int i = 0; i < kCells; ++i)
         inventory.inventoryCells.push_back(&AddCell(scene, panel, labels, i, gc));

@@ -88,7 +88,8 @@ void AddHolders(Scene& scene, SceneObject& hud, GameController& gc, PlayerScript
     for (int n = 0; n < 3; ++n)
     {
         const std::string name = "Holder" + std::to_string(n + 1);
-        const Vec2 centre{72.0f, 630.0f - n * 125.0f};
+        // Holder 1 on top, as in the lab's holders panel.
+        const Vec2 centre{72.0f, 380.0f + n * 125.0f};
         kit::AddImage(scene, hud, name + "Frame", "holder_button", centre, {120.0f, 120.0f});
 
         SceneObject& holder = scene.Create(name + "Button", &hud);

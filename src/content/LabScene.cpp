@@ -17,9 +17,7 @@
 #include "platform/Animator.h"
 #include "platform/AudioSource.h"
 #include "platform/PointerRelay.h"
-#include "platform/PreferenceStore.h"
 #include "platform/Services.h"
-#include "state/SavedKeys.h"
 #include "state/Tags.h"
 
 namespace moonbrew

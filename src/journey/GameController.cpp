@@ -306,6 +306,9 @@ void GameController::PauseGame()
     if (!RunInProgress() || pausePanel->ActiveFlag())
         return;
     pausePanel->SetActive(true);
+    // The held scene runs no frame code, so the music is stopped here: a
+    // paused run, or one in the background, is silent.
+    bgMusic->SetActive(false);
     GetScene().SetHeld(true);
 }
 

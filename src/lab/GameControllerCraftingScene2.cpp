@@ -285,7 +285,7 @@ void GameControllerCraftingScene2::pickClose()
 void GameControllerCraftingScene2::ShowHint()
 {
     const PreferenceStore& prefs = Prefs();
-    if (!prefs.HasKey(keys::kGameHints) || prefs.GetInt(keys::kGameHints) != 1)
+    if (prefs.GetInt(keys::kGameHints, 0) != 1)
         return;
     informationBG->SetActive(true);
     informationOverlay->SetActive(true);

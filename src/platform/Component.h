@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
+#include <new>
 #include <span>
+#include <utility>
 
 #include "platform/Fields.h"
 
@@ -63,6 +66,25 @@ private:
     bool live = false;
 };
 
+// Makes a component in memory that is zero before it is built, so that the
+// bytes no constructor writes (padding, the unused room of a short string)
+// hold no stale values that could pass for references (see TemplateCheck.h).
+template <class T, class... Args>
+std::unique_ptr<T> MakeComponent(Args&&... args)
+{
+    void* memory = ::operator new(sizeof(T));
+    std::memset(memory, 0, sizeof(T));
+    try
+    {
+        return std::unique_ptr<T>(new (memory) T(std::forward<Args>(args)...));
+    }
+    catch (...)
+    {
+        ::operator delete(memory);
+        throw;
+    }
+}
+
 // Gives a component class its Clone by copy construction.
 template <class Derived, class Base = Component>
 class Cloneable : public Base
@@ -70,7 +92,7 @@ class Cloneable : public Base
 public:
     std::unique_ptr<Component> Clone() const override
     {
-        return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+        return MakeComponent<Derived>(static_cast<const Derived&>(*this));
     }
     std::span<const std::byte> Storage() const override
     {

@@ -57,7 +57,7 @@ public:
     template <class T, class... Args>
     T& Add(Args&&... args)
     {
-        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        auto component = MakeComponent<T>(std::forward<Args>(args)...);
         T& ref = *component;
         Attach(std::move(component));
         return ref;

@@ -82,6 +82,11 @@ public:
     };
     std::vector<Found> found;
 
+    // Text lies in listed strings, pictures and clips; the short ones keep
+    // stale bytes beside their letters, which are no references.
+    void Field(const char*, std::string& value) override { Text(value); }
+    void Field(const char*, Sprite& value) override { Text(value); }
+    void Field(const char*, AudioClip& value) override { Text(value); }
     void Field(const char* name, SceneObject*& value) override { Check(name, value); }
     void Field(const char* name, Component*& value) override { Check(name, value); }
     void Field(const char* name, std::vector<SceneObject*>& values) override
@@ -95,7 +100,19 @@ public:
             Check(name, v);
     }
 
+    struct Span
+    {
+        Address begin;
+        Address end;
+    };
+    std::vector<Span> texts;
+
 private:
+    template <class T>
+    void Text(const T& value)
+    {
+        texts.push_back({AddressOf(&value), AddressOf(&value) + sizeof(T)});
+    }
     void Check(const char* name, const void* value)
     {
         if (const SceneObject* owner = extent.Owner(AddressOf(value)))
@@ -114,17 +131,27 @@ void CheckComponent(const SceneObject& object, Component& component, const Compo
     for (const auto& f : finder.found)
         out.push_back(where + " field '" + f.field + "' refers to template object '" + PathOf(*f.owner) + "'");
 
-    // A field left out of VisitFields was copied word for word and kept the
-    // template's address: look for it among the component's own words. Only a
-    // word equal to the original's at the same place counts, so that bytes no
-    // copy writes (the unused room of a short string's buffer, padding) are
-    // never taken for a reference, whatever the allocator left in them.
+    // A behaviour's field left out of VisitFields was copied word for word and
+    // kept the template's address: look for it among the behaviour's own
+    // words. Only a word equal to the original's at the same place counts, so
+    // that bytes no copy writes (padding) are never taken for a reference; and
+    // the texts the behaviour lists are passed over, for a short string's
+    // buffer is copied whole, with whatever lay beside its letters. (The
+    // platform's own components list no fields; what they hold is the
+    // engine's to copy.)
+    if (!dynamic_cast<Behaviour*>(&component))
+        return;
     const auto bytes = component.Storage();
     const auto originalBytes = original.Storage();
     if (originalBytes.size() != bytes.size())
         return;
     for (size_t at = 0; at + sizeof(Address) <= bytes.size(); at += alignof(Address))
     {
+        const Address address = AddressOf(bytes.data() + at);
+        const bool inText = std::any_of(finder.texts.begin(), finder.texts.end(), [&](const auto& t)
+                                        { return address + sizeof(Address) > t.begin && address < t.end; });
+        if (inText)
+            continue;
         Address word;
         Address originalWord;
         std::memcpy(&word, bytes.data() + at, sizeof word);

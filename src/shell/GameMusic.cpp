@@ -8,7 +8,7 @@ namespace moonbrew
 
 bool MusicMayPlay(const PreferenceStore& prefs)
 {
-    return !prefs.HasKey(keys::kGameMusic) || prefs.GetInt(keys::kGameMusic) != 0;
+    return prefs.GetInt(keys::kGameMusic, 1) != 0;
 }
 
 } // namespace moonbrew

@@ -11,7 +11,7 @@ namespace moonbrew
 
 void WipeSavedStateOnce(PreferenceStore& prefs, Log& log)
 {
-    if (prefs.HasKey(keys::kIsResetDone) && prefs.GetInt(keys::kIsResetDone) != 0)
+    if (prefs.GetInt(keys::kIsResetDone, 0) != 0)
         return;
     const std::size_t wiped = prefs.Entries().size();
     prefs.DeleteAll();
