@@ -4,8 +4,14 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/dependencies.sh
-moonbrew_install_dependencies
+moonbrew_install_dependencies game
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+# A new build folder builds the game alone, from the game's own libraries; one
+# already configured (a developer's, with the tests) keeps its settings.
+if [ -f build/CMakeCache.txt ]; then
+    cmake -S . -B build > /dev/null
+else
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF > /dev/null
+fi
 cmake --build build -j"$(nproc)" --target moonbrew
 exec build/moonbrew "$@"

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Builds Moonbrew and runs every test twice: in the normal build (build/),
-# and under AddressSanitizer and UndefinedBehaviorSanitizer (build-sanitize/).
+# and under AddressSanitizer and UndefinedBehaviorSanitizer (build-sanitize/);
+# then builds the game in Release as a user would, installs it into a staging
+# folder and plays the installed program (tools/check-install.sh).
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/dependencies.sh
-moonbrew_install_dependencies
+moonbrew_install_dependencies test
 
 tools/check-layers.sh
 
@@ -13,10 +15,12 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOONBREW_WERROR=ON
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DMOONBREW_BENCH=ON -DMOONBREW_WERROR=ON
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs")
 
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DMOONBREW_SANITIZE=ON -DMOONBREW_BENCH=OFF -DMOONBREW_WERROR=ON
 cmake --build build-sanitize -j"$jobs"
 (cd build-sanitize && ctest --output-on-failure -j"$jobs")
+
+MOONBREW_JOBS=$jobs tools/check-install.sh

@@ -66,6 +66,11 @@ int main(int argc, char** argv)
         std::cout << UsageText();
         return 0;
     }
+    if (line->version)
+    {
+        std::cout << VersionText() << "\n";
+        return 0;
+    }
 
     std::filesystem::path dataDir;
     try
@@ -78,6 +83,7 @@ int main(int argc, char** argv)
         return 2;
     }
     Log log(LogFilePath(dataDir));
+    log.Info(std::string(VersionText()) + " starting");
     // One copy to a data folder: a second would keep its own view of the saved
     // game and overwrite the first one's progress.
     const DataDirLock lock(dataDir);
@@ -137,8 +143,16 @@ int main(int argc, char** argv)
         autopilot = std::make_unique<Autopilot>(runtime);
         frameHook = [&autopilot] { autopilot->BeforeFrame(); };
     }
-    const int status = line->headless ? RunHeadless(runtime, *line, frameHook)
-                                      : RunWindow(runtime, log, WindowOptions{line->fullscreen, frameHook, ArtCacheDir()});
+    // The window opens as it was when the game last closed, unless the
+    // command line says how.
+    const auto keepPlacement = [&](const WindowPlacement& last)
+    {
+        SaveWindowPlacement(SettingsFilePath(dataDir), last, log);
+    };
+    WindowOptions window{settings.window, frameHook, ScreenshotFolder(dataDir), keepPlacement, ArtCacheDir()};
+    window.placement.fullscreen = line->fullscreen.value_or(settings.window.fullscreen);
+    const int status =
+        line->headless ? RunHeadless(runtime, *line, frameHook) : RunWindow(runtime, log, window);
     runtime.Platform().store = nullptr;
     runtime.Platform().ads = nullptr;
     // A clean exit waits until everything written is on the disk.

@@ -51,6 +51,7 @@ TEST_P(GoodCommandLineTest, ArgumentsAreUnderstood)
     EXPECT_TRUE(error.empty());
     EXPECT_EQ(line->headless, expected.headless);
     EXPECT_EQ(line->help, expected.help);
+    EXPECT_EQ(line->version, expected.version);
     EXPECT_EQ(line->dataDir, expected.dataDir);
     EXPECT_EQ(line->seed, expected.seed);
     EXPECT_EQ(line->scene, expected.scene);
@@ -86,7 +87,16 @@ INSTANTIATE_TEST_SUITE_P(Lists, GoodCommandLineTest,
                                                     {
                                                         l.fullscreen = true;
                                                     }},
-                                           GoodCase{{"--fullscreen", "--windowed"}, nullptr},
+                                           GoodCase{{"--fullscreen", "--windowed"},
+                                                    [](CommandLine& l)
+                                                    {
+                                                        l.fullscreen = false;
+                                                    }},
+                                           GoodCase{{"--version"},
+                                                    [](CommandLine& l)
+                                                    {
+                                                        l.version = true;
+                                                    }},
                                            GoodCase{{"--windowed", "--fullscreen"},
                                                     [](CommandLine& l)
                                                     {
@@ -229,7 +239,8 @@ TEST(CommandLineTest, UsageNamesEveryOption)
 {
     const std::string usage = UsageText();
     for (const char* option : {"--windowed", "--fullscreen", "--headless", "--script", "--data-dir", "--seed",
-                               "--scene", "--autopilot", "--ads", "--ad-game-id", "--store"})
+                               "--scene", "--autopilot", "--ads", "--ad-game-id", "--version",
+                               "--store"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 

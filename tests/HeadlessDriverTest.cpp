@@ -172,13 +172,27 @@ TEST_F(HeadlessDriverTest, TapAndKeyPressThePointer)
         const char* script;
         const char* clicked;
     } cases[] = {{"tap 640 360", "Start"}, {"tap", "Start"},        {"tap 800 100", "Big Button"},
-                 {"key space", "Start"},   {"key return", "Start"}, {"key escape", "Back"}};
+                 {"key space", "Start"},   {"key return", "Start"}, {"key escape", "Back"},
+                 {"key pause", "Back"}};
     for (const auto& c : cases)
     {
         clicks.clear();
         const DriverRun run = RunScript(c.script);
         EXPECT_EQ(run.exit, 0) << c.script << ": " << run.err;
         EXPECT_EQ(clicks, (std::map<std::string, int>{{c.clicked, 1}})) << c.script;
+    }
+}
+
+TEST_F(HeadlessDriverTest, PauseKeyPressesThePauseControlWhereTheSceneHasOne)
+{
+    rt.runtime->ActiveScene()->pauseControl = rt.runtime->ActiveScene()->FindByName("Big Button");
+    for (const auto& [script, clicked] :
+         {std::pair{"key pause", "Big Button"}, std::pair{"key escape", "Back"}})
+    {
+        clicks.clear();
+        const DriverRun run = RunScript(script);
+        EXPECT_EQ(run.exit, 0) << script << ": " << run.err;
+        EXPECT_EQ(clicks, (std::map<std::string, int>{{clicked, 1}})) << script;
     }
 }
 

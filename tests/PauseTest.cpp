@@ -94,6 +94,23 @@ TEST_F(PauseTest, TheBackKeyPausesInFlightAndResumesFromThePanel)
     EXPECT_FALSE(Gc().loadingScreen->ActiveFlag());
 }
 
+// A gamepad's start button: it pauses in flight, and where the pause control
+// cannot be pressed it is back, so a second press resumes.
+TEST_F(PauseTest, TheStartButtonPausesInFlightAndAgainResumes)
+{
+    OpenJourney();
+    game.Key("pause");
+    EXPECT_FALSE(Panel().ActiveFlag()) << "before the first tap there is nothing to pause";
+    TapToStart();
+    game.RunFor(0.3f);
+    game.Key("pause");
+    EXPECT_TRUE(Panel().ActiveFlag());
+    EXPECT_TRUE(Active().Held());
+    game.Key("pause");
+    EXPECT_FALSE(Panel().ActiveFlag());
+    EXPECT_FALSE(Active().Held());
+}
+
 TEST_F(PauseTest, LosingFocusDuringARunLeavesItWaitingPaused)
 {
     OpenJourney();

@@ -2,15 +2,19 @@
 // own requests, and the loop itself on SDL's dummy video driver.
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "TempFolder.h"
 #include "TestRuntime.h"
 #include "platform/Camera.h"
 #include "platform/Ui.h"
@@ -59,6 +63,15 @@ SDL_Event KeyDown(SDL_Keycode key, bool repeat = false)
     e.type = SDL_KEYDOWN;
     e.key.keysym.sym = key;
     e.key.repeat = repeat ? 1 : 0;
+    return e;
+}
+
+SDL_Event ControllerButton(SDL_GameControllerButton button)
+{
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERBUTTONDOWN;
+    e.cbutton.button = static_cast<Uint8>(button);
+    e.cbutton.state = SDL_PRESSED;
     return e;
 }
 
@@ -158,9 +171,8 @@ TEST(WindowEventsTest, GameKeysBecomeKeyEvents)
         SDL_Keycode key;
         const char* name;
     };
-    const Case cases[] = {
-        {SDLK_ESCAPE, "escape"}, {SDLK_AC_BACK, "escape"}, {SDLK_F3, "f3"},
-        {SDLK_F11, "f11"},       {SDLK_LEFT, "left"},     {SDLK_RIGHT, "right"}};
+    const Case cases[] = {{SDLK_ESCAPE, "escape"}, {SDLK_AC_BACK, "escape"}, {SDLK_F3, "f3"}, {SDLK_F11, "f11"},
+                          {SDLK_F12, "f12"},       {SDLK_LEFT, "left"},     {SDLK_RIGHT, "right"}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -191,6 +203,44 @@ TEST(WindowEventsTest, FunctionKeysAskForFullscreenAndTheOverlayOnce)
     window.Feed({KeyDown(SDLK_F3)});
     EXPECT_TRUE(window.events.TakeOverlayToggle());
     EXPECT_FALSE(window.events.TakeOverlayToggle());
+    EXPECT_FALSE(window.events.TakeScreenshotRequest());
+    window.Feed({KeyDown(SDLK_F12)});
+    EXPECT_TRUE(window.events.TakeScreenshotRequest());
+    EXPECT_FALSE(window.events.TakeScreenshotRequest());
+}
+
+TEST(WindowEventsTest, GamepadSouthTapsEastIsBackStartPauses)
+{
+    Translation window({1280, 720});
+    window.events.Handle(ControllerButton(SDL_CONTROLLER_BUTTON_A), window.size, window.input);
+    window.input.BeginFrame();
+    EXPECT_TRUE(window.input.PrimaryPressedThisFrame())
+        << "the south button taps at the centre, as space does";
+    EXPECT_EQ(window.input.PointerPosition(), (Vec2{640, 360}));
+
+    const auto got =
+        window.Feed({ControllerButton(SDL_CONTROLLER_BUTTON_B), ControllerButton(SDL_CONTROLLER_BUTTON_START),
+                     ControllerButton(SDL_CONTROLLER_BUTTON_X), ControllerButton(SDL_CONTROLLER_BUTTON_Y),
+                     ControllerButton(SDL_CONTROLLER_BUTTON_BACK)});
+    std::vector<std::string> keys;
+    for (const InputEvent& e : got)
+        if (e.kind == Kind::Key)
+            keys.push_back(e.key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"escape", "pause"}));
+}
+
+TEST(ScreenshotFileTest, IsNamedAfterTheSecondInUtcAndNeverOverwritesOne)
+{
+    testsupport::TempFolder folder;
+    const std::int64_t moment = 1798115025; // 2026-12-24 12:23:45 UTC
+    const std::filesystem::path first = ScreenshotFile(folder.Path(), moment);
+    EXPECT_EQ(first, folder.Path() / "moonbrew-20261224-122345.png");
+    std::ofstream(first) << "taken";
+    const std::filesystem::path second = ScreenshotFile(folder.Path(), moment);
+    EXPECT_EQ(second, folder.Path() / "moonbrew-20261224-122345-2.png");
+    std::ofstream(second) << "taken";
+    EXPECT_EQ(ScreenshotFile(folder.Path(), moment), folder.Path() / "moonbrew-20261224-122345-3.png");
+    EXPECT_EQ(ScreenshotFile(folder.Path(), moment + 1), folder.Path() / "moonbrew-20261224-122346.png");
 }
 
 TEST(WindowEventsTest, MinimisedOrUnfocusedWindowIsSuspended)
@@ -268,6 +318,24 @@ protected:
                                        scene.Create("Ground").Add<Image>(Sprite{"chunk_ground"}, Vec2{4, 1});
                                    });
         runtime->Boot(0);
+    }
+
+    // What the window tells as it closes, when it opened at `placement`.
+    std::optional<WindowPlacement> OpenAndClose(const WindowPlacement& placement)
+    {
+        std::optional<WindowPlacement> closed;
+        WindowOptions options;
+        options.placement = placement;
+        options.closed = [&](const WindowPlacement& last)
+        {
+            closed = last;
+        };
+        options.frameHook = [&]
+        {
+            runtime->Platform().Quit();
+        };
+        EXPECT_EQ(RunWindow(*runtime, log, options), 0);
+        return closed;
     }
 
     int Count(const std::string& text) const
@@ -359,6 +427,99 @@ TEST_F(WindowLoopTest, LosingFocusStopsTheClockAndPausesTheSound)
     EXPECT_EQ(sound.calls, (std::vector<bool>{true, false}));
     EXPECT_EQ(framesWhenPaused, 2);
     EXPECT_EQ(runtime->SceneFrames(), 4);
+}
+
+TEST_F(WindowLoopTest, F12SavesWhatTheScreenShowsIntoTheFolderWithALogLine)
+{
+    testsupport::TempFolder data;
+    int hooks = 0;
+    WindowOptions options;
+    options.screenshotFolder = data.Path() / "screenshots";
+    options.frameHook = [&]
+    {
+        ++hooks;
+        if (hooks == 2)
+        {
+            SDL_Event f12 = KeyDown(SDLK_F12);
+            SDL_PushEvent(&f12);
+        }
+        if (hooks == 4)
+            runtime->Platform().Quit();
+    };
+    ASSERT_EQ(RunWindow(*runtime, log, options), 0);
+
+    std::vector<std::filesystem::path> saved;
+    for (const auto& entry : std::filesystem::directory_iterator(options.screenshotFolder))
+        saved.push_back(entry.path());
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(Count("screenshot: saved " + saved[0].string()), 1);
+    SDL_Surface* picture = IMG_Load(saved[0].string().c_str());
+    ASSERT_NE(picture, nullptr) << IMG_GetError();
+    EXPECT_EQ(picture->w, 1280);
+    EXPECT_EQ(picture->h, 720);
+    // The ground's picture is drawn across the middle of the screen.
+    SDL_Surface* pixels = SDL_ConvertSurfaceFormat(picture, SDL_PIXELFORMAT_ARGB8888, 0);
+    const Uint32 centre = static_cast<const Uint32*>(pixels->pixels)[360 * pixels->pitch / 4 + 640];
+    EXPECT_NE(centre & 0xffffff, 0u) << "the screenshot is black where the ground is drawn";
+    SDL_FreeSurface(pixels);
+    SDL_FreeSurface(picture);
+}
+
+// Full screen or not, the size to come back to is the windowed one.
+TEST_F(WindowLoopTest, OpensAsItWasAndTellsHowItWasWhenItCloses)
+{
+    EXPECT_EQ(OpenAndClose({800, 600, false}), (WindowPlacement{800, 600, false}));
+}
+
+TEST_F(WindowLoopTest, FullScreenIsKeptWithTheWindowedSize)
+{
+    EXPECT_EQ(OpenAndClose({800, 600, true}), (WindowPlacement{800, 600, true}));
+}
+
+TEST_F(WindowLoopTest, GamepadPluggedInWhileTheGameRunsPlays)
+{
+    // The dummy driver's window never has the focus, and SDL keeps a pad's
+    // buttons from programs in the background.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    SDL_InitSubSystem(SDL_INIT_JOYSTICK);
+    SDL_VirtualJoystickDesc pad{};
+    pad.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    pad.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    pad.naxes = SDL_CONTROLLER_AXIS_MAX;
+    pad.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    pad.name = "Test pad";
+    int device = -1;
+    SDL_Joystick* joystick = nullptr;
+    int hooks = 0;
+    int pressedFrames = 0;
+    WindowOptions options;
+    options.frameHook = [&]
+    {
+        ++hooks;
+        pressedFrames += runtime->PlayerInput().PrimaryPressedThisFrame() ? 1 : 0;
+        if (hooks == 2)
+            device = SDL_JoystickAttachVirtualEx(&pad);
+        if (hooks == 4)
+        {
+            EXPECT_EQ(Count("gamepad: Test pad connected"), 1);
+            joystick = SDL_JoystickOpen(device);
+            SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_A, SDL_PRESSED);
+        }
+        if (hooks == 7)
+        {
+            SDL_JoystickClose(joystick);
+            SDL_JoystickDetachVirtual(device);
+        }
+        if (hooks == 9)
+            runtime->Platform().Quit();
+    };
+    ASSERT_EQ(RunWindow(*runtime, log, options), 0);
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, nullptr);
+
+    ASSERT_GE(device, 0) << SDL_GetError();
+    EXPECT_EQ(pressedFrames, 1) << "the south button taps once";
+    EXPECT_EQ(Count("gamepad: Test pad disconnected"), 1);
 }
 
 } // namespace

@@ -143,6 +143,9 @@ void AddEndOfRunScreens(Scene& scene, GameController& gc)
     // goes home from the results, and in flight pauses.
     scene.backControls = {scene.FindByName("CloseRewardButton"), scene.FindByName("ResumeButton"),
                           scene.FindByName("SkipAdButton"), &home, gc.pauseButton};
+    // A gamepad's start button pauses a run in flight; elsewhere it is back,
+    // so a second press resumes.
+    scene.pauseControl = gc.pauseButton;
 }
 
 } // namespace moonbrew

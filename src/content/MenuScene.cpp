@@ -15,7 +15,9 @@ const char* kHowToPlay =
     "Tap anywhere to keep the witch in the air. Her energy drains all the time: catch the bright berries to "
     "refill it, and steer clear of the spiky poison berries and the thorny trees. When the energy is gone she "
     "falls.\n\nIn the lab, drop six ingredients into the cauldron and boil them to brew new berries or potions. "
-    "Put potions into the three holders, then tap a holder during your next flight to drink it.";
+    "Put potions into the three holders, then tap a holder during your next flight to drink it.\n\n"
+    "Keyboard: space or return taps, escape goes back, F11 switches full screen, F12 saves a screenshot. "
+    "Gamepad: A (the lower button) taps, B (the right one) goes back, start pauses a run.";
 
 // A silhouette strip that drifts left for as long as the menu is open: tiles
 // of one picture side by side, enough for hours of drifting.
@@ -75,12 +77,14 @@ void BuildMenuScene(Scene& scene)
     SceneObject& panels = kit::AddCanvas(scene, "Panels", 10);
 
     SceneObject& infoShade = kit::AddShade(scene, panels, "InformationScreen", kit::kDim);
-    SceneObject& infoPanel = kit::AddImage(scene, panels, "Information", "panel_large", {640, 360}, {900, 560});
+    SceneObject& infoPanel =
+        kit::AddImage(scene, panels, "Information", "panel_large", {640, 360}, {1040, 660});
     infoPanel.Get<Image>()->raycastTarget = true;
     kit::AddOpenAnimation(infoPanel);
-    kit::AddLabel(scene, infoPanel, "Heading", "How to play", {0, -205}, {700, 70}, 52, kit::kGold);
-    kit::AddLabel(scene, infoPanel, "Text", kHowToPlay, {0, 30}, {760, 360}, 29, kit::kMoonlight, TextAlign::Left);
-    kit::AddRoundButton(scene, infoPanel, "CloseInfoButton", "icon_close", {400, -230}, 92,
+    kit::AddLabel(scene, infoPanel, "Heading", "How to play", {0, -255}, {700, 70}, 50, kit::kGold);
+    kit::AddLabel(scene, infoPanel, "Text", kHowToPlay, {0, 25}, {900, 470}, 27, kit::kMoonlight,
+                  TextAlign::Left);
+    kit::AddRoundButton(scene, infoPanel, "CloseInfoButton", "icon_close", {470, -280}, 92,
                         [&menu] { menu.CloseInformation(); });
     menu.informationScreen = &infoShade;
     menu.information = &infoPanel;

@@ -22,7 +22,13 @@ const char* UsageText()
 {
     return "usage: moonbrew [--windowed | --fullscreen] [--headless [--script FILE]] [--data-dir DIR]\n"
            "                [--seed N] [--scene N] [--autopilot] [--ads ready|none|fail] [--ad-game-id ID]\n"
-           "                [--store ready|unavailable|empty] [--slow-loads FRAMES]\n";
+           "                [--store ready|unavailable|empty] [--slow-loads FRAMES]\n"
+           "       moonbrew --version | --help\n";
+}
+
+const char* VersionText()
+{
+    return MOONBREW_NAME " " MOONBREW_VERSION;
 }
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error)
@@ -45,6 +51,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             line.headless = true;
         else if (a == "--help" || a == "-h")
             line.help = true;
+        else if (a == "--version")
+            line.version = true;
         else if (a == "--windowed")
             line.fullscreen = false;
         else if (a == "--fullscreen")

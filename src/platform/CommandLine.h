@@ -16,11 +16,13 @@ struct CommandLine
 {
     bool headless = false;
     bool help = false;
+    bool version = false;
     std::optional<std::filesystem::path> dataDir;
     std::optional<std::uint64_t> seed;
     int scene = 0;
     std::optional<std::string> script; // "-" or absent: standard input
-    bool fullscreen = false;
+    // --fullscreen or --windowed; absent: as the window was when the game last closed.
+    std::optional<bool> fullscreen;
     bool autopilot = false;
     int loadFrames = 0; // --slow-loads: frames each scene load takes
 
@@ -34,5 +36,7 @@ struct CommandLine
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
 
 const char* UsageText();
+// "moonbrew 1.2.3": the program's name and version, as the build names them.
+const char* VersionText();
 
 } // namespace moonbrew

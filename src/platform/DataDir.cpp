@@ -105,6 +105,11 @@ fs::path SettingsFilePath(const fs::path& dataDir)
     return dataDir / "settings.json";
 }
 
+fs::path ScreenshotFolder(const fs::path& dataDir)
+{
+    return dataDir / "screenshots";
+}
+
 fs::path LockFilePath(const fs::path& dataDir)
 {
     return dataDir / "moonbrew.lock";

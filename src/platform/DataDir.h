@@ -21,6 +21,8 @@ std::filesystem::path ArtCacheDir();
 std::filesystem::path LogFilePath(const std::filesystem::path& dataDir);
 std::filesystem::path PreferenceFilePath(const std::filesystem::path& dataDir);
 std::filesystem::path SettingsFilePath(const std::filesystem::path& dataDir);
+// Where F12 saves its pictures; made when the first one is saved.
+std::filesystem::path ScreenshotFolder(const std::filesystem::path& dataDir);
 
 // Keeps one copy of the program to a data folder: an advisory lock (flock) on
 // "moonbrew.lock" in it, held for the life of this object and released by the

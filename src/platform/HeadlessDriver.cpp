@@ -26,7 +26,7 @@ constexpr long long kLoadFrameLimit = 600;
 // that every count the script gives is one the loop can run.
 constexpr double kMostFrames = 1e8;
 // The keys a script may press, as the game reads them.
-constexpr const char* kKeyNames[] = {"space", "return", "escape", "left", "right"};
+constexpr const char* kKeyNames[] = {"space", "return", "escape", "left", "right", "pause"};
 
 std::string Trim(std::string s)
 {
@@ -281,7 +281,7 @@ void HeadlessDriver::Execute(const std::string& command, std::istringstream& arg
         if (!(args >> name) || !AtEnd(args))
             throw Failure{"expected: key NAME"};
         if (std::find(std::begin(kKeyNames), std::end(kKeyNames), name) == std::end(kKeyNames))
-            throw Failure{"unknown key '" + name + "' (space, return, escape, left or right)"};
+            throw Failure{"unknown key '" + name + "' (space, return, escape, left, right or pause)"};
         runtime.PlayerInput().Queue({InputEvent::Kind::Key, {}, name});
         RunFrames(1);
         if (runtime.PlayerInput().HasQueued())

@@ -67,6 +67,10 @@ void PointerDispatch::Handle(const std::vector<InputEvent>& events)
         case InputEvent::Kind::Key:
             if (e.key == "escape")
                 Back();
+            // A gamepad's start button: the scene's pause control where a tap
+            // could reach it now, otherwise the back key.
+            else if (e.key == "pause" && !PressIfReachable(scene.pauseControl))
+                Back();
             break;
         }
     }
@@ -144,19 +148,23 @@ void PointerDispatch::Back()
     std::vector<SceneObject*> candidates = scene.backControls;
     candidates.push_back(scene.backControl);
     for (SceneObject* control : candidates)
-    {
-        Button* button = control ? control->Get<Button>() : nullptr;
-        if (!button || !button->CanReact())
-            continue;
-        // Only what a tap could reach: nothing covered by a panel above it.
-        const std::optional<Vec2> at = scene.ScreenPointOf(*control);
-        const SceneObject* over = at ? scene.HitTest(*at) : nullptr;
-        if (!over || !over->IsDescendantOf(*control))
-            continue;
-        if (button->Click() && button->clickSound)
-            scene.Platform().audioDevice.Play(button->clickSound, 1.0f, false);
-        return;
-    }
+        if (PressIfReachable(control))
+            return;
+}
+
+bool PointerDispatch::PressIfReachable(SceneObject* control)
+{
+    Button* button = control ? control->Get<Button>() : nullptr;
+    if (!button || !button->CanReact())
+        return false;
+    // Only what a tap could reach: nothing covered by a panel above it.
+    const std::optional<Vec2> at = scene.ScreenPointOf(*control);
+    const SceneObject* over = at ? scene.HitTest(*at) : nullptr;
+    if (!over || !over->IsDescendantOf(*control))
+        return false;
+    if (button->Click() && button->clickSound)
+        scene.Platform().audioDevice.Play(button->clickSound, 1.0f, false);
+    return true;
 }
 
 void PointerDispatch::Forget(const std::unordered_set<SceneObject*>& gone)

@@ -41,7 +41,11 @@ private:
     // pointer react, a cancelled press only lets go.
     void Release(Vec2 at, bool click);
     void UpdateHover(Vec2 at, const SceneObject* ignore);
+    // The back key: the first of the scene's back controls a tap could reach.
     void Back();
+    // Clicks the control's button when it can react and a tap at its centre
+    // would reach it; false when it could not be pressed.
+    bool PressIfReachable(SceneObject* control);
 
     Scene& scene;
     SceneObject* pressTarget = nullptr;

@@ -115,11 +115,27 @@ std::filesystem::path BundledFont(const std::filesystem::path& folder)
 
 } // namespace
 
+std::filesystem::path ChooseAssetFolder(const char* named, const std::filesystem::path& installed,
+                                        const std::filesystem::path& sourceTree)
+{
+    if (named && *named)
+        return named;
+    std::error_code ignored;
+    if (!installed.empty() && std::filesystem::is_directory(installed / "art", ignored))
+        return installed.lexically_normal();
+    return sourceTree;
+}
+
 std::filesystem::path AssetFolder()
 {
-    if (const char* named = std::getenv("MOONBREW_ASSETS"); named && *named)
-        return named;
-    return MOONBREW_ASSET_DIR;
+    // SDL knows where the running program is: its folder, with a separator at the end.
+    std::filesystem::path installed;
+    if (char* base = SDL_GetBasePath())
+    {
+        installed = std::filesystem::path(base) / MOONBREW_INSTALLED_ASSETS;
+        SDL_free(base);
+    }
+    return ChooseAssetFolder(std::getenv("MOONBREW_ASSETS"), installed, MOONBREW_ASSET_DIR);
 }
 
 Letterbox FitCanvas(Vec2 targetSize)
@@ -431,6 +447,27 @@ Color OffscreenCanvas::PixelAt(int x, int y) const
     return {((p >> 16) & 0xff) / 255.0f, ((p >> 8) & 0xff) / 255.0f, (p & 0xff) / 255.0f, (p >> 24) / 255.0f};
 }
 
+namespace
+{
+
+// Writes the pixels as a PNG, making the file's folder first.
+bool WritePng(SDL_Surface& pixels, const std::filesystem::path& file, std::string& error)
+{
+    if (file.has_parent_path())
+    {
+        std::error_code ignored;
+        std::filesystem::create_directories(file.parent_path(), ignored);
+    }
+    if (IMG_SavePNG(&pixels, file.string().c_str()) != 0)
+    {
+        error = "could not write " + file.string() + " (" + IMG_GetError() + ")";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool OffscreenCanvas::SavePng(const std::filesystem::path& file, std::string& error) const
 {
     if (!surface)
@@ -438,17 +475,23 @@ bool OffscreenCanvas::SavePng(const std::filesystem::path& file, std::string& er
         error = "there is no offscreen canvas to save";
         return false;
     }
-    if (file.has_parent_path())
+    return WritePng(*surface, file, error);
+}
+
+bool SaveTargetPng(SDL_Renderer& target, const std::filesystem::path& file, std::string& error)
+{
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(&target, &width, &height);
+    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> pixels(
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 24, SDL_PIXELFORMAT_RGB24), SDL_FreeSurface);
+    if (!pixels ||
+        SDL_RenderReadPixels(&target, nullptr, SDL_PIXELFORMAT_RGB24, pixels->pixels, pixels->pitch) != 0)
     {
-        std::error_code ignored;
-        std::filesystem::create_directories(file.parent_path(), ignored);
-    }
-    if (IMG_SavePNG(surface, file.string().c_str()) != 0)
-    {
-        error = "could not write " + file.string() + " (" + IMG_GetError() + ")";
+        error = std::string("could not read the screen (") + SDL_GetError() + ")";
         return false;
     }
-    return true;
+    return WritePng(*pixels, file, error);
 }
 
 bool SaveScreenshot(const Scene& scene, Log& log, const std::filesystem::path& file, std::string& error)

@@ -22,10 +22,17 @@ class Log;
 class Scene;
 class SceneObject;
 
-// The asset folder: the environment variable MOONBREW_ASSETS when it is set,
-// otherwise the folder the build was configured with. Pictures are in its art/
-// folder, the font is the TrueType file in its fonts/ folder.
+// The asset folder: the environment variable MOONBREW_ASSETS when it is set;
+// otherwise the installed folder, found from the program's own location, when
+// it holds the art; otherwise the source tree the build was configured with (a
+// program run where it was built). Pictures are in its art/ folder, the font
+// is the TrueType file in its fonts/ folder.
 std::filesystem::path AssetFolder();
+// The choice AssetFolder makes, from what it found: `named` is the variable's
+// value (null or empty when unset), `installed` the installed folder's place
+// beside the program.
+std::filesystem::path ChooseAssetFolder(const char* named, const std::filesystem::path& installed,
+                                        const std::filesystem::path& sourceTree);
 
 // How the 1280 x 720 canvas sits in a target of another size: scaled
 // uniformly to the largest size that fits, centred, black bars on the two
@@ -128,6 +135,9 @@ private:
     SDL_Renderer* sdlRenderer = nullptr;
     std::unique_ptr<Renderer> renderer;
 };
+
+// Writes what the target shows now, at its own pixel size, as a PNG.
+bool SaveTargetPng(SDL_Renderer& target, const std::filesystem::path& file, std::string& error);
 
 // Draws the scene's current frame at 1280 x 720 and writes it as a PNG. The
 // offscreen canvas behind it lives for the whole program run.

@@ -69,6 +69,9 @@ public:
     // screen, is passed over, so the back key acts on the top-most panel.
     std::vector<SceneObject*> backControls;
     SceneObject* backControl = nullptr;
+    // The control that the "pause" key (a gamepad's start button) presses;
+    // in a scene without one, "pause" is the back key.
+    SceneObject* pauseControl = nullptr;
 
     // A held scene stands still: no physics, no frame updates, no time for
     // routines and delayed calls, no animation in the world. Screen elements

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/RecordFile.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -21,6 +23,9 @@ constexpr std::size_t kAdGameIdLength = 7;
 constexpr const char* kAdGameIdKey = "adGameId";
 constexpr const char* kAdModeKey = "ads";
 constexpr const char* kStoreModeKey = "store";
+constexpr const char* kWindowWidthKey = "windowWidth";
+constexpr const char* kWindowHeightKey = "windowHeight";
+constexpr const char* kFullscreenKey = "fullscreen";
 // A settings file is a few short lines; anything much larger is not one, and
 // is refused before it is read.
 constexpr std::uintmax_t kMostBytes = 16 * 1024;
@@ -133,7 +138,103 @@ void ReadStoreMode(const json& root, const std::string& where, Settings& setting
     settings.storeMode = *mode;
 }
 
+// A window side: a whole number the window can have.
+void ReadWindowSide(const json& root, const char* key, int smallest, const std::string& where, int& side,
+                    Log& log)
+{
+    const auto found = root.find(key);
+    if (found == root.end())
+    {
+        return;
+    }
+    if (!found->is_number_integer() || found->get<long long>() < smallest ||
+        found->get<long long>() > WindowPlacement::kLargest)
+    {
+        log.Error(where + "\"" + key + "\" must be a whole number from " + std::to_string(smallest) + " to " +
+                  std::to_string(WindowPlacement::kLargest) + ", got " + found->dump() +
+                  "; using the default " + std::to_string(side));
+        return;
+    }
+    side = found->get<int>();
+}
+
+void ReadWindow(const json& root, const std::string& where, Settings& settings, Log& log)
+{
+    ReadWindowSide(root, kWindowWidthKey, WindowPlacement::kSmallestWidth, where, settings.window.width, log);
+    ReadWindowSide(root, kWindowHeightKey, WindowPlacement::kSmallestHeight, where, settings.window.height,
+                   log);
+    const auto found = root.find(kFullscreenKey);
+    if (found == root.end())
+    {
+        return;
+    }
+    if (!found->is_boolean())
+    {
+        log.Error(where + "\"fullscreen\" must be true or false, got " + found->dump() +
+                  "; using the default false");
+        return;
+    }
+    settings.window.fullscreen = found->get<bool>();
+}
+
+// The settings file as a JSON object, or the problem that keeps it from being one.
+std::optional<json> ReadObject(const fs::path& file, std::string& problem)
+{
+    std::error_code error;
+    if (const std::uintmax_t size = fs::file_size(file, error); !error && size > kMostBytes)
+    {
+        problem = "is " + std::to_string(size) + " bytes, more than a settings file holds (" +
+                  std::to_string(kMostBytes) + ")";
+        return std::nullopt;
+    }
+    const std::optional<std::string> text = ReadWhole(file);
+    if (!text)
+    {
+        problem = "cannot be read";
+        return std::nullopt;
+    }
+    try
+    {
+        json root = json::parse(*text);
+        if (root.is_object())
+        {
+            return root;
+        }
+        problem = "must hold a JSON object, got " + std::string(root.type_name());
+    }
+    catch (const json::parse_error& failure)
+    {
+        problem = "not valid JSON (" + WithoutExceptionTag(failure.what()) + ")";
+    }
+    return std::nullopt;
+}
+
 } // namespace
+
+void SaveWindowPlacement(const fs::path& file, const WindowPlacement& window, Log& log)
+{
+    const std::string where = "settings file '" + file.string() + "': ";
+    std::error_code error;
+    json root = ToJson(Settings{});
+    if (fs::exists(file, error) || error)
+    {
+        std::string problem;
+        std::optional<json> read = ReadObject(file, problem);
+        if (!read)
+        {
+            log.Error(where + problem + "; the window's size and full screen are not kept");
+            return;
+        }
+        root = std::move(*read);
+    }
+    root[kWindowWidthKey] = window.width;
+    root[kWindowHeightKey] = window.height;
+    root[kFullscreenKey] = window.fullscreen;
+    if (const auto problem = WriteAtomically(file, root.dump(4) + "\n"))
+    {
+        log.Error(where + "cannot keep the window's size and full screen (" + *problem + ")");
+    }
+}
 
 Settings LoadSettings(const fs::path& file, Log& log)
 {
@@ -145,38 +246,17 @@ Settings LoadSettings(const fs::path& file, Log& log)
         return settings;
     }
     const std::string where = "settings file '" + file.string() + "': ";
-    if (const std::uintmax_t size = fs::file_size(file, error); !error && size > kMostBytes)
+    std::string problem;
+    const std::optional<json> root = ReadObject(file, problem);
+    if (!root)
     {
-        log.Error(where + "is " + std::to_string(size) + " bytes, more than a settings file holds (" +
-                  std::to_string(kMostBytes) + "); using the default settings");
+        log.Error(where + problem + "; using the default settings");
         return settings;
     }
-    const std::optional<std::string> text = ReadWhole(file);
-    if (!text)
-    {
-        log.Error(where + "cannot be read; using the default settings");
-        return settings;
-    }
-    json root;
-    try
-    {
-        root = json::parse(*text);
-    }
-    catch (const json::parse_error& failure)
-    {
-        log.Error(where + "not valid JSON (" + WithoutExceptionTag(failure.what()) +
-                  "); using the default settings");
-        return settings;
-    }
-    if (!root.is_object())
-    {
-        log.Error(where + "must hold a JSON object, got " + std::string(root.type_name()) +
-                  "; using the default settings");
-        return settings;
-    }
-    ReadAdGameId(root, where, settings, log);
-    ReadAdMode(root, where, settings, log);
-    ReadStoreMode(root, where, settings, log);
+    ReadAdGameId(*root, where, settings, log);
+    ReadAdMode(*root, where, settings, log);
+    ReadStoreMode(*root, where, settings, log);
+    ReadWindow(*root, where, settings, log);
     return settings;
 }
 

@@ -18,6 +18,22 @@ enum class AdMode
     Fail
 };
 
+// The window as it was when the game last closed: its size in the desktop's
+// coordinates while it was windowed, and whether it was full screen.
+struct WindowPlacement
+{
+    // The window can be made no smaller than a quarter of the canvas.
+    static constexpr int kSmallestWidth = 320;
+    static constexpr int kSmallestHeight = 180;
+    static constexpr int kLargest = 16384;
+
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+
+    friend bool operator==(const WindowPlacement&, const WindowPlacement&) = default;
+};
+
 // How the store behaves: it sells, it cannot be reached, or it offers nothing for sale.
 enum class StoreMode
 {
@@ -27,11 +43,14 @@ enum class StoreMode
 };
 
 // The settings of the platform services, read from settings.json in the data directory:
-// {"adGameId": "3581240", "ads": "ready", "store": "ready"}.
+// {"adGameId": "3581240", "ads": "ready", "store": "ready"}, and once a window has closed also
+// "windowWidth" (a whole number from 320 to 16384), "windowHeight" (from 180 to 16384) and "fullscreen" (true
+// or false).
 struct Settings
 {
     std::string adGameId = "3581240"; // exactly 7 decimal digits
     AdMode adMode = AdMode::Ready;
+    WindowPlacement window;
     StoreMode storeMode = StoreMode::Ready;
 };
 
@@ -39,6 +58,11 @@ struct Settings
 // that is not valid JSON, or a bad value in it, gives one error line naming the file and the problem, and the
 // default for what was bad; the file itself is never changed.
 Settings LoadSettings(const std::filesystem::path& file, Log& log);
+
+// Keeps the window's placement in the settings file, leaving everything else in it as it is; a missing file
+// is written with the defaults beside the placement. A file that cannot be read as a JSON object is not
+// touched: one error line says so. Written atomically.
+void SaveWindowPlacement(const std::filesystem::path& file, const WindowPlacement& window, Log& log);
 
 // Shared by the settings file and the command line. Returns the problem, or nullopt when the value is fine.
 std::optional<std::string> ValidateAdGameId(std::string_view value);

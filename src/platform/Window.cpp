@@ -3,8 +3,12 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <ctime>
+#include <map>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <utility>
 
 #include "platform/AudioDevice.h"
 #include "platform/Log.h"
@@ -18,8 +22,6 @@ namespace moonbrew
 namespace
 {
 
-constexpr int kStartWidth = 1280;
-constexpr int kStartHeight = 720;
 constexpr double kFrameSeconds = 1.0 / 60.0;
 // While suspended the loop only waits for the window to come back.
 constexpr int kSuspendedWaitMs = 100;
@@ -76,18 +78,20 @@ struct SdlWindow
             SDL_DestroyWindow(window);
     }
 
-    bool Open(Log& log, bool fullscreen)
+    // High density: the renderer's output is the display's pixels (the
+    // renderer draws at that size), the window's size stays in points.
+    bool Open(Log& log, const WindowPlacement& placement)
     {
         const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-                             (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-        window = SDL_CreateWindow("Moonbrew", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kStartWidth,
-                                  kStartHeight, flags);
+                             (placement.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        window = SDL_CreateWindow("Moonbrew", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, placement.width,
+                                  placement.height, flags);
         if (!window)
         {
             log.Error(std::string("window: could not open a window (") + SDL_GetError() + ")");
             return false;
         }
-        SDL_SetWindowMinimumSize(window, kStartWidth / 4, kStartHeight / 4);
+        SDL_SetWindowMinimumSize(window, WindowPlacement::kSmallestWidth, WindowPlacement::kSmallestHeight);
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (renderer)
             return true;
@@ -102,11 +106,75 @@ struct SdlWindow
         return true;
     }
 
+    bool Fullscreen() const { return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+
     void ToggleFullscreen() const
     {
-        const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-        SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        SDL_SetWindowFullscreen(window, Fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
+};
+
+// The game controllers plugged in: SDL reports each one present at the start,
+// and each one plugged in later, as added; each is opened so that its buttons
+// send events, and closed when it is unplugged.
+class GameControllers
+{
+public:
+    explicit GameControllers(Log& l) : log(l) {}
+    ~GameControllers()
+    {
+        for (auto& [id, controller] : open)
+            SDL_GameControllerClose(controller);
+    }
+    GameControllers(const GameControllers&) = delete;
+    GameControllers& operator=(const GameControllers&) = delete;
+
+    void Handle(const SDL_Event& event)
+    {
+        if (event.type == SDL_CONTROLLERDEVICEADDED)
+            Add(event.cdevice.which);
+        else if (event.type == SDL_CONTROLLERDEVICEREMOVED)
+            Remove(event.cdevice.which);
+    }
+
+private:
+    void Add(int deviceIndex)
+    {
+        SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
+        if (!controller)
+        {
+            log.Error(std::string("gamepad: could not open a game controller (") + SDL_GetError() + ")");
+            return;
+        }
+        const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+        if (open.count(id))
+        {
+            // Already open: SDL counts the second opening, which is given back.
+            SDL_GameControllerClose(controller);
+            return;
+        }
+        open[id] = controller;
+        log.Info("gamepad: " + Name(controller) + " connected");
+    }
+
+    void Remove(SDL_JoystickID id)
+    {
+        const auto found = open.find(id);
+        if (found == open.end())
+            return;
+        log.Info("gamepad: " + Name(found->second) + " disconnected");
+        SDL_GameControllerClose(found->second);
+        open.erase(found);
+    }
+
+    static std::string Name(SDL_GameController* controller)
+    {
+        const char* name = SDL_GameControllerName(controller);
+        return name ? name : "a game controller";
+    }
+
+    Log& log;
+    std::map<SDL_JoystickID, SDL_GameController*> open;
 };
 
 double SecondsBetween(Uint64 from, Uint64 to)
@@ -127,10 +195,17 @@ void WaitForFrameEnd(Uint64 frameStart)
 class WindowLoop
 {
 public:
-    WindowLoop(Runtime& r, Log& log, SdlWindow& w, const WindowOptions& o)
-        : runtime(r), window(w), options(o), renderer(*w.renderer, log), sound(r.Platform().audioDevice)
+    WindowLoop(Runtime& r, Log& l, SdlWindow& w, const WindowOptions& o)
+        : runtime(r), log(l), window(w), options(o), renderer(*w.renderer, l),
+          sound(r.Platform().audioDevice), controllers(l), windowed(o.placement)
     {
         renderer.Sprites().SetDiskCache(options.artCache);
+    }
+
+    ~WindowLoop()
+    {
+        if (options.closed)
+            options.closed({windowed.width, windowed.height, window.Fullscreen()});
     }
 
     void Run()
@@ -156,9 +231,18 @@ private:
     {
         SDL_Event event;
         while (SDL_PollEvent(&event))
+        {
+            controllers.Handle(event);
             events.Handle(event, WindowSize(window.window), runtime.PlayerInput());
+        }
         if (events.TakeFullscreenToggle())
             window.ToggleFullscreen();
+        // The size to come back to: the last one the window had while windowed.
+        if (!window.Fullscreen())
+        {
+            SDL_GetWindowSize(window.window, &windowed.width, &windowed.height);
+            windowed.fullscreen = false;
+        }
         if (events.TakeOverlayToggle())
             overlay = !overlay;
         if (events.Suspended() != suspended)
@@ -184,6 +268,8 @@ private:
         if (runtime.Platform().QuitRequested())
             return;
         Draw();
+        if (events.TakeScreenshotRequest())
+            SaveScreenshotFile();
         // A software renderer does all its drawing in the present: the
         // frame's cost is measured after it.
         SDL_RenderPresent(window.renderer);
@@ -201,11 +287,27 @@ private:
             SDL_RenderPresent(window.renderer);
     }
 
+    // What the screen shows now, at its own pixel size, without transparency.
+    void SaveScreenshotFile()
+    {
+        if (options.screenshotFolder.empty())
+            return;
+        const std::filesystem::path file = ScreenshotFile(options.screenshotFolder, std::time(nullptr));
+        std::string error;
+        if (SaveTargetPng(*window.renderer, file, error))
+            log.Info("screenshot: saved " + file.string());
+        else
+            log.Error("screenshot: " + error);
+    }
+
     Runtime& runtime;
+    Log& log;
     SdlWindow& window;
     const WindowOptions& options;
     Renderer renderer;
     AudioDevice& sound;
+    GameControllers controllers;
+    WindowPlacement windowed;
     WindowEvents events;
     FrameStats stats;
     bool overlay = false;
@@ -229,6 +331,9 @@ void WindowEvents::Handle(const SDL_Event& event, Vec2 windowSize, Input& input)
     case SDL_KEYDOWN:
         if (!event.key.repeat)
             Key(event.key.keysym.sym, input);
+        break;
+    case SDL_CONTROLLERBUTTONDOWN:
+        ControllerButton(event.cbutton.button, input);
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -309,9 +414,28 @@ void WindowEvents::Key(int key, Input& input)
         fullscreenToggle = true;
         input.Queue({InputEvent::Kind::Key, {}, "f11"});
         break;
+    case SDLK_F12:
+        screenshotRequest = true;
+        input.Queue({InputEvent::Kind::Key, {}, "f12"});
+        break;
     default:
         break;
     }
+}
+
+// A gamepad plays as the keyboard does: the south button (A on most pads)
+// taps as space does, the east button (B) is back as escape is, and start
+// pauses a run.
+void WindowEvents::ControllerButton(int button, Input& input)
+{
+    static constexpr std::pair<int, const char*> kKeys[] = {
+        {SDL_CONTROLLER_BUTTON_A, "space"},
+        {SDL_CONTROLLER_BUTTON_B, "escape"},
+        {SDL_CONTROLLER_BUTTON_START, "pause"},
+    };
+    for (const auto& [pressed, key] : kKeys)
+        if (pressed == button)
+            input.Queue({InputEvent::Kind::Key, {}, key});
 }
 
 void WindowEvents::Window(int what, Input& input)
@@ -354,17 +478,37 @@ int RunWindow(Runtime& runtime, Log& log, const WindowOptions& options)
         log.Error(std::string("window: SDL could not start its video (") + SDL_GetError() + ")");
         return 1;
     }
+    // The game plays without a gamepad when SDL cannot look for any.
+    const bool gamepads = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (!gamepads)
+        log.Info(std::string("gamepad: SDL cannot look for game controllers (") + SDL_GetError() + ")");
     int code = 1;
     {
         SdlWindow window;
-        if (window.Open(log, options.fullscreen))
+        if (window.Open(log, options.placement))
         {
             WindowLoop(runtime, log, window, options).Run();
             code = 0;
         }
     }
+    if (gamepads)
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return code;
+}
+
+std::filesystem::path ScreenshotFile(const std::filesystem::path& folder, std::int64_t utcSeconds)
+{
+    const std::time_t seconds = static_cast<std::time_t>(utcSeconds);
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "moonbrew-%Y%m%d-%H%M%S", &utc);
+    std::error_code ignored;
+    std::filesystem::path file = folder / (std::string(stamp) + ".png");
+    for (int n = 2; std::filesystem::exists(file, ignored); ++n)
+        file = folder / (std::string(stamp) + "-" + std::to_string(n) + ".png");
+    return file;
 }
 
 } // namespace moonbrew

@@ -6,6 +6,7 @@
 
 #include "platform/Input.h"
 #include "platform/Math.h"
+#include "platform/Settings.h"
 
 union SDL_Event;
 
@@ -17,9 +18,16 @@ class Runtime;
 
 struct WindowOptions
 {
-    bool fullscreen = false;
+    // The size the window opens with, in the desktop's coordinates, and
+    // whether it opens full screen.
+    WindowPlacement placement;
     // Called before each frame runs (the autopilot plays through it).
     std::function<void()> frameHook;
+    // Where F12 saves its pictures; F12 does nothing when it is empty.
+    std::filesystem::path screenshotFolder;
+    // Told, as the window closes, its last windowed size and whether it was
+    // full screen, to be restored at the next start.
+    std::function<void(const WindowPlacement&)> closed;
     // Where rasterised art is kept between runs; none when empty.
     std::filesystem::path artCache;
 };
@@ -28,9 +36,16 @@ struct WindowOptions
 // closed or the game quits: events become input, the runtime runs a frame of
 // the real time that passed, the frame is drawn and shown, about 60 times a
 // second. While the window is minimised or in the background the game clock
-// and the sound stop. F11 switches full screen, F3 shows the frame rate.
+// and the sound stop. F11 switches full screen, F3 shows the frame rate, F12
+// saves a screenshot. Game controllers play too, also those plugged in while
+// the game runs. Drawing is at the display's real pixel size, so on a
+// high-density display the art is rasterised for its pixels, not its points.
 // Returns the exit code: 0, or 1 when no window could be opened.
 int RunWindow(Runtime& runtime, Log& log, const WindowOptions& options);
+
+// The file F12 saves into `folder` at `utc`: "moonbrew-YYYYMMDD-HHMMSS.png",
+// with "-2", "-3" ... added when a picture of that second is already there.
+std::filesystem::path ScreenshotFile(const std::filesystem::path& folder, std::int64_t utcSeconds);
 
 // What the window makes of SDL's events: the player's pointer and keys for the
 // game, in canvas pixels, and the requests the window answers itself.
@@ -47,6 +62,7 @@ public:
     // Each request is answered once: taking it clears it.
     bool TakeFullscreenToggle() { return Take(fullscreenToggle); }
     bool TakeOverlayToggle() { return Take(overlayToggle); }
+    bool TakeScreenshotRequest() { return Take(screenshotRequest); }
 
 private:
     static bool Take(bool& flag)
@@ -57,6 +73,7 @@ private:
     }
     void Pointer(InputEvent::Kind kind, Vec2 canvas, Input& input);
     void Key(int key, Input& input);
+    void ControllerButton(int button, Input& input);
     void Window(int what, Input& input);
 
     bool quit = false;
@@ -64,6 +81,7 @@ private:
     bool focused = true;
     bool fullscreenToggle = false;
     bool overlayToggle = false;
+    bool screenshotRequest = false;
     // The primary pointer: the left mouse button or the first finger down.
     bool held = false;
     bool fingerHeld = false;
