@@ -9,6 +9,7 @@ source tools/dependencies.sh
 moonbrew_install_dependencies test
 
 tools/check-layers.sh
+tools/format.sh --check
 
 jobs=$(nproc)
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy

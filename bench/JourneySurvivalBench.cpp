@@ -85,7 +85,8 @@ void JourneyAutopilotSurvival(benchmark::State& state)
     state.counters["ended_by_energy"] = byEnergy;
     state.counters["ended_by_hazard"] = kSeeds - byEnergy;
     for (size_t i = 0; i < ends.size(); ++i)
-        std::printf("seed %2zu: %6.1f s, %s\n", i + 1, ends[i].seconds, ends[i].outOfEnergy ? "energy" : "hazard");
+        std::printf("seed %2zu: %6.1f s, %s\n", i + 1, ends[i].seconds,
+                    ends[i].outOfEnergy ? "energy" : "hazard");
 }
 BENCHMARK(JourneyAutopilotSurvival)->Unit(benchmark::kSecond)->Iterations(1);
 

@@ -36,15 +36,17 @@ int RunHeadless(Runtime& runtime, const CommandLine& line, const HeadlessDriver:
 {
     HeadlessDriver driver(runtime, std::cout, std::cerr);
     driver.SetFrameHook(frameHook);
-    driver.SetScreenshot([&runtime](const std::filesystem::path& file, std::string& error) {
-        const Scene* scene = runtime.ActiveScene();
-        if (!scene)
+    driver.SetScreenshot(
+        [&runtime](const std::filesystem::path& file, std::string& error)
         {
-            error = "no scene is running";
-            return false;
-        }
-        return SaveScreenshot(*scene, runtime.Platform().log, file, error);
-    });
+            const Scene* scene = runtime.ActiveScene();
+            if (!scene)
+            {
+                error = "no scene is running";
+                return false;
+            }
+            return SaveScreenshot(*scene, runtime.Platform().log, file, error);
+        });
     if (!line.script || *line.script == "-")
         return driver.Run(std::cin, "<stdin>");
     return driver.RunFile(*line.script);
@@ -124,8 +126,9 @@ int main(int argc, char** argv)
                   [&runtime] { return runtime.ActiveScene(); });
     ads.art = AdVideoArt();
     runtime.Platform().ads = &ads;
-    LocalStore store(runtime.Platform(), settings.storeMode, StoreRecordFilePath(dataDir),
-                     [&runtime] { return runtime.ActiveScene(); }, StoreCatalogue(), GameStoreLook());
+    LocalStore store(
+        runtime.Platform(), settings.storeMode, StoreRecordFilePath(dataDir),
+        [&runtime] { return runtime.ActiveScene(); }, StoreCatalogue(), GameStoreLook());
     runtime.Platform().store = &store;
     RegisterScenes(runtime.Loader());
     runtime.Loader().loadFrames = line->loadFrames;
@@ -141,7 +144,10 @@ int main(int argc, char** argv)
     if (line->autopilot)
     {
         autopilot = std::make_unique<Autopilot>(runtime);
-        frameHook = [&autopilot] { autopilot->BeforeFrame(); };
+        frameHook = [&autopilot]
+        {
+            autopilot->BeforeFrame();
+        };
     }
     // The window opens as it was when the game last closed, unless the
     // command line says how.

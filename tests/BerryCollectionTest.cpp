@@ -46,14 +46,15 @@ TEST_P(BerryEffectTest, BerryChangesTheEnergyAndShowsItsLabelAndSound)
 
 INSTANTIATE_TEST_SUITE_P(
     Berries, BerryEffectTest,
-    ::testing::Values(BerryCase{1, false, 0.5f, 0.55f, "+5", true}, BerryCase{2, false, 0.5f, 0.6f, "+10", true},
-                      // A refill never goes above a full bar.
-                      BerryCase{3, false, 0.9f, 1.0f, "+15", true}, BerryCase{6, false, 0.5f, 0.7f, "+20", true},
-                      BerryCase{4, false, 0.2f, 1.0f, "+50", true}, BerryCase{5, true, 0.2f, 1.0f, "+50 x2", true},
-                      BerryCase{1, true, 0.5f, 0.6f, "+5 x2", true}, BerryCase{6, true, 0.5f, 0.9f, "+20 x2", true},
-                      BerryCase{7, false, 0.5f, 0.25f, "-25", false},
-                      // Harmful berries ignore the yellow potion; a drain never goes below 0.
-                      BerryCase{8, true, 0.3f, 0.0f, "-45", false}, BerryCase{9, true, 0.5f, 0.15f, "-35", false}));
+    ::testing::Values(
+        BerryCase{1, false, 0.5f, 0.55f, "+5", true}, BerryCase{2, false, 0.5f, 0.6f, "+10", true},
+        // A refill never goes above a full bar.
+        BerryCase{3, false, 0.9f, 1.0f, "+15", true}, BerryCase{6, false, 0.5f, 0.7f, "+20", true},
+        BerryCase{4, false, 0.2f, 1.0f, "+50", true}, BerryCase{5, true, 0.2f, 1.0f, "+50 x2", true},
+        BerryCase{1, true, 0.5f, 0.6f, "+5 x2", true}, BerryCase{6, true, 0.5f, 0.9f, "+20 x2", true},
+        BerryCase{7, false, 0.5f, 0.25f, "-25", false},
+        // Harmful berries ignore the yellow potion; a drain never goes below 0.
+        BerryCase{8, true, 0.3f, 0.0f, "-45", false}, BerryCase{9, true, 0.5f, 0.15f, "-35", false}));
 
 TEST_F(JourneyTest, GoodBerriesAreRecordedInTheOrderCollected)
 {

@@ -225,9 +225,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--seed", "-1"}, "'-1'"}, BadCase{{"--seed", "+5"}, "'+5'"},
         BadCase{{"--seed", "12abc"}, "'12abc'"}, BadCase{{"--seed", ""}, "--seed"},
         BadCase{{"--seed", "18446744073709551616"}, "'18446744073709551616'"},
-        BadCase{{"--scene"}, "--scene needs a value"},
-        BadCase{{"--scene", "-1"}, "'-1'"}, BadCase{{"--scene", "two"}, "'two'"},
-        BadCase{{"--script", "run.txt"}, "--script needs --headless"},
+        BadCase{{"--scene"}, "--scene needs a value"}, BadCase{{"--scene", "-1"}, "'-1'"},
+        BadCase{{"--scene", "two"}, "'two'"}, BadCase{{"--script", "run.txt"}, "--script needs --headless"},
         BadCase{{"--headless", "--script"}, "--script needs a value"},
         BadCase{{"--data-dir", ""}, "--data-dir"}, BadCase{{"--data-dir"}, "--data-dir needs a value"},
         BadCase{{"--ads", "maybe"}, "'maybe'"}, BadCase{{"--ads", "Ready"}, "'Ready'"},
@@ -239,8 +238,7 @@ TEST(CommandLineTest, UsageNamesEveryOption)
 {
     const std::string usage = UsageText();
     for (const char* option : {"--windowed", "--fullscreen", "--headless", "--script", "--data-dir", "--seed",
-                               "--scene", "--autopilot", "--ads", "--ad-game-id", "--version",
-                               "--store"})
+                               "--scene", "--autopilot", "--ads", "--ad-game-id", "--version", "--store"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 

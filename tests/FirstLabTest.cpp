@@ -182,7 +182,8 @@ TEST_F(FirstLabTest, VisitLeavesTheSavedGameAsItWas)
 {
     Prefs().SetString("savedInventory", "123");
     Prefs().SetInt("totalBerries", 7);
-    const auto snapshot = [this] {
+    const auto snapshot = [this]
+    {
         std::vector<std::pair<std::string, PrefValue>> entries;
         for (const PrefEntry& e : Prefs().Entries())
             entries.emplace_back(e.key, e.value);

@@ -51,7 +51,6 @@ struct TestGame
 class GameTest : public ::testing::Test, protected TestGame
 {
 protected:
-
     // Starts a scene as the platform does at launch and runs its first frame.
     Scene& Start(int buildIndex)
     {
@@ -78,10 +77,7 @@ protected:
         return *c;
     }
     // The canvas point at the centre of an object, as a player would tap it.
-    Vec2 ScreenPoint(SceneObject& o)
-    {
-        return Active().ScreenPointOf(o).value();
-    }
+    Vec2 ScreenPoint(SceneObject& o) { return Active().ScreenPointOf(o).value(); }
     // Taps the centre of the named object through normal hit-testing.
     void Press(std::string_view name) { game.Tap(ScreenPoint(Find(name))); }
 

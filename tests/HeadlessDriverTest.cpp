@@ -200,7 +200,8 @@ TEST_F(HeadlessDriverTest, LoseFocusTellsTheSceneAtOnce)
 {
     const DriverRun run = RunScript("frames 1\nlose-focus\n");
     EXPECT_EQ(run.exit, 0) << run.err;
-    EXPECT_NE(std::find(journal->lines.begin(), journal->lines.end(), "Cat focus-lost"), journal->lines.end());
+    EXPECT_NE(std::find(journal->lines.begin(), journal->lines.end(), "Cat focus-lost"),
+              journal->lines.end());
     EXPECT_EQ(Frames(), 1) << "losing the focus runs no frame";
 }
 

@@ -45,7 +45,8 @@ TEST_F(HolderTest, EachPotionShowsItsOwnPicture)
     {
         SetHolder(2, potion, 5);
         OpenJourney();
-        const std::vector<Sprite> pictures = {Gc().potion1, Gc().potion2, Gc().potion3, Gc().potion4, Gc().potion5};
+        const std::vector<Sprite> pictures = {Gc().potion1, Gc().potion2, Gc().potion3, Gc().potion4,
+                                              Gc().potion5};
         EXPECT_EQ(Picture(2).sprite, pictures[static_cast<size_t>(potion - 10)]);
     }
 }

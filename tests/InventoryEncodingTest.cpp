@@ -35,7 +35,8 @@ INSTANTIATE_TEST_SUITE_P(Inventory, DecodeInventoryTest,
                                            DecodeCase{"110", {1, 1}}, DecodeCase{"1101", {1, 1}},
                                            DecodeCase{"5512013", {5, 5, 1, 2, 13}},
                                            // Characters outside 0..6 are skipped.
-                                           DecodeCase{"7a8 9-6", {6}}, DecodeCase{"123456", {1, 2, 3, 4, 5, 6}}));
+                                           DecodeCase{"7a8 9-6", {6}},
+                                           DecodeCase{"123456", {1, 2, 3, 4, 5, 6}}));
 
 TEST(InventoryEncodingTest, ReEncodesListInOrder)
 {

@@ -192,7 +192,8 @@ TEST_F(JourneyTest, AtTopSpeedTheSpaceUnderAVineAndOverAStandingTreeOverlap)
             witchTop = std::max(witchTop, p.y);
             witchBottom = std::min(witchBottom, p.y);
         }
-    const auto centreLimit = [&](int tree) {
+    const auto centreLimit = [&](int tree)
+    {
         const bool hanging = layout::kTrees[static_cast<size_t>(tree)].hanging;
         float limit = hanging ? 1e9f : -1e9f;
         for (const std::vector<Vec2>& part : layout::TreeParts(tree))
@@ -216,7 +217,10 @@ TEST_F(JourneyTest, NoBerryPassesUnderTheHudBeforeItReachesTheWitch)
     TapToStart();
     game.Frame();
     // Canvas pixels: 72 to a world unit, y down from the top of the screen.
-    const auto canvasY = [](float worldY) { return (5.0f - worldY) * 72.0f; };
+    const auto canvasY = [](float worldY)
+    {
+        return (5.0f - worldY) * 72.0f;
+    };
     const float witchLeft = (layout::kWitchStart.x - layout::kWitchSize.x / 2 + 8.89f) * 72.0f;
     // Berries hang in lanes 2 units up to 3 units down from the middle.
     const float highestBerryTop = canvasY(2.0f + layout::kBerrySize / 2);
@@ -231,8 +235,8 @@ TEST_F(JourneyTest, NoBerryPassesUnderTheHudBeforeItReachesTheWitch)
         const float top = at.y - image->size.y / 2, bottom = at.y + image->size.y / 2;
         const bool pastTheWitch = right < witchLeft;
         const bool clearOfTheLanes = bottom < highestBerryTop || top > lowestBerryBottom;
-        EXPECT_TRUE(pastTheWitch || clearOfTheLanes)
-            << o->name << " covers berry lanes at x " << left << " to " << right << ", y " << top << " to " << bottom;
+        EXPECT_TRUE(pastTheWitch || clearOfTheLanes) << o->name << " covers berry lanes at x " << left
+                                                     << " to " << right << ", y " << top << " to " << bottom;
     }
 }
 

@@ -40,8 +40,12 @@ protected:
     };
     Snapshot Now()
     {
-        return {Witch().WorldPosition(), WitchBody().Velocity(),      ChunkObject(1).WorldPosition(),
-                Energy(),                Gc().movementSpeed,          Get<Image>("Holder1Button").FillAmount(),
+        return {Witch().WorldPosition(),
+                WitchBody().Velocity(),
+                ChunkObject(1).WorldPosition(),
+                Energy(),
+                Gc().movementSpeed,
+                Get<Image>("Holder1Button").FillAmount(),
                 Gc().tempScore};
     }
 };

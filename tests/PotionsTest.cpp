@@ -124,7 +124,8 @@ TEST_F(PotionTest, AHolderValueThatIsNoPotionDrainsWithoutAnEffect)
     SetHolder(1, 7, 2);
     Fly();
     Drink(1);
-    EXPECT_FALSE(Gc().blueAction || Gc().redAction || Gc().greenAction || Gc().yellowAction || Gc().violetAction);
+    EXPECT_FALSE(Gc().blueAction || Gc().redAction || Gc().greenAction || Gc().yellowAction ||
+                 Gc().violetAction);
     EXPECT_TRUE(Fill(1).consume);
     EXPECT_EQ(Prefs().GetInt(keys::kHolder[0]), 0);
     EXPECT_EQ(Prefs().GetInt(keys::kTotalDrinks), 1);

@@ -711,7 +711,8 @@ TEST_F(PreferenceStoreTest, FailedBatchIsReportedLoggedAndKeptForTheRun)
         fs::remove(StorePath().string() + suffix);
     }
 
-    EXPECT_FALSE(store->SetBatch({{"coins", PrefValue(std::int32_t{2})}, {"gems", PrefValue(std::int32_t{3})}}));
+    EXPECT_FALSE(
+        store->SetBatch({{"coins", PrefValue(std::int32_t{2})}, {"gems", PrefValue(std::int32_t{3})}}));
 
     EXPECT_EQ(store->GetInt("coins"), 2);
     EXPECT_EQ(store->GetInt("gems"), 3);
@@ -763,49 +764,50 @@ TEST_P(DamagedStoreTest, IsMovedAsideLoggedAndReplacedByAFreshStoreWithItsReadab
 
 INSTANTIATE_TEST_SUITE_P(
     Files, DamagedStoreTest,
-    ::testing::Values(
-        DamageCase{"RandomBytes",
-                   [](const fs::path& file)
-                   {
-                       std::mt19937 random(7);
-                       std::string bytes;
-                       for (int i = 0; i < 8192; ++i)
-                       {
-                           bytes.push_back(static_cast<char>(random()));
-                       }
-                       WriteBytes(file, bytes);
-                   }},
-        DamageCase{"Text",
-                   [](const fs::path& file)
-                   {
-                       WriteBytes(file, "{\"coins\": 12}\n");
-                   }},
-        DamageCase{"ForeignTable",
-                   [](const fs::path& file)
-                   {
-                       WriteSqliteFile(file, "CREATE TABLE scores (name TEXT, points INTEGER);"
-                                             "INSERT INTO scores VALUES ('Willow', 10);");
-                   }},
-        DamageCase{"PrefsTableOfWrongShape",
-                   [](const fs::path& file)
-                   {
-                       WriteSqliteFile(file, "CREATE TABLE prefs (key TEXT PRIMARY KEY, value TEXT);"
-                                             "PRAGMA user_version = 1;");
-                   }},
-        DamageCase{"Truncated",
-                   [](const fs::path& file)
-                   {
-                       WriteBigStore(file);
-                       fs::resize_file(file, fs::file_size(file) / 2);
-                   }},
-        DamageCase{"OverwrittenPages",
-                   [](const fs::path& file)
-                   {
-                       WriteBigStore(file);
-                       std::fstream bytes(file, std::ios::binary | std::ios::in | std::ios::out);
-                       bytes.seekp(static_cast<std::streamoff>(fs::file_size(file) / 3));
-                       bytes << std::string(8192, '\xA5');
-                   }}),
+    ::testing::Values(DamageCase{"RandomBytes",
+                                 [](const fs::path& file)
+                                 {
+                                     std::mt19937 random(7);
+                                     std::string bytes;
+                                     for (int i = 0; i < 8192; ++i)
+                                     {
+                                         bytes.push_back(static_cast<char>(random()));
+                                     }
+                                     WriteBytes(file, bytes);
+                                 }},
+                      DamageCase{"Text",
+                                 [](const fs::path& file)
+                                 {
+                                     WriteBytes(file, "{\"coins\": 12}\n");
+                                 }},
+                      DamageCase{"ForeignTable",
+                                 [](const fs::path& file)
+                                 {
+                                     WriteSqliteFile(file, "CREATE TABLE scores (name TEXT, points INTEGER);"
+                                                           "INSERT INTO scores VALUES ('Willow', 10);");
+                                 }},
+                      DamageCase{"PrefsTableOfWrongShape",
+                                 [](const fs::path& file)
+                                 {
+                                     WriteSqliteFile(file,
+                                                     "CREATE TABLE prefs (key TEXT PRIMARY KEY, value TEXT);"
+                                                     "PRAGMA user_version = 1;");
+                                 }},
+                      DamageCase{"Truncated",
+                                 [](const fs::path& file)
+                                 {
+                                     WriteBigStore(file);
+                                     fs::resize_file(file, fs::file_size(file) / 2);
+                                 }},
+                      DamageCase{"OverwrittenPages",
+                                 [](const fs::path& file)
+                                 {
+                                     WriteBigStore(file);
+                                     std::fstream bytes(file,
+                                                        std::ios::binary | std::ios::in | std::ios::out);
+                                     bytes.seekp(static_cast<std::streamoff>(fs::file_size(file) / 3));
+                                     bytes << std::string(8192, '\xA5');
+                                 }}),
     [](const ::testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
 
 } // namespace

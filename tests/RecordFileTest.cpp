@@ -71,7 +71,8 @@ TEST_F(RecordFileTest, EachDamagedCopyIsKeptAsideWithOneLogLine)
 {
     // Not JSON at all, and JSON the reader rejects.
     const std::vector<std::string> damaged = {"{not json", R"({"purchases": "many"})"};
-    const auto parse = [](const json& root) {
+    const auto parse = [](const json& root)
+    {
         if (!root["purchases"].is_number_integer())
             throw RecordDamage{"\"purchases\" must be a whole number"};
     };
@@ -84,7 +85,8 @@ TEST_F(RecordFileTest, EachDamagedCopyIsKeptAsideWithOneLogLine)
     }
     const auto errors = Errors(log);
     ASSERT_EQ(errors.size(), damaged.size());
-    EXPECT_NE(errors[0].find("store record '" + path.string() + "' is damaged (not valid JSON"), std::string::npos)
+    EXPECT_NE(errors[0].find("store record '" + path.string() + "' is damaged (not valid JSON"),
+              std::string::npos)
         << errors[0];
     EXPECT_NE(errors[1].find("\"purchases\" must be a whole number"), std::string::npos) << errors[1];
 

@@ -494,8 +494,10 @@ TEST_F(RendererTest, TheFontIsTheTrueTypeFileOfTheFontFolderWhateverItsName)
 {
     const auto fonts = assets.Path() / "fonts";
     std::filesystem::rename(fonts / "Quicksand-Bold.ttf", fonts / "Any Name.ttf");
-    Build([](Scene& scene, SceneObject& root)
-          { scene.Create("Title", &root).Add<Label>("Moonbrew", 40.0f, Vec2{300, 60}); });
+    Build(
+        [](Scene& scene, SceneObject& root) {
+            scene.Create("Title", &root).Add<Label>("Moonbrew", 40.0f, Vec2{300, 60});
+        });
     Draw();
 
     EXPECT_EQ(ErrorsNaming("font"), 0);
@@ -505,8 +507,10 @@ TEST_F(RendererTest, TheFontIsTheTrueTypeFileOfTheFontFolderWhateverItsName)
 TEST_F(RendererTest, AFontFolderWithoutAFontIsLoggedOnce)
 {
     std::filesystem::remove(assets.Path() / "fonts" / "Quicksand-Bold.ttf");
-    Build([](Scene& scene, SceneObject& root)
-          { scene.Create("Title", &root).Add<Label>("Moonbrew", 40.0f, Vec2{300, 60}); });
+    Build(
+        [](Scene& scene, SceneObject& root) {
+            scene.Create("Title", &root).Add<Label>("Moonbrew", 40.0f, Vec2{300, 60});
+        });
     Draw();
     Draw();
 

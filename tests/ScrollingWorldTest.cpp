@@ -34,8 +34,8 @@ TEST_P(RecycleOrderTest, ChunkMovesToTheEndAnchorOfTheOneBeforeIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(World, RecycleOrderTest,
-                         ::testing::Values(RecycleCase{"bg1", 0, 3}, RecycleCase{"bg2", 1, 0}, RecycleCase{"bg3", 2, 1},
-                                           RecycleCase{"bg4", 3, 2},
+                         ::testing::Values(RecycleCase{"bg1", 0, 3}, RecycleCase{"bg2", 1, 0},
+                                           RecycleCase{"bg3", 2, 1}, RecycleCase{"bg4", 3, 2},
                                            // Any other name recycles chunk 0 onto its own end anchor.
                                            RecycleCase{"Witch", 0, 0}, RecycleCase{"", 0, 0}));
 

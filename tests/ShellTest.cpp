@@ -66,8 +66,8 @@ TEST_P(IntroResetTest, WipesOnlyWhenTheFlagIsMissingOrZero)
 }
 
 INSTANTIATE_TEST_SUITE_P(Intro, IntroResetTest,
-                         ::testing::Values(ResetCase{std::nullopt, true}, ResetCase{0, true}, ResetCase{1, false},
-                                           ResetCase{6, false}, ResetCase{-1, false}));
+                         ::testing::Values(ResetCase{std::nullopt, true}, ResetCase{0, true},
+                                           ResetCase{1, false}, ResetCase{6, false}, ResetCase{-1, false}));
 
 TEST_F(IntroTest, SecondLaunchDeletesNothing)
 {
@@ -98,10 +98,12 @@ TEST(IntroControllerTest, IntroNeverLeavesOnItsOwn)
 {
     test::TestRuntime rt;
     rt.Register(1, [](Scene& s) { s.Create("Menu"); });
-    rt.Boot([](Scene& s) {
-        SceneObject& loading = s.Create("LoadingScreen");
-        s.Create("Intro").Add<videoScript>().loadingScreen = &loading;
-    });
+    rt.Boot(
+        [](Scene& s)
+        {
+            SceneObject& loading = s.Create("LoadingScreen");
+            s.Create("Intro").Add<videoScript>().loadingScreen = &loading;
+        });
     rt.RunFor(30.0f);
     EXPECT_EQ(rt.runtime->Loader().ActiveSceneIndex(), 0);
     EXPECT_FALSE(rt.ActiveScene().FindByName("LoadingScreen")->ActiveFlag());
@@ -114,16 +116,18 @@ TEST(TipsTest, ShowsOneOfItsTipsOnTheThirdChildWhenFirstShownAndKeepsIt)
     {
         test::TestRuntime rt(seed);
         TipsScript* tips = nullptr;
-        rt.Boot([&](Scene& s) {
-            SceneObject& display = s.Create("TipDisplay");
-            tips = &display.Add<TipsScript>();
-            for (int i = 0; i < 12; ++i)
-                tips->tips.push_back("tip " + std::to_string(i));
-            s.Create("Panel", &display);
-            s.Create("Icon", &display);
-            s.Create("Text", &display).Add<Label>();
-            display.SetActive(false);
-        });
+        rt.Boot(
+            [&](Scene& s)
+            {
+                SceneObject& display = s.Create("TipDisplay");
+                tips = &display.Add<TipsScript>();
+                for (int i = 0; i < 12; ++i)
+                    tips->tips.push_back("tip " + std::to_string(i));
+                s.Create("Panel", &display);
+                s.Create("Icon", &display);
+                s.Create("Text", &display).Add<Label>();
+                display.SetActive(false);
+            });
         SceneObject& display = *rt.ActiveScene().FindByName("TipDisplay");
         Label& label = *display.Child(2)->Get<Label>();
         rt.Frame();
@@ -324,7 +328,8 @@ TEST_P(MenuLeaveTest, ButtonLoadsItsScene)
 }
 
 INSTANTIATE_TEST_SUITE_P(Menu, MenuLeaveTest,
-                         ::testing::Values(LeaveCase{"StartButton", scenes::kJourney}, LeaveCase{"LabButton", scenes::kLab},
+                         ::testing::Values(LeaveCase{"StartButton", scenes::kJourney},
+                                           LeaveCase{"LabButton", scenes::kLab},
                                            LeaveCase{"AchievementsButton", scenes::kAchievements},
                                            LeaveCase{"ShopButton", scenes::kShop}));
 

@@ -33,7 +33,10 @@ public:
     void SetVolume(int, float) override {}
     void Stop(int) override {}
     void SetPaused(bool) override {}
-    bool Played(std::string_view clip) const { return std::find(played.begin(), played.end(), clip) != played.end(); }
+    bool Played(std::string_view clip) const
+    {
+        return std::find(played.begin(), played.end(), clip) != played.end();
+    }
 
     std::vector<std::string> played;
 };
@@ -49,7 +52,10 @@ public:
     }
 
     // Registers `build` as scene `index`; Boot starts it.
-    void Register(int index, std::function<void(Scene&)> build) { runtime->Loader().Register(index, std::move(build)); }
+    void Register(int index, std::function<void(Scene&)> build)
+    {
+        runtime->Loader().Register(index, std::move(build));
+    }
     Scene& Boot(int index = 0)
     {
         runtime->Boot(index);

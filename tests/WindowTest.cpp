@@ -171,8 +171,9 @@ TEST(WindowEventsTest, GameKeysBecomeKeyEvents)
         SDL_Keycode key;
         const char* name;
     };
-    const Case cases[] = {{SDLK_ESCAPE, "escape"}, {SDLK_AC_BACK, "escape"}, {SDLK_F3, "f3"}, {SDLK_F11, "f11"},
-                          {SDLK_F12, "f12"},       {SDLK_LEFT, "left"},     {SDLK_RIGHT, "right"}};
+    const Case cases[] = {{SDLK_ESCAPE, "escape"}, {SDLK_AC_BACK, "escape"}, {SDLK_F3, "f3"},
+                          {SDLK_F11, "f11"},       {SDLK_F12, "f12"},        {SDLK_LEFT, "left"},
+                          {SDLK_RIGHT, "right"}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);

@@ -11,10 +11,12 @@ moonbrew_game_packages=(
     libbox2d-dev libsqlite3-dev nlohmann-json3-dev
 )
 # What the tests and benchmarks need besides: GoogleTest, Google Benchmark,
-# and the desktop's validators for the desktop entry and the metadata.
+# the desktop's validators for the desktop entry and the metadata, and
+# clang-format for the check that the sources are formatted.
 moonbrew_test_packages=(
     libgtest-dev libbenchmark-dev
     desktop-file-utils appstream
+    clang-format
 )
 # What `cpack -G DEB` needs besides: dpkg-shlibdeps reads the dependencies
 # off the shared libraries the program links.

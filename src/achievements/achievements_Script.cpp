@@ -146,7 +146,10 @@ void achievements_Script::OnFrame()
 void achievements_Script::GetCurrentStatus()
 {
     const PreferenceStore& prefs = Prefs();
-    const auto read = [&prefs](std::string_view key, int& total) { total = prefs.GetInt(key, total); };
+    const auto read = [&prefs](std::string_view key, int& total)
+    {
+        total = prefs.GetInt(key, total);
+    };
     read(keys::kTotalBerries, cBerries);
     read(keys::kTotalDistance, cTravel);
     read(keys::kTotalDrinks, cDrink);

@@ -23,8 +23,8 @@ using synth::PadTone;
 using synth::Playback;
 using synth::PluckTone;
 using synth::Samples;
-using synth::WrittenNote;
 using synth::Voice;
+using synth::WrittenNote;
 
 // All music sits a little under the effects so that they stay clear on top of it.
 constexpr float kMusicRms = 0.12f;
@@ -63,7 +63,7 @@ std::vector<int> ChordTones(const std::vector<int>& chord, const Step& step)
 // Repeats `figure` (which lasts `figureBeats`) over each chord of `chords` for as long as the chord
 // lasts.
 std::vector<WrittenNote> Figure(std::string_view chords, int beatsPerBar, std::span<const Step> figure,
-                              float figureBeats)
+                                float figureBeats)
 {
     constexpr float kEpsilon = 1e-4f;
     std::vector<WrittenNote> notes;
@@ -75,8 +75,8 @@ std::vector<WrittenNote> Figure(std::string_view chords, int beatsPerBar, std::s
             {
                 if (start + step.beat < chord.beats - kEpsilon)
                 {
-                    notes.push_back(
-                        WrittenNote{chord.beat + start + step.beat, step.beats, ChordTones(chord.notes, step)});
+                    notes.push_back(WrittenNote{chord.beat + start + step.beat, step.beats,
+                                                ChordTones(chord.notes, step)});
                 }
             }
         }

@@ -262,7 +262,8 @@ inline constexpr float kLoopWarmUp = 5.0f;
 // Runs a stateful effect (a callable float(float)) over a buffer in place. For a loop the
 // effect first hears the loop's end (its output thrown away), so its state at the start is what
 // the end leaves behind: reverb tails carry over the join, and the loop joins without a seam.
-template <typename Effect> void Process(Samples& samples, Effect&& effect, Playback playback)
+template <typename Effect>
+void Process(Samples& samples, Effect&& effect, Playback playback)
 {
     if (playback == Playback::Loop)
     {

@@ -56,7 +56,14 @@ struct StartingItem
     int cell;
 };
 constexpr std::array<StartingItem, 8> kStartingStock = {{
-    {2, 0}, {2, 0}, {2, 0}, {2, 0}, {2, 0}, {3, 1}, {3, 1}, {1, 2},
+    {2, 0},
+    {2, 0},
+    {2, 0},
+    {2, 0},
+    {2, 0},
+    {3, 1},
+    {3, 1},
+    {1, 2},
 }};
 
 SceneObject& AddItemTemplate(Scene& scene, int id, GameControllerCraftingScene& gc)
@@ -71,7 +78,8 @@ SceneObject& AddItemTemplate(Scene& scene, int id, GameControllerCraftingScene& 
     PointerRelay& relay = item.Add<PointerRelay>();
     relay.onPress.push_back([](SceneObject& self, const PointerEvent& e) { self.Get<ItemDrag>()->Press(e); });
     relay.onDrag.push_back([](SceneObject& self, const PointerEvent& e) { self.Get<ItemDrag>()->Drag(e); });
-    relay.onRelease.push_back([](SceneObject& self, const PointerEvent& e) { self.Get<ItemDrag>()->Release(e); });
+    relay.onRelease.push_back([](SceneObject& self, const PointerEvent& e)
+                              { self.Get<ItemDrag>()->Release(e); });
     return item;
 }
 
@@ -80,22 +88,26 @@ void MakeDropTarget(SceneObject& target, GameControllerCraftingScene& gc)
 {
     target.Add<ItemDrop>().gc = &gc;
     PointerRelay& relay = target.Add<PointerRelay>();
-    relay.onEnter.push_back([](SceneObject& self, const PointerEvent&) { self.Get<ItemDrop>()->MouseEntered(); });
-    relay.onLeave.push_back([](SceneObject& self, const PointerEvent&) { self.Get<ItemDrop>()->MouseExited(); });
+    relay.onEnter.push_back([](SceneObject& self, const PointerEvent&)
+                            { self.Get<ItemDrop>()->MouseEntered(); });
+    relay.onLeave.push_back([](SceneObject& self, const PointerEvent&)
+                            { self.Get<ItemDrop>()->MouseExited(); });
 }
 
-SceneObject& AddCell(Scene& scene, SceneObject& panel, SceneObject& labels, int index, GameControllerCraftingScene& gc)
+SceneObject& AddCell(Scene& scene, SceneObject& panel, SceneObject& labels, int index,
+                     GameControllerCraftingScene& gc)
 {
     const float x = (static_cast<float>(index % kColumns) - 2.0f) * 120.0f;
     const float y = index < kColumns ? -86.0f : 70.0f;
     // The cell's own object holds its items; its count label lies outside it
     // so that the label is not counted as an item.
-    SceneObject& cell = kit::AddImage(scene, panel, "Cell" + std::to_string(index), "inventory_cell", {x, y}, kCellSize);
+    SceneObject& cell =
+        kit::AddImage(scene, panel, "Cell" + std::to_string(index), "inventory_cell", {x, y}, kCellSize);
     cell.Get<Image>()->raycastTarget = true;
     CellData& data = cell.Add<CellData>();
     MakeDropTarget(cell, gc);
-    SceneObject& counter = kit::AddLabel(scene, labels, "Cell" + std::to_string(index) + "Count", "0", {x, y + 66.0f},
-                                         {100.0f, 30.0f}, 24.0f, kit::kGold);
+    SceneObject& counter = kit::AddLabel(scene, labels, "Cell" + std::to_string(index) + "Count", "0",
+                                         {x, y + 66.0f}, {100.0f, 30.0f}, 24.0f, kit::kGold);
     counter.Add<itemCounterScript>();
     data.cellCounter = counter.Get<Label>();
     return cell;
@@ -103,7 +115,8 @@ SceneObject& AddCell(Scene& scene, SceneObject& panel, SceneObject& labels, int 
 
 SceneObject& AddCauldron(Scene& scene, SceneObject& canvas, GameControllerCraftingScene& gc)
 {
-    SceneObject& cauldron = kit::AddImage(scene, canvas, "Cauldron", "cauldron", kCauldronCentre, {320.0f, 300.0f});
+    SceneObject& cauldron =
+        kit::AddImage(scene, canvas, "Cauldron", "cauldron", kCauldronCentre, {320.0f, 300.0f});
     cauldron.Get<Image>()->raycastTarget = true;
     cauldron.Add<CellData>();
     MakeDropTarget(cauldron, gc);
@@ -143,7 +156,8 @@ void BuildFirstLabScene(Scene& scene)
     SceneObject& cauldronObject = AddCauldron(scene, canvas, gc);
     CauldronScript& cauldron = cauldronObject.Add<CauldronScript>();
     cauldron.im = &inventory;
-    SceneObject& meter = kit::AddImage(scene, canvas, "IngredientMeter", "meter_frame", {250, 400}, {54, 270});
+    SceneObject& meter =
+        kit::AddImage(scene, canvas, "IngredientMeter", "meter_frame", {250, 400}, {54, 270});
     SceneObject& fill = kit::AddImage(scene, meter, "Fill", "meter_fill", {0, 0}, {40, 252});
     fill.Get<Image>()->fillMethod = FillMethod::Vertical;
     fill.Get<Image>()->SetFillAmount(0.0f);
@@ -152,15 +166,16 @@ void BuildFirstLabScene(Scene& scene)
     trash.SetActive(false);
     cauldron.trash = &trash;
 
-    SceneObject& boil = kit::AddPillButton(scene, canvas, "BoilButton", "button_pill_violet", "Boil", {480, 640},
-                                           {250, 92}, [&cauldron] { cauldron.Boil(); });
+    SceneObject& boil = kit::AddPillButton(scene, canvas, "BoilButton", "button_pill_violet", "Boil",
+                                           {480, 640}, {250, 92}, [&cauldron] { cauldron.Boil(); });
     boil.SetActive(false);
     cauldron.boilButton = &boil;
 
     // The inventory panel: a title, then the ten cells in two rows. The cells
     // come after their labels so that an item carried over the panel is drawn
     // above every label.
-    SceneObject& panel = kit::AddImage(scene, canvas, "InventoryPanel", "panel_small", kPanelCentre, {640, 430});
+    SceneObject& panel =
+        kit::AddImage(scene, canvas, "InventoryPanel", "panel_small", kPanelCentre, {640, 430});
     kit::AddLabel(scene, panel, "Heading", "Ingredients", {0, -176}, {420, 50}, 36, kit::kGold);
     SceneObject& labels = scene.Create("CellCounts", &panel);
     for (int i = 0; i < kCells; ++i)
@@ -170,11 +185,13 @@ void BuildFirstLabScene(Scene& scene)
     for (const StartingItem& start : kStartingStock)
     {
         inventory.inventory.push_back(start.id);
-        scene.Copy(*items.Template(start.id), *inventory.inventoryCells[static_cast<std::size_t>(start.cell)]);
+        scene.Copy(*items.Template(start.id),
+                   *inventory.inventoryCells[static_cast<std::size_t>(start.cell)]);
     }
 
     // The product panel, in the inventory panel's place while a product shows.
-    SceneObject& product = kit::AddImage(scene, canvas, "ProductPanel", "panel_small", kPanelCentre, {640, 430});
+    SceneObject& product =
+        kit::AddImage(scene, canvas, "ProductPanel", "panel_small", kPanelCentre, {640, 430});
     product.Get<Image>()->raycastTarget = true;
     kit::AddOpenAnimation(product);
     kit::AddLabel(scene, product, "Heading", "Brewed!", {0, -172}, {420, 50}, 38, kit::kGold);

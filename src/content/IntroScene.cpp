@@ -46,11 +46,12 @@ void BuildIntroScene(Scene& scene)
     SceneObject& emblem = kit::AddImage(scene, canvas, "Emblem", "title_emblem", {640, 290}, {520, 360});
     AddReveal(emblem, 0.2f, 1.4f, {0, {0, 60}, 0.55f, 0.0f}, {0, {0, 0}, 1.0f, 1.0f}, kIntroLength);
 
-    SceneObject& title = kit::AddLabel(scene, canvas, "Title", "Moonbrew", {640, 520}, {900, 140}, 112, kit::kGold);
+    SceneObject& title =
+        kit::AddLabel(scene, canvas, "Title", "Moonbrew", {640, 520}, {900, 140}, 112, kit::kGold);
     AddReveal(title, 1.1f, 1.9f, {0, {0, 20}, 0.9f, 0.0f}, {0, {0, 0}, 1.0f, 1.0f}, kIntroLength);
 
-    SceneObject& subtitle =
-        kit::AddLabel(scene, canvas, "Subtitle", "a witch's night flight", {640, 610}, {900, 60}, 36, kit::kMoonlight);
+    SceneObject& subtitle = kit::AddLabel(scene, canvas, "Subtitle", "a witch's night flight", {640, 610},
+                                          {900, 60}, 36, kit::kMoonlight);
     AddReveal(subtitle, 1.8f, 2.4f, {0, {}, 1.0f, 0.0f}, {0, {}, 1.0f, 1.0f}, kIntroLength);
 
     // The whole sequence is one timeline: its end hands over to the menu.

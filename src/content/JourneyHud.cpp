@@ -136,21 +136,22 @@ void AddTapToStart(Scene& scene, SceneObject& hud, GameController& gc)
     kit::AddLabel(scene, picture, "TapToFlyHint", "Tap again and again to stay in the air",
                   Vec2{660.0f, 302.0f} - kHandCentre, {800.0f, 50.0f}, 32.0f, kit::kMoonlight);
 
-    SceneObject& control =
-        kit::AddButton(scene, picture, "TapToStart", "", Vec2{640.0f, 360.0f} - kHandCentre,
-                       {1280.0f, 720.0f}, [&gc, &again] {
-                           gc.StartTheGame();
-                           gc.playerTransform->Get<Body>()->SetLinearDrag(kStartGlideDrag);
-                           again.SetActive(true);
-                       });
+    SceneObject& control = kit::AddButton(scene, picture, "TapToStart", "",
+                                          Vec2{640.0f, 360.0f} - kHandCentre, {1280.0f, 720.0f},
+                                          [&gc, &again]
+                                          {
+                                              gc.StartTheGame();
+                                              gc.playerTransform->Get<Body>()->SetLinearDrag(kStartGlideDrag);
+                                              again.SetActive(true);
+                                          });
     control.Get<Image>()->color = kInvisible;
 }
 
 // The pause control in the top-left corner, shown while a run is under way.
 void AddPauseButton(Scene& scene, SceneObject& hud, GameController& gc)
 {
-    SceneObject& pause =
-        kit::AddRoundButton(scene, hud, "PauseButton", "icon_pause", {64.0f, 64.0f}, 96.0f, [&gc] { gc.PauseGame(); });
+    SceneObject& pause = kit::AddRoundButton(scene, hud, "PauseButton", "icon_pause", {64.0f, 64.0f}, 96.0f,
+                                             [&gc] { gc.PauseGame(); });
     pause.SetActive(false);
     gc.pauseButton = &pause;
 }

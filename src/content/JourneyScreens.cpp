@@ -31,10 +31,10 @@ void AddCrashedScreen(Scene& scene, SceneObject& canvas, GameController& gc)
     SceneObject& banner =
         kit::AddImage(scene, content, "CrashedBanner", "crashed_banner", {0, -170}, {700, 180});
     kit::AddLabel(scene, banner, "CrashedTitle", "Crashed!", {0, -18}, {420, 80}, 60, kWhite);
-    SceneObject& distance = kit::AddLabel(scene, content, "CrashedDistance", "You flew 0 m", {0, -35},
-                                          {800, 76}, 60, kit::kGold);
-    kit::AddLabel(scene, content, "CrashedOffer", "Watch a short video to earn a rare berry?", {0, 45}, {900, 60},
-                  38, kit::kMoonlight);
+    SceneObject& distance =
+        kit::AddLabel(scene, content, "CrashedDistance", "You flew 0 m", {0, -35}, {800, 76}, 60, kit::kGold);
+    kit::AddLabel(scene, content, "CrashedOffer", "Watch a short video to earn a rare berry?", {0, 45},
+                  {900, 60}, 38, kit::kMoonlight);
     SceneObject& watch = kit::AddPillButton(scene, content, "WatchAdButton", "button_pill_gold", "Watch",
                                             {-180, 165}, {320, 100}, [&gc] { gc.WatchAd(); });
     kit::AddImage(scene, watch, "VideoIcon", "icon_video", {-112, -4}, {70, 70});
@@ -75,7 +75,8 @@ SceneObject& AddGameOverPanel(Scene& scene, SceneObject& canvas, GameController&
     kit::AddLabel(scene, panel, "RestartCaption", "Fly again", {130, 222}, {220, 44}, 32, kit::kMoonlight);
 
     // A new best: a ribbon across the panel's top edge, with a fanfare.
-    SceneObject& ribbon = kit::AddImage(scene, panel, "NewBestBanner", "crashed_banner", {0, -290}, {520, 134});
+    SceneObject& ribbon =
+        kit::AddImage(scene, panel, "NewBestBanner", "crashed_banner", {0, -290}, {520, 134});
     kit::AddLabel(scene, ribbon, "NewBestText", "New best!", {0, -14}, {380, 64}, 48, kit::kGold);
     kit::AddAttentionPulse(ribbon);
     AudioSource& fanfare = ribbon.Add<AudioSource>();

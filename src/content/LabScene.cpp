@@ -372,8 +372,8 @@ void BuildLabScene(Scene& scene)
     // The grimoire: the book of what has been found and brewed (its close
     // button joins the back controls above).
     Grimoire& book = AddGrimoire(scene, catalogue);
-    SceneObject& bookButton = kit::AddPillButton(scene, canvas, "BookButton", "button_pill_violet", "Grimoire",
-                                                 {170, 548}, {260, 92}, [&book] { book.Open(); });
+    SceneObject& bookButton = kit::AddPillButton(scene, canvas, "BookButton", "button_pill_violet",
+                                                 "Grimoire", {170, 548}, {260, 92}, [&book] { book.Open(); });
     AddNewsPulse(bookButton);
     book.bookButton = &bookButton;
 

@@ -30,8 +30,8 @@ const std::vector<std::string> kTips = {
 
 void AddBubble(Scene& scene, SceneObject& parent, int index)
 {
-    SceneObject& bubble = kit::AddImage(scene, parent, "Bubble", "loading_bubble", {560.0f + index * 40.0f, 470.0f},
-                                        {34.0f, 34.0f});
+    SceneObject& bubble = kit::AddImage(scene, parent, "Bubble", "loading_bubble",
+                                        {560.0f + index * 40.0f, 470.0f}, {34.0f, 34.0f});
     Animator& animator = bubble.Add<Animator>();
     AnimationState rise;
     rise.name = "rise";

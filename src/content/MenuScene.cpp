@@ -33,11 +33,12 @@ void AddDriftingStrip(Scene& scene, SceneObject& canvas, const char* name, const
                       {kTileWidth, height});
 }
 
-void AddMenuButton(Scene& scene, SceneObject& canvas, const char* name, const char* icon, const char* caption, float x,
-                   std::function<void()> onClick)
+void AddMenuButton(Scene& scene, SceneObject& canvas, const char* name, const char* icon, const char* caption,
+                   float x, std::function<void()> onClick)
 {
     kit::AddRoundButton(scene, canvas, name, icon, {x, 560}, 116, std::move(onClick));
-    kit::AddLabel(scene, canvas, std::string(name) + "Caption", caption, {x, 640}, {220, 44}, 30, kit::kMoonlight);
+    kit::AddLabel(scene, canvas, std::string(name) + "Caption", caption, {x, 640}, {220, 44}, 30,
+                  kit::kMoonlight);
 }
 
 } // namespace
@@ -64,11 +65,12 @@ void BuildMenuScene(Scene& scene)
     kit::AddPillButton(scene, canvas, "StartButton", "button_pill_green", "Fly!", {640, 420}, {340, 106},
                        [&menu] { menu.StartGame(); });
     AddMenuButton(scene, canvas, "LabButton", "icon_lab", "Lab", 440, [&menu] { menu.Lab(); });
-    AddMenuButton(scene, canvas, "AchievementsButton", "icon_trophy", "Trophies", 640, [&menu] { menu.Achievements(); });
+    AddMenuButton(scene, canvas, "AchievementsButton", "icon_trophy", "Trophies", 640,
+                  [&menu] { menu.Achievements(); });
     AddMenuButton(scene, canvas, "ShopButton", "icon_shop", "Shop", 840, [&menu] { menu.Shop(); });
     kit::AddRoundButton(scene, canvas, "QuitButton", "icon_quit", {70, 70}, 96, [&menu] { menu.QuitGame(); });
-    SceneObject& info =
-        kit::AddRoundButton(scene, canvas, "InfoButton", "icon_info", {1090, 70}, 96, [&menu] { menu.ShowInformation(); });
+    SceneObject& info = kit::AddRoundButton(scene, canvas, "InfoButton", "icon_info", {1090, 70}, 96,
+                                            [&menu] { menu.ShowInformation(); });
     kit::AddAttentionPulse(info);
     kit::AddRoundButton(scene, canvas, "SettingsButton", "icon_settings", {1210, 70}, 96,
                         [&menu] { menu.ShowSettings(); });
@@ -90,21 +92,24 @@ void BuildMenuScene(Scene& scene)
     menu.information = &infoPanel;
 
     SceneObject& settingsShade = kit::AddShade(scene, panels, "SettingsScreen", kit::kDim);
-    SceneObject& settingsPanel = kit::AddImage(scene, panels, "Settings", "panel_small", {640, 360}, {560, 360});
+    SceneObject& settingsPanel =
+        kit::AddImage(scene, panels, "Settings", "panel_small", {640, 360}, {560, 360});
     settingsPanel.Get<Image>()->raycastTarget = true;
     kit::AddOpenAnimation(settingsPanel);
     kit::AddLabel(scene, settingsPanel, "Heading", "Settings", {0, -125}, {400, 64}, 48, kit::kGold);
     kit::AddLabel(scene, settingsPanel, "MusicLabel", "Music", {-90, -20}, {260, 60}, 36, kit::kMoonlight,
                   TextAlign::Left);
-    SceneObject& musicToggle = kit::AddToggle(scene, settingsPanel, "GameMusicToggle", {150, -20}, [&menu, &music](bool on) {
-        menu.ToggleGameMusic(on);
-        // The switch also starts or stops the menu's music.
-        music.SetActive(on);
-    });
+    SceneObject& musicToggle = kit::AddToggle(scene, settingsPanel, "GameMusicToggle", {150, -20},
+                                              [&menu, &music](bool on)
+                                              {
+                                                  menu.ToggleGameMusic(on);
+                                                  // The switch also starts or stops the menu's music.
+                                                  music.SetActive(on);
+                                              });
     kit::AddLabel(scene, settingsPanel, "HintsLabel", "Lab hints", {-90, 90}, {260, 60}, 36, kit::kMoonlight,
                   TextAlign::Left);
-    SceneObject& hintsToggle =
-        kit::AddToggle(scene, settingsPanel, "GameHintsToggle", {150, 90}, [&menu](bool on) { menu.ToggleGameHints(on); });
+    SceneObject& hintsToggle = kit::AddToggle(scene, settingsPanel, "GameHintsToggle", {150, 90},
+                                              [&menu](bool on) { menu.ToggleGameHints(on); });
     kit::AddRoundButton(scene, settingsPanel, "CloseSettingsButton", "icon_close", {240, -140}, 92,
                         [&menu] { menu.CloseSettings(); });
     menu.Settingscreen = &settingsShade;

@@ -50,16 +50,16 @@ struct BerryEffect
 };
 
 constexpr std::array<BerryEffect, 10> kBerryEffects = {{
-    {0.0f, 0.0f, "", ""},              // no berry 0
-    {0.05f, 0.1f, "+5", "+5 x2"},      // common
-    {0.1f, 0.2f, "+10", "+10 x2"},     // common
-    {0.15f, 0.3f, "+15", "+15 x2"},    // common
-    {1.0f, 1.0f, "+50", "+50 x2"},     // rare: fills the bar
-    {1.0f, 1.0f, "+50", "+50 x2"},     // rare: fills the bar
-    {0.2f, 0.4f, "+20", "+20 x2"},     // common
-    {-0.25f, -0.25f, "-25", "-25"},    // harmful
-    {-0.45f, -0.45f, "-45", "-45"},    // harmful
-    {-0.35f, -0.35f, "-35", "-35"},    // harmful
+    {0.0f, 0.0f, "", ""},           // no berry 0
+    {0.05f, 0.1f, "+5", "+5 x2"},   // common
+    {0.1f, 0.2f, "+10", "+10 x2"},  // common
+    {0.15f, 0.3f, "+15", "+15 x2"}, // common
+    {1.0f, 1.0f, "+50", "+50 x2"},  // rare: fills the bar
+    {1.0f, 1.0f, "+50", "+50 x2"},  // rare: fills the bar
+    {0.2f, 0.4f, "+20", "+20 x2"},  // common
+    {-0.25f, -0.25f, "-25", "-25"}, // harmful
+    {-0.45f, -0.45f, "-45", "-45"}, // harmful
+    {-0.35f, -0.35f, "-35", "-35"}, // harmful
 }};
 
 std::string WholeNumber(float value)
@@ -502,7 +502,8 @@ void GameController::SetUpHolders()
         const std::string_view key = keys::kHolder[n];
         const int v = Prefs().GetInt(key, 0);
         if (items::IsPotionKind(v))
-            buttons[n]->Object().Get<Image>()->sprite = *pictures[static_cast<size_t>(v - items::kFirstPotion)];
+            buttons[n]->Object().Get<Image>()->sprite =
+                *pictures[static_cast<size_t>(v - items::kFirstPotion)];
         else if (v == 0)
         {
             buttons[n]->interactable = false;
@@ -559,7 +560,8 @@ void GameController::ShowRewardedAd()
     {
         ShowOptions options;
         // The video may close after the scene has gone; then nobody is told.
-        options.resultCallback = [this, alive = AliveToken()](ShowResult result) {
+        options.resultCallback = [this, alive = AliveToken()](ShowResult result)
+        {
             if (!alive.expired())
                 HandleShowResult(result);
         };

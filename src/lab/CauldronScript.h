@@ -29,7 +29,7 @@ public:
     SceneObject* outputScreen = nullptr; // the product panel
     Image* outputProduct = nullptr;      // shows the product
     SceneObject* boilButton = nullptr;
-    bool boiled = false; // from a boil until the product is taken or thrown
+    bool boiled = false;              // from a boil until the product is taken or thrown
     SceneObject* inventory = nullptr; // the inventory panel, hidden while the product shows
     int productID = 0;
 

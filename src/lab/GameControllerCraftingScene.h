@@ -13,8 +13,8 @@ public:
     const char* TypeName() const override { return "GameControllerCraftingScene"; }
     void VisitFields(FieldVisitor& v) override;
 
-    bool droppable = false;                 // a dragged item is over a target that takes it
-    bool isItemDragging = false;            // between an item's press and its release
+    bool droppable = false;                   // a dragged item is over a target that takes it
+    bool isItemDragging = false;              // between an item's press and its release
     SceneObject* currentParentCell = nullptr; // the cell the dragged item came from
     SceneObject* newParentCell = nullptr;     // the drop target under the pointer, if any
 

@@ -23,7 +23,8 @@ void InventoryManager::VisitFields(FieldVisitor& v)
 
 SceneObject* InventoryManager::CellFor(int id) const
 {
-    const auto holds = [](SceneObject* cell, int kind) {
+    const auto holds = [](SceneObject* cell, int kind)
+    {
         const CellData* data = cell ? cell->Get<CellData>() : nullptr;
         return data && data->cellId == kind;
     };

@@ -18,7 +18,7 @@ public:
     const char* TypeName() const override { return "InventoryManager"; }
     void VisitFields(FieldVisitor& v) override;
 
-    std::vector<int> inventory;             // supplied by the scene
+    std::vector<int> inventory;               // supplied by the scene
     std::vector<SceneObject*> inventoryCells; // cells 0 to 9
     ItemManager* im = nullptr;
     GameControllerCraftingScene* gc = nullptr;

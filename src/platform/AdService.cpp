@@ -355,8 +355,9 @@ void AdService::BuildOverlay(Scene& scene)
     badge.color = kBadgeColor;
     AddText(scene, badge.Object(), "Caption", "Ad", {0.0f, 0.0f}, kBadgeSize, 26.0f).color = kBadgeText;
 
-    SceneObject& close = ui::AddRoundButton(scene, root, "AdCloseButton", art.closeButton.name, art.closeIcon.name,
-                                            kCloseCentre, kCloseDiameter, [this] { CloseByPlayer(); });
+    SceneObject& close =
+        ui::AddRoundButton(scene, root, "AdCloseButton", art.closeButton.name, art.closeIcon.name,
+                           kCloseCentre, kCloseDiameter, [this] { CloseByPlayer(); });
     overlay.closeButton = close.Get<Button>();
 }
 
@@ -392,10 +393,12 @@ void AdService::BuildFailureMessage(Scene& scene)
 {
     SceneObject& root = *overlay.root;
     root.FindInChildren("AdBackdrop")->Get<Image>()->color = kNightSky;
-    Image& panel = AddPicture(scene, root, "AdFailurePanel", art.failurePanel.name, kScreenCentre, kFailurePanelSize);
-    AddPicture(scene, panel.Object(), "AdFailureIcon", art.failureIcon.name, {0.0f, -105.0f}, {110.0f, 110.0f});
-    AddText(scene, panel.Object(), "AdFailureTitle", kFailureTitle, {0.0f, -5.0f}, {700.0f, 70.0f}, 52.0f).color =
-        kBadgeText;
+    Image& panel =
+        AddPicture(scene, root, "AdFailurePanel", art.failurePanel.name, kScreenCentre, kFailurePanelSize);
+    AddPicture(scene, panel.Object(), "AdFailureIcon", art.failureIcon.name, {0.0f, -105.0f},
+               {110.0f, 110.0f});
+    AddText(scene, panel.Object(), "AdFailureTitle", kFailureTitle, {0.0f, -5.0f}, {700.0f, 70.0f}, 52.0f)
+        .color = kBadgeText;
     AddText(scene, panel.Object(), "AdMessage", kFailureText, {0.0f, 90.0f}, {640.0f, 100.0f}, 34.0f).color =
         kPale;
 }

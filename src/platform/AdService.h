@@ -54,10 +54,10 @@ struct AdOverlayArt
     Sprite countdownRing;
     Sprite closeButton;
     Sprite closeIcon;
-    Sprite rewardPlate;   // under "Reward earned!", so it reads over any video
-    Sprite failurePanel;  // the panel of a video that could not be played
-    Sprite failureIcon;   // on that panel
-    std::string music; // a clip of the audio library
+    Sprite rewardPlate;  // under "Reward earned!", so it reads over any video
+    Sprite failurePanel; // the panel of a video that could not be played
+    Sprite failureIcon;  // on that panel
+    std::string music;   // a clip of the audio library
 };
 
 // Where the record lives in the data directory: ads/record.json.

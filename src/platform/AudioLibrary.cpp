@@ -34,7 +34,8 @@ const ClipData& AudioLibrary::Samples(std::string_view name)
         return empty;
     }
     Entry& entry = found->second;
-    std::call_once(*entry.made, [&entry] { entry.samples = entry.synthesise ? entry.synthesise() : ClipData{}; });
+    std::call_once(*entry.made,
+                   [&entry] { entry.samples = entry.synthesise ? entry.synthesise() : ClipData{}; });
     return *entry.samples;
 }
 
@@ -48,10 +49,12 @@ void AudioLibrary::PrepareInBackground()
 {
     if (preparer.joinable())
         return;
-    preparer = std::thread([this] {
-        for (auto& [name, entry] : entries)
-            Samples(name);
-    });
+    preparer = std::thread(
+        [this]
+        {
+            for (auto& [name, entry] : entries)
+                Samples(name);
+        });
 }
 
 std::vector<std::string> AudioLibrary::Names() const

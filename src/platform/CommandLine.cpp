@@ -37,7 +37,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     for (size_t i = 0; i < args.size(); ++i)
     {
         const std::string& a = args[i];
-        auto value = [&](std::string& out) {
+        auto value = [&](std::string& out)
+        {
             if (i + 1 >= args.size())
             {
                 error = a + " needs a value";

@@ -57,8 +57,8 @@ void Visit(FieldVisitor& visitor, const char* name, T& value)
 }
 
 template <class T>
-void Visit(FieldVisitor& visitor, const char* name, std::vector<T*>& values)
-    requires std::is_base_of_v<Component, T>
+void Visit(FieldVisitor& visitor, const char* name,
+           std::vector<T*>& values) requires std::is_base_of_v<Component, T>
 {
     std::vector<Component*> base(values.begin(), values.end());
     visitor.Field(name, base);

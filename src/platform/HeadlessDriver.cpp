@@ -173,7 +173,8 @@ void HeadlessDriver::Press(const std::string& name)
     const Vec2 p = ScreenPointOf(*scene, *target);
     SceneObject* hit = scene->HitTest({p.x, p.y});
     if (!hit || !hit->IsDescendantOf(*target))
-        Note("press " + name + ": covered by " + (hit ? "'" + hit->name + "'" : std::string("nothing that takes a press")) +
+        Note("press " + name + ": covered by " +
+             (hit ? "'" + hit->name + "'" : std::string("nothing that takes a press")) +
              "; the control does not react");
     else if (const Button* b = target->Get<Button>(); b && !b->CanReact())
         Note("press " + name + ": the button is not interactable; nothing happens");
@@ -189,7 +190,8 @@ void HeadlessDriver::Load(int index)
     for (long long i = 0; i < kLoadFrameLimit; ++i)
     {
         const Scene* scene = runtime.ActiveScene();
-        if (scene && scene->BuildIndex() == index && runtime.SceneFrames() >= 1 && runtime.Loader().ActiveSceneIndex() == index)
+        if (scene && scene->BuildIndex() == index && runtime.SceneFrames() >= 1 &&
+            runtime.Loader().ActiveSceneIndex() == index)
             return;
         RunFrames(1);
     }
@@ -299,7 +301,9 @@ void HeadlessDriver::Execute(const std::string& command, std::istringstream& arg
         float x, y;
         if (!PointAt(args, x, y))
             throw Failure{"expected: " + command + " X Y or " + command + " NAME"};
-        Pointer(static_cast<int>(command == "down" ? InputEvent::Kind::PointerDown : InputEvent::Kind::PointerMove), x, y);
+        Pointer(static_cast<int>(command == "down" ? InputEvent::Kind::PointerDown
+                                                   : InputEvent::Kind::PointerMove),
+                x, y);
     }
     else if (command == "up")
     {

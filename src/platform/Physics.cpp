@@ -59,10 +59,7 @@ struct PhysicsWorld::Impl : public b2ContactListener
     bool meetingsDirty = true;
     unsigned long long meetingsVersion = 0;
 
-    Impl()
-    {
-        world.SetContactListener(this);
-    }
+    Impl() { world.SetContactListener(this); }
 
     void BeginContact(b2Contact* contact) override { Queue(contact, true); }
     void EndContact(b2Contact* contact) override { Queue(contact, false); }
@@ -177,7 +174,8 @@ struct PhysicsWorld::Impl : public b2ContactListener
     // whenever colliders come or go or the hierarchy changes.
     void FindMeetings()
     {
-        const unsigned long long version = colliders.empty() ? 0 : colliders.front()->GetScene().HierarchyVersion();
+        const unsigned long long version =
+            colliders.empty() ? 0 : colliders.front()->GetScene().HierarchyVersion();
         if (!meetingsDirty && version == meetingsVersion)
             return;
         meetingsDirty = false;
@@ -316,7 +314,6 @@ struct PhysicsWorld::Impl : public b2ContactListener
         data.I = 1.0f;
         body->SetMassData(&data);
     }
-
 };
 
 PhysicsWorld::PhysicsWorld() : impl(std::make_unique<Impl>()) {}

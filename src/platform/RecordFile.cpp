@@ -70,8 +70,8 @@ json ParseJson(const std::string& text)
         // nlohmann's messages start with "[json.exception.parse_error.101] "; the rest is the useful part.
         const std::string message = failure.what();
         const std::size_t tagEnd = message.find("] ");
-        throw RecordDamage{"not valid JSON (" + (tagEnd == std::string::npos ? message : message.substr(tagEnd + 2)) +
-                           ")"};
+        throw RecordDamage{"not valid JSON (" +
+                           (tagEnd == std::string::npos ? message : message.substr(tagEnd + 2)) + ")"};
     }
 }
 

@@ -215,10 +215,11 @@ void Renderer::DrawWorld(const Scene& scene, const Camera& camera)
         if (const Image* image = object->Get<Image>(); image && image->Enabled())
         {
             const Vec2 size{image->size.x * scale.x, image->size.y * scale.y};
-            const Quad quad{centre,
-                            {std::abs(size.x) * p.scale * pixelsPerUnit, std::abs(size.y) * p.scale * pixelsPerUnit},
-                            size.x < 0,
-                            size.y < 0};
+            const Quad quad{
+                centre,
+                {std::abs(size.x) * p.scale * pixelsPerUnit, std::abs(size.y) * p.scale * pixelsPerUnit},
+                size.x < 0,
+                size.y < 0};
             DrawImage(*object, *image, quad, p.scale, p.alpha);
         }
         // A label in the world (a berry's pop-up text) stands at its object's

@@ -55,34 +55,40 @@ void RoutineScheduler::Run()
             continue;
         h.resume();
     }
-    std::erase_if(routines, [](Entry& e) {
-        if (e.handle && !e.handle.done())
-            return false;
-        if (e.handle)
-            e.handle.destroy();
-        return true;
-    });
+    std::erase_if(routines,
+                  [](Entry& e)
+                  {
+                      if (e.handle && !e.handle.done())
+                          return false;
+                      if (e.handle)
+                          e.handle.destroy();
+                      return true;
+                  });
 
     std::vector<Call> due;
-    std::erase_if(calls, [&](Call& c) {
-        if (Frame() <= c.setInFrame || Now() < c.due)
-            return false;
-        due.push_back(std::move(c));
-        return true;
-    });
+    std::erase_if(calls,
+                  [&](Call& c)
+                  {
+                      if (Frame() <= c.setInFrame || Now() < c.due)
+                          return false;
+                      due.push_back(std::move(c));
+                      return true;
+                  });
     for (Call& c : due)
         c.call();
 }
 
 void RoutineScheduler::Forget(const Behaviour& owner)
 {
-    std::erase_if(routines, [&](Entry& e) {
-        if (e.owner != &owner)
-            return false;
-        if (e.handle)
-            e.handle.destroy();
-        return true;
-    });
+    std::erase_if(routines,
+                  [&](Entry& e)
+                  {
+                      if (e.owner != &owner)
+                          return false;
+                      if (e.handle)
+                          e.handle.destroy();
+                      return true;
+                  });
     std::erase_if(calls, [&](const Call& c) { return c.owner == &owner; });
 }
 

@@ -26,7 +26,8 @@ class Scene;
 class Runtime
 {
 public:
-    Runtime(Log& log, PreferenceStore& prefs, AudioLibrary& audio, AudioDevice& audioDevice, std::uint64_t seed);
+    Runtime(Log& log, PreferenceStore& prefs, AudioLibrary& audio, AudioDevice& audioDevice,
+            std::uint64_t seed);
     ~Runtime();
 
     Services& Platform() { return services; }

@@ -225,11 +225,13 @@ const std::vector<SceneObject*>& Scene::WorldDrawOrder() const
     if (same)
         return worldOrder;
     std::vector<DrawnItem> items = worldItems;
-    std::stable_sort(items.begin(), items.end(), [](const DrawnItem& a, const DrawnItem& b) {
-        if (a.z != b.z)
-            return a.z > b.z;
-        return a.order < b.order;
-    });
+    std::stable_sort(items.begin(), items.end(),
+                     [](const DrawnItem& a, const DrawnItem& b)
+                     {
+                         if (a.z != b.z)
+                             return a.z > b.z;
+                         return a.order < b.order;
+                     });
     worldOrder.clear();
     for (const DrawnItem& i : items)
         worldOrder.push_back(i.object);
@@ -260,7 +262,8 @@ SceneObject* Scene::HitTest(Vec2 screen, const SceneObject* ignore) const
     }
     if (!mainCamera)
         return nullptr;
-    const Vec3 point = mainCamera->ScreenToWorld({screen.x, screen.y, -mainCamera->Object().WorldPosition().z});
+    const Vec3 point =
+        mainCamera->ScreenToWorld({screen.x, screen.y, -mainCamera->Object().WorldPosition().z});
     SceneObject* best = nullptr;
     for (Collider* c : physics.CollidersAt(point.XY()))
     {
@@ -355,7 +358,8 @@ void Scene::PhysicsStep()
 
 void Scene::DispatchTriggers()
 {
-    auto deliver = [](Collider& self, Collider& other, bool began) {
+    auto deliver = [](Collider& self, Collider& other, bool began)
+    {
         if (!self.IsLive() || (began && !other.IsLive()))
             return;
         std::vector<SceneObject*> receivers{&self.Object()};
@@ -451,7 +455,8 @@ void Scene::FlushDestroyed()
         std::erase_if(backControls, [&](SceneObject* o) { return gone.count(o) > 0; });
         if (mainCamera && gone.count(&mainCamera->Object()))
             mainCamera = nullptr;
-        std::erase_if(objects, [&](const std::unique_ptr<SceneObject>& o) { return gone.count(o.get()) > 0; });
+        std::erase_if(objects,
+                      [&](const std::unique_ptr<SceneObject>& o) { return gone.count(o.get()) > 0; });
     }
 }
 

@@ -117,7 +117,8 @@ public:
 private:
     SceneObject& Make(std::string name, SceneObject* parent, bool isTemplate);
     SceneObject& MakeCopy(const SceneObject& original, SceneObject* parent, const Vec3* worldPosition);
-    SceneObject& CopyTree(const SceneObject& original, SceneObject* parent, std::vector<std::pair<const SceneObject*, SceneObject*>>& map);
+    SceneObject& CopyTree(const SceneObject& original, SceneObject* parent,
+                          std::vector<std::pair<const SceneObject*, SceneObject*>>& map);
     void RunStarts();
     void PhysicsStep();
     void DispatchTriggers();

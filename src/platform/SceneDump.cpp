@@ -44,7 +44,10 @@ public:
     void Field(const char* n, Sprite& v) override { fields[n] = v.name; }
     void Field(const char* n, AudioClip& v) override { fields[n] = v.name; }
     void Field(const char* n, SceneObject*& v) override { fields[n] = NameOf(v); }
-    void Field(const char* n, Component*& v) override { fields[n] = v ? NameOf(&v->Object()) : Json(nullptr); }
+    void Field(const char* n, Component*& v) override
+    {
+        fields[n] = v ? NameOf(&v->Object()) : Json(nullptr);
+    }
     void Field(const char* n, std::vector<int>& v) override { fields[n] = v; }
     void Field(const char* n, std::vector<std::string>& v) override { fields[n] = v; }
     void Field(const char* n, std::vector<Sprite>& v) override
@@ -91,7 +94,9 @@ Json DumpObject(const SceneObject& o)
     for (const auto& c : o.Components())
     {
         if (const auto* image = dynamic_cast<const Image*>(c.get()))
-            j["image"] = {{"sprite", image->sprite.name}, {"color", ToJson(image->color)}, {"fill", image->FillAmount()}};
+            j["image"] = {{"sprite", image->sprite.name},
+                          {"color", ToJson(image->color)},
+                          {"fill", image->FillAmount()}};
         else if (const auto* label = dynamic_cast<const Label*>(c.get()))
             j["label"] = {{"text", label->text}, {"color", ToJson(label->color)}};
         else if (const auto* button = dynamic_cast<const Button*>(c.get()))

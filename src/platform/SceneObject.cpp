@@ -7,7 +7,9 @@
 namespace moonbrew
 {
 
-SceneObject::SceneObject(Scene& s, std::string n, bool tmpl) : name(std::move(n)), scene(&s), isTemplate(tmpl) {}
+SceneObject::SceneObject(Scene& s, std::string n, bool tmpl) : name(std::move(n)), scene(&s), isTemplate(tmpl)
+{
+}
 
 SceneObject::~SceneObject() = default;
 
@@ -82,7 +84,8 @@ void SceneObject::SetParent(SceneObject* newParent, bool keepWorldPosition)
     {
         SetWorldPosition(world);
         const Vec3 ps = parent ? parent->WorldScale() : Vec3{1, 1, 1};
-        localScale = {ps.x != 0 ? worldScale.x / ps.x : worldScale.x, ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
+        localScale = {ps.x != 0 ? worldScale.x / ps.x : worldScale.x,
+                      ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
                       ps.z != 0 ? worldScale.z / ps.z : worldScale.z};
     }
     RefreshActiveInTree();

@@ -437,7 +437,8 @@ void SpriteCache::SetDiskCache(std::filesystem::path folder)
             early.push_back(file);
     aheadCount = early.size();
     std::stable_partition(listed.begin(), listed.end(),
-                          [&](const std::string& f) { return std::find(early.begin(), early.end(), f) != early.end(); });
+                          [&](const std::string& f)
+                          { return std::find(early.begin(), early.end(), f) != early.end(); });
 }
 
 void SpriteCache::MakeOneAhead()

@@ -129,7 +129,8 @@ void CheckComponent(const SceneObject& object, Component& component, const Compo
     ReferenceFinder finder(extent);
     component.VisitFields(finder);
     for (const auto& f : finder.found)
-        out.push_back(where + " field '" + f.field + "' refers to template object '" + PathOf(*f.owner) + "'");
+        out.push_back(where + " field '" + f.field + "' refers to template object '" + PathOf(*f.owner) +
+                      "'");
 
     // A behaviour's field left out of VisitFields was copied word for word and
     // kept the template's address: look for it among the behaviour's own
@@ -148,7 +149,8 @@ void CheckComponent(const SceneObject& object, Component& component, const Compo
     for (size_t at = 0; at + sizeof(Address) <= bytes.size(); at += alignof(Address))
     {
         const Address address = AddressOf(bytes.data() + at);
-        const bool inText = std::any_of(finder.texts.begin(), finder.texts.end(), [&](const auto& t)
+        const bool inText = std::any_of(finder.texts.begin(), finder.texts.end(),
+                                        [&](const auto& t)
                                         { return address + sizeof(Address) > t.begin && address < t.end; });
         if (inText)
             continue;

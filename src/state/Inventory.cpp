@@ -49,7 +49,8 @@ std::string EncodeInventory(const std::vector<int>& itemIds)
 
 std::string SavedInventoryWith(const PreferenceStore& prefs, std::string_view codes)
 {
-    std::string text = prefs.HasKey(keys::kSavedInventory) ? prefs.GetString(keys::kSavedInventory) : std::string();
+    std::string text =
+        prefs.HasKey(keys::kSavedInventory) ? prefs.GetString(keys::kSavedInventory) : std::string();
     text += codes;
     return text;
 }

@@ -14,16 +14,18 @@ inline constexpr std::string_view kTotalDistance = "totalDistance";       // int
 inline constexpr std::string_view kTotalPlays = "totalPlays";             // int: runs started
 inline constexpr std::string_view kBestScore = "bestScore";               // float: best run, in metres
 inline constexpr std::string_view kTotalDrinks = "totalDrinks";           // int: potions drunk
-inline constexpr std::string_view kTotalAdsWatched = "totalAdsWatched";   // int: rewarded ads watched to the end
+inline constexpr std::string_view kTotalAdsWatched =
+    "totalAdsWatched"; // int: rewarded ads watched to the end
 inline constexpr std::array<std::string_view, 3> kHolder = {"handholder1", "handholder2", "handholder3"};
-inline constexpr std::array<std::string_view, 3> kHolderDuration = {"handholder1duration", "handholder2duration",
-                                                                    "handholder3duration"};
-inline constexpr std::string_view kPotionString = "potionString";           // string: five "0"/"1" discovery flags
-inline constexpr std::string_view kPotionsMadeString = "potionsMadeString"; // string: written "00000" by the lab
-inline constexpr std::string_view kGameHints = "gameHints";                 // int: 1 show the lab's hints, 0 not
-inline constexpr std::string_view kGameMusic = "gameMusic";                 // int: the menu's music toggle
-inline constexpr std::string_view kInfoRead = "infoRead";                   // int: 1 once the information was opened
-inline constexpr std::string_view kIsResetDone = "isResetDone6";            // int: 1 after the one-time wipe
+inline constexpr std::array<std::string_view, 3> kHolderDuration = {
+    "handholder1duration", "handholder2duration", "handholder3duration"};
+inline constexpr std::string_view kPotionString = "potionString"; // string: five "0"/"1" discovery flags
+inline constexpr std::string_view kPotionsMadeString =
+    "potionsMadeString";                                         // string: written "00000" by the lab
+inline constexpr std::string_view kGameHints = "gameHints";      // int: 1 show the lab's hints, 0 not
+inline constexpr std::string_view kGameMusic = "gameMusic";      // int: the menu's music toggle
+inline constexpr std::string_view kInfoRead = "infoRead";        // int: 1 once the information was opened
+inline constexpr std::string_view kIsResetDone = "isResetDone6"; // int: 1 after the one-time wipe
 // string: the store's transaction ids of the purchases already delivered, separated by spaces, so that a
 // purchase the store reports again (the game ended before it could answer) is not delivered twice.
 inline constexpr std::string_view kDeliveredPurchases = "deliveredPurchases";
