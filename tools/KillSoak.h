@@ -168,7 +168,9 @@ public:
         // rare berry in one frame, and closing the reward box the totals.
         std::ofstream out(script);
         out << "dump-prefs\n";
-        for (int run = 0; run < 200; ++run)
+        // Far more runs than a round lasts, so that even an idle, fast
+        // machine is still playing when the kill comes.
+        for (int run = 0; run < 2000; ++run)
             out << "load 2\nseconds 0.3\ntap\nseconds 3.5\npress WatchAdButton\nseconds 5.2\n"
                    "press AdCloseButton\nframes 2\npress CloseRewardButton\nframes 2\n";
         out << "quit\n";
