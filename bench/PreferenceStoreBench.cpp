@@ -84,8 +84,9 @@ void WriteEndOfRun(PreferenceStore& store, std::int32_t run)
     store.SetInt("totalPlays", run);
 }
 
-// What the frame itself pays for the end of a run: the writes and handing them to the writer thread.
-void EndOfRunOnTheFramesPath(benchmark::State& state)
+// The end of a run written over and over, each time handed over by `handOver`.
+template <void (PreferenceStore::*handOver)()>
+void EndOfRun(benchmark::State& state)
 {
     BenchFolder folder;
     Log log;
@@ -95,24 +96,21 @@ void EndOfRunOnTheFramesPath(benchmark::State& state)
     for (auto _ : state)
     {
         WriteEndOfRun(*store, ++run);
-        store->Commit();
+        ((*store).*handOver)();
     }
+}
+
+// What the frame itself pays for the end of a run: the writes and handing them to the writer thread.
+void EndOfRunOnTheFramesPath(benchmark::State& state)
+{
+    EndOfRun<&PreferenceStore::Commit>(state);
 }
 BENCHMARK(EndOfRunOnTheFramesPath)->Unit(benchmark::kMicrosecond);
 
 // The end of a run until it is on the disk: one transaction, committed and synced.
 void EndOfRunDurable(benchmark::State& state)
 {
-    BenchFolder folder;
-    Log log;
-    log.SetEchoToStderr(false);
-    const auto store = PreferenceStore::Open(folder.Store(), log);
-    std::int32_t run = 0;
-    for (auto _ : state)
-    {
-        WriteEndOfRun(*store, ++run);
-        store->Flush();
-    }
+    EndOfRun<&PreferenceStore::Flush>(state);
 }
 BENCHMARK(EndOfRunDurable)->Unit(benchmark::kMicrosecond);
 

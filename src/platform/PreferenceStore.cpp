@@ -303,12 +303,6 @@ void MakeReadyForWrites(sqlite3* db, bool needsSchema)
     }
 }
 
-bool IsTaken(const fs::path& path)
-{
-    std::error_code error;
-    return fs::exists(fs::symlink_status(path, error));
-}
-
 // SQLite's companion files travel with the file they belong to: a journal left beside a fresh store would be
 // replayed into it.
 constexpr const char* kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};

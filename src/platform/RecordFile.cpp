@@ -33,12 +33,6 @@ std::string UtcStamp()
     return std::string(text, length);
 }
 
-bool IsTaken(const fs::path& path)
-{
-    std::error_code error;
-    return fs::exists(fs::symlink_status(path, error));
-}
-
 // A rename is durable only once the folder that holds the name is flushed too.
 void SyncFolder(const fs::path& folder)
 {
@@ -76,6 +70,12 @@ json ParseJson(const std::string& text)
 }
 
 } // namespace
+
+bool IsTaken(const fs::path& path)
+{
+    std::error_code error;
+    return fs::exists(fs::symlink_status(path, error));
+}
 
 fs::path UnusedDamagedName(const fs::path& file)
 {

@@ -59,6 +59,9 @@ private:
     bool lastWriteFailed = false;
 };
 
+// Whether anything, even a dangling link, stands at `path`.
+bool IsTaken(const std::filesystem::path& path);
+
 // An unused name beside `file` for a damaged copy: "<file>.damaged-<UTC stamp>",
 // with "-2", "-3" ... added when that is taken.
 std::filesystem::path UnusedDamagedName(const std::filesystem::path& file);
