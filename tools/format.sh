@@ -22,6 +22,11 @@ if ! $check; then
     exit 0
 fi
 
+# One clang-format for the whole tree answers whether all is formatted; only
+# when something is not are the files looked at one by one, for the counts.
+if clang-format --style=file --dry-run -Werror "${files[@]}" > /dev/null 2>&1; then
+    exit 0
+fi
 unformatted=0
 lines=0
 for file in "${files[@]}"; do
