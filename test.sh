@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds Moonbrew and runs every test twice: in the normal build (build/),
 # and under AddressSanitizer and UndefinedBehaviorSanitizer (build-sanitize/);
-# then builds the game in Release as a user would, installs it into a staging
-# folder and plays the installed program (tools/check-install.sh).
+# then installs the game of build/ into a staging folder and plays the
+# installed program (tools/check-install.sh).
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/dependencies.sh
@@ -32,4 +32,4 @@ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DMOONBREW_SANITIZE=ON -DM
 cmake --build build-sanitize -j"$jobs"
 run_tests build-sanitize
 
-MOONBREW_JOBS=$jobs tools/check-install.sh
+tools/check-install.sh build

@@ -4,6 +4,8 @@
 // the whole stock string) and to run and draw one frame. The counter
 // "x_empty" is the stocked lab's time over the empty lab's.
 
+#include "WallSeconds.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -29,6 +31,8 @@ namespace moonbrew
 namespace
 {
 
+using bench::SecondsOf;
+
 constexpr int kLargeStock = 100000;
 constexpr int kNowhere = 99; // a scene with nothing in it
 
@@ -38,13 +42,6 @@ std::string Stock(int characters)
     for (int i = 0; i < characters; ++i)
         stock += static_cast<char>('1' + i % 6);
     return stock;
-}
-
-double SecondsOf(const std::function<void()>& work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 class Lab

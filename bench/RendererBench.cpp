@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include "WallSeconds.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -26,6 +28,8 @@ namespace moonbrew
 {
 namespace
 {
+
+using bench::SecondsOf;
 
 const char* const kArt[] = {"berry_1",   "berry_2",     "berry_3",   "berry_6",   "berry_7",
                             "tree_pine", "potion_blue", "sparkle_1", "icon_play", "holder_slot"};
@@ -114,13 +118,6 @@ struct Fixture
     std::unique_ptr<OffscreenCanvas> canvas;
     std::vector<Blit> blits;
 };
-
-double SecondsOf(const std::function<void()>& work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 void RendererFrameAgainstBareBlits(benchmark::State& state)
 {

@@ -105,4 +105,12 @@ inline ::testing::AssertionResult Near(Vec3 actual, Vec3 expected, float toleran
            << expected.y << ", " << expected.z << ")";
 }
 
+// Sets a flag when the coroutine frame goes, which is how a routine that is
+// ended from outside shows it has really gone.
+struct EndMark
+{
+    bool* ended;
+    ~EndMark() { *ended = true; }
+};
+
 } // namespace moonbrew::test

@@ -17,6 +17,7 @@ namespace moonbrew
 namespace
 {
 
+using test::EndMark;
 using test::Journal;
 using test::Probe;
 using test::TestRuntime;
@@ -37,14 +38,6 @@ Routine NoteFramesAround(const Clock* clock, Frames* frames, std::vector<float> 
 }
 
 constexpr float kOneFrame = -1.0f; // in a list of waits: WaitFrame instead of seconds
-
-// Sets a flag when the coroutine frame goes, which is how a routine that is
-// ended from outside shows it has really gone.
-struct EndMark
-{
-    bool* ended;
-    ~EndMark() { *ended = true; }
-};
 
 Routine TickForever(int* ticks, bool* ended)
 {

@@ -18,6 +18,7 @@ namespace moonbrew
 namespace
 {
 
+using test::EndMark;
 using test::Journal;
 using test::Probe;
 using test::TestRuntime;
@@ -31,12 +32,6 @@ Routine LoadAndWait(SceneLoader* loader, const Clock* clock, int index, long lon
         co_await WaitFrame{};
     *doneInFrame = clock->FrameCount();
 }
-
-struct EndMark
-{
-    bool* ended;
-    ~EndMark() { *ended = true; }
-};
 
 Routine WaitThenNote(float seconds, bool* resumed, bool* ended)
 {

@@ -19,7 +19,7 @@ namespace
 
 using test::TestRuntime;
 
-std::string Lines(const std::vector<std::string>& lines)
+std::string Joined(const std::vector<std::string>& lines)
 {
     std::string all;
     for (const std::string& line : lines)
@@ -78,7 +78,7 @@ TEST_F(TemplateCheckTest, ListedReferencesFollowTheCopyAndOutsideOnesStay)
     Scene scene(rt.runtime->Platform(), 0);
     BuildLantern(scene);
 
-    EXPECT_EQ(Lines(FindReferencesIntoTemplates(scene)), "");
+    EXPECT_EQ(Joined(FindReferencesIntoTemplates(scene)), "");
 }
 
 TEST_F(TemplateCheckTest, AReferenceLeftOutOfVisitFieldsIsFound)
@@ -90,7 +90,7 @@ TEST_F(TemplateCheckTest, AReferenceLeftOutOfVisitFieldsIsFound)
 
     const std::vector<std::string> found = FindReferencesIntoTemplates(scene);
 
-    ASSERT_EQ(found.size(), 2u) << Lines(found);
+    ASSERT_EQ(found.size(), 2u) << Joined(found);
     for (const std::string& line : found)
     {
         EXPECT_NE(line.find("Lantern: Careless holds a reference to template object 'Lantern/Handle'"),
@@ -112,7 +112,7 @@ TEST_F(TemplateCheckTest, EveryTemplateOfEveryGameSceneCopiesIntoItselfAlone)
         const std::unique_ptr<Scene> scene = loader.Build(index);
         ASSERT_TRUE(scene);
         templates += static_cast<int>(scene->Templates().size());
-        EXPECT_EQ(Lines(FindReferencesIntoTemplates(*scene)), "");
+        EXPECT_EQ(Joined(FindReferencesIntoTemplates(*scene)), "");
     }
     // The journey's explosion and rare-berry sparkle, at least.
     EXPECT_GE(templates, 2);

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# The game as a user installs it. The files a clean clone has (as they are in
-# this checkout) are built in Release into a folder of their own and installed
-# into a staging folder; the copy and its build are deleted, so nothing of the
-# tree is left to lean on. The installed program, started from another folder
-# with no MOONBREW_ASSETS, must then say its version and draw its own art and
-# font: its log has no missing picture or font, and its screenshots differ
-# from those of a run whose MOONBREW_ASSETS names an empty folder (which also
-# shows that the variable still overrides). Run by test.sh.
+# The game as a user installs it: `tools/check-install.sh BUILD` installs the
+# program built in the folder BUILD (test.sh's build/) into a staging folder.
+# The installed program, started from another folder with no MOONBREW_ASSETS,
+# must then say its version and draw its own art and font: its log has no
+# missing picture or font, and its screenshots differ from those of a run
+# whose MOONBREW_ASSETS names an empty folder (which also shows that the
+# variable still overrides). The program also knows the source tree's art,
+# which is still there: a run with the staged art folder emptied must miss
+# its pictures, so the art it drew came from the installation. A user's
+# configuration (Release, no tests) is configured too. Run by test.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs=${MOONBREW_JOBS:-$(nproc)}
+build=${1:?usage: tools/check-install.sh BUILD-FOLDER}
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/moonbrew-install.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -18,16 +20,11 @@ fail() {
     exit 1
 }
 
-mkdir "$work/source"
-git ls-files -z --cached --others --exclude-standard |
-    tar --null -T - --ignore-failed-read -cf - 2> /dev/null | tar -xf - -C "$work/source"
-# As a user or a packager configures it.
-cmake -S "$work/source" -B "$work/build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF > "$work/build.log" 2>&1 ||
-    fail "configuring failed: $(cat "$work/build.log")"
-cmake --build "$work/build" -j"$jobs" > "$work/build.log" 2>&1 || fail "building failed: $(cat "$work/build.log")"
-cmake --install "$work/build" --prefix "$work/stage" > /dev/null
-rm -rf "$work/source" "$work/build"
-
+# As a user or a packager configures it; building it would only build the
+# same game a third time.
+cmake -S . -B "$work/release" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF > "$work/configure.log" 2>&1 ||
+    fail "configuring as a user does failed: $(cat "$work/configure.log")"
+cmake --install "$build" --prefix "$work/stage" > /dev/null
 program="$work/stage/bin/moonbrew"
 for file in share/applications/org.moonbrew.Moonbrew.desktop share/metainfo/org.moonbrew.Moonbrew.metainfo.xml \
     share/icons/hicolor/scalable/apps/moonbrew.svg share/man/man6/moonbrew.6.gz share/doc/moonbrew/copyright \
@@ -64,4 +61,10 @@ grep -q "drawing a checker" without/stderr || fail "MOONBREW_ASSETS naming an em
 for shot in intro menu; do
     cmp -s "installed/$shot.png" "without/$shot.png" && fail "$shot.png looks the same without the art"
 done
+
+art="$work/stage/share/moonbrew/art"
+mv "$art" "$work/art"
+mkdir "$art"
+play emptied
+grep -q "drawing a checker" emptied/stderr || fail "the installed program drew art from outside its installation"
 echo "check-install: the installed $version draws its art"

@@ -161,12 +161,20 @@ float Reward(float worth, float energy)
     return worth / 10.0f * (1.5f + 3.0f * need);
 }
 
+} // namespace
+
+// Lift, Habit and Course are outside the anonymous namespace: Workspace::Impl,
+// which the header declares, holds them.
+
 // The speed a tap gives, and the ceiling's kick as a change of speed.
 struct Lift
 {
     float tapSpeed = std::sqrt(2.0f * kGravity * kTapLift);
     float kick = kSkyKick / WitchMass();
 };
+
+namespace
+{
 
 void StepFlight(Flight& f, const Outline& witch, const Lift& lift)
 {
@@ -205,6 +213,8 @@ void StepFlight(Flight& f, const Outline& witch, const Lift& lift)
         f.touching += f.over[k] || f.inside[k] ? 1 : 0;
 }
 
+} // namespace
+
 // A way of tapping for the rest of a tried flight: tap whenever she is at or
 // below `height`, and after `switchAt` seconds at or below `later` (to pass
 // through a berry and then go on to the next gap).
@@ -236,6 +246,9 @@ struct Course
     float allGood = 0.0f;
     float endMiddle = 0.0f;
 };
+
+namespace
+{
 
 void CourseOf(const Sight& sight, float accumulator, const Plan& plan, Course& course)
 {

@@ -26,17 +26,19 @@ namespace moonbrew
 
 namespace fs = std::filesystem;
 
-namespace
-{
-
-struct Closer
+// The SQLite handles' deleter. Outside the anonymous namespace, since PreferenceStore::Writer, which the
+// header declares, holds such handles.
+struct PreferenceStoreCloser
 {
     void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
     void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 };
 
-using Database = std::unique_ptr<sqlite3, Closer>;
-using Statement = std::unique_ptr<sqlite3_stmt, Closer>;
+namespace
+{
+
+using Database = std::unique_ptr<sqlite3, PreferenceStoreCloser>;
+using Statement = std::unique_ptr<sqlite3_stmt, PreferenceStoreCloser>;
 using Cache = PreferenceStore::Cache;
 using Batch = PreferenceStore::Batch;
 
