@@ -3,7 +3,8 @@
 // Parts for engine tests: a probe behaviour that writes every event it gets
 // into a journal shared with its copies ("Hero frame", "Zone trigger-begin
 // Hero") and can run an action on any event, so a test can act from inside the
-// frame loop; and a comparison of positions with a tolerance.
+// frame loop; a comparison of positions with a tolerance; and a mark that
+// tells when a routine's coroutine frame has gone.
 
 #include <algorithm>
 #include <functional>
