@@ -3,11 +3,12 @@
 # code of nlohmann/json, GoogleTest and the engine, are compiled once a batch
 # instead of once a file. A file in no batch, as every new file is, compiles on
 # its own: a new file's helpers can never clash with a batch's. To put it in a
-# batch (of its own target, at most eight files), add it here and run
-# ./test.sh; a clash of names in anonymous namespaces, or a class of a .cpp
-# holding a type of its anonymous namespace (-Wsubobject-linkage), shows as an
-# error there, and renaming or moving the helper mends it. A file that is
-# renamed or removed only leaves its batch smaller.
+# batch of its own target, add it here and run ./test.sh; a clash of names in
+# anonymous namespaces, or a class of a .cpp holding a type of its anonymous
+# namespace (-Wsubobject-linkage), shows as an error there, and renaming or
+# moving the helper mends it. A file that is renamed or removed only leaves
+# its batch smaller. The tests come in four batches, which two cores compile
+# in two even rounds.
 
 moonbrew_unity_batch(
   src/platform/AdService.cpp src/platform/Animator.cpp src/platform/AudioLibrary.cpp
@@ -85,33 +86,27 @@ moonbrew_unity_batch(
 moonbrew_unity_batch(
   tests/AchievementsBoardTest.cpp tests/AdServiceTest.cpp tests/AnimatorTest.cpp
   tests/ArtShapesTest.cpp tests/AssetFolderTest.cpp tests/AudioLibraryTest.cpp
-  tests/AudioSourceTest.cpp tests/AutopilotTest.cpp)
+  tests/AudioSourceTest.cpp tests/AutopilotTest.cpp tests/BehaviourTest.cpp
+  tests/BerryCollectionTest.cpp tests/CameraTest.cpp tests/CommandLineTest.cpp tests/DataDirTest.cpp
+  tests/DrawOrderTest.cpp)
 
 moonbrew_unity_batch(
-  tests/BehaviourTest.cpp tests/BerryCollectionTest.cpp tests/CameraTest.cpp tests/CommandLineTest.cpp
-  tests/DataDirTest.cpp tests/DrawOrderTest.cpp tests/EndOfRunTest.cpp tests/FirstLabTest.cpp)
+  tests/EndOfRunTest.cpp tests/FirstLabTest.cpp tests/GrimoireMemoryTest.cpp tests/GrimoireTest.cpp
+  tests/HeadlessDriverTest.cpp tests/HolderButtonsTest.cpp tests/InventoryEncodingTest.cpp
+  tests/JourneyControllerTest.cpp tests/JourneySceneTest.cpp tests/LabSceneTest.cpp
+  tests/LocalStoreTest.cpp tests/LogTest.cpp tests/NotationTest.cpp)
 
 moonbrew_unity_batch(
-  tests/GrimoireMemoryTest.cpp tests/GrimoireTest.cpp tests/HeadlessDriverTest.cpp
-  tests/HolderButtonsTest.cpp tests/InventoryEncodingTest.cpp tests/JourneyControllerTest.cpp
-  tests/JourneySceneTest.cpp tests/LabSceneTest.cpp)
-
-moonbrew_unity_batch(
-  tests/LocalStoreTest.cpp tests/LogTest.cpp tests/NotationTest.cpp tests/PauseTest.cpp
-  tests/PhysicsTest.cpp tests/PlayerFlightTest.cpp tests/PotionsTest.cpp tests/PreferenceStoreTest.cpp)
-
-moonbrew_unity_batch(
-  tests/ProgramTest.cpp tests/RandomTest.cpp tests/RecipesTest.cpp tests/RecordFileTest.cpp
-  tests/RendererTest.cpp tests/RoutineTest.cpp tests/SaveDurabilityTest.cpp tests/SceneLoaderTest.cpp)
+  tests/PauseTest.cpp tests/PhysicsTest.cpp tests/PlayerFlightTest.cpp tests/PotionsTest.cpp
+  tests/PreferenceStoreTest.cpp tests/ProgramTest.cpp tests/RandomTest.cpp tests/RecipesTest.cpp
+  tests/RecordFileTest.cpp tests/RendererTest.cpp tests/RoutineTest.cpp tests/SaveDurabilityTest.cpp
+  tests/SceneLoaderTest.cpp)
 
 moonbrew_unity_batch(
   tests/SceneObjectTest.cpp tests/ScrollingWorldTest.cpp tests/SdlAudioDeviceTest.cpp
   tests/SettingsTest.cpp tests/ShellTest.cpp tests/ShopTest.cpp tests/SoundsTest.cpp
-  tests/StorePurchaseProgramTest.cpp)
-
-moonbrew_unity_batch(
-  tests/SynthTest.cpp tests/TemplateCheckTest.cpp tests/UiTest.cpp tests/WindowPlacementTest.cpp
-  tests/WindowTest.cpp)
+  tests/StorePurchaseProgramTest.cpp tests/SynthTest.cpp tests/TemplateCheckTest.cpp tests/UiTest.cpp
+  tests/WindowPlacementTest.cpp tests/WindowTest.cpp)
 
 moonbrew_unity_batch(
   bench/DrawOrderBench.cpp bench/JourneyBench.cpp bench/JourneySurvivalBench.cpp bench/LabBench.cpp

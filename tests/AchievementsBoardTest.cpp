@@ -237,7 +237,7 @@ TEST_F(AchievementsBoardTest, TenThousandBerriesShowFiveValuesAndSkipBronze)
     EXPECT_EQ(FirstLit(views, &PanelView::gold), 4);
 }
 
-struct StepCase
+struct BadgeStepCase
 {
     const char* name;
     std::string_view key;
@@ -246,18 +246,18 @@ struct StepCase
     std::vector<std::string> shown; // one a frame, from the first
 };
 
-void PrintTo(const StepCase& c, std::ostream* os)
+void PrintTo(const BadgeStepCase& c, std::ostream* os)
 {
     *os << c.name;
 }
 
-class AchievementsStepTest : public AchievementsBoardTest, public ::testing::WithParamInterface<StepCase>
+class AchievementsStepTest : public AchievementsBoardTest, public ::testing::WithParamInterface<BadgeStepCase>
 {
 };
 
 TEST_P(AchievementsStepTest, CoarseStepStopsAtTheTotalAndTheLastHundredGoByOnes)
 {
-    const StepCase& c = GetParam();
+    const BadgeStepCase& c = GetParam();
     Prefs().SetInt(c.key, c.total);
     Start(scenes::kAchievements);
     const int frames = static_cast<int>(c.shown.size());
@@ -268,21 +268,22 @@ INSTANTIATE_TEST_SUITE_P(
     Board, AchievementsStepTest,
     ::testing::Values(
         // Step 2999: 8997 + 2999 would pass 9999 and stops at it; then one more and it is finished.
-        StepCase{
+        BadgeStepCase{
             "StepStopsAtTheTotal",
             keys::kTotalBerries,
             9999,
             "berries",
             {"0 / 10000", "2999 / 10000", "5998 / 10000", "8997 / 10000", "9999 / 10000", "9999 / 10000"}},
         // Step 30 of 101: only 0 is below 101 - 100, so one coarse step, then ones.
-        StepCase{"OneCoarseStepThenOnes",
-                 keys::kTotalPlays,
-                 101,
-                 "runs",
-                 {"0 / 1000", "30 / 1000", "31 / 1000", "32 / 1000"}},
+        BadgeStepCase{"OneCoarseStepThenOnes",
+                      keys::kTotalPlays,
+                      101,
+                      "runs",
+                      {"0 / 1000", "30 / 1000", "31 / 1000", "32 / 1000"}},
         // A hundred or less goes by ones from the start.
-        StepCase{"AHundredByOnes", keys::kTotalAdsWatched, 100, "ads", {"0 / 100", "1 / 100", "2 / 100"}}),
-    [](const ::testing::TestParamInfo<StepCase>& info) { return std::string(info.param.name); });
+        BadgeStepCase{
+            "AHundredByOnes", keys::kTotalAdsWatched, 100, "ads", {"0 / 100", "1 / 100", "2 / 100"}}),
+    [](const ::testing::TestParamInfo<BadgeStepCase>& info) { return std::string(info.param.name); });
 
 TEST_F(AchievementsBoardTest, AlchemistCountsByOnesAndLightsBronzeAtTwo)
 {
