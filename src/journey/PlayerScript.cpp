@@ -54,7 +54,9 @@ void PlayerScript::OnFrame()
 {
     if (gc->gamePaused || limitReached)
         return;
-    if (PlayerInput().PrimaryPressedThisFrame())
+    // A press that a screen control takes (the pause, a holder) is that
+    // control's; every other press is a tap.
+    if (PlayerInput().PrimaryPressedThisFrame() && GetScene().Pointer().PressedBesideControls())
         flyWitch = true;
 }
 
