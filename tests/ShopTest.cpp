@@ -255,6 +255,20 @@ TEST_F(ShopTest, ASecondDeliveryAddsItsGoodsAndTheGreetingTellsBoth)
     EXPECT_FALSE(Find("GreetingScreen").ActiveFlag());
 }
 
+// The back key closes the greeting first, and only then leaves the shop.
+TEST_F(ShopTest, TheBackKeyClosesTheGreetingFirst)
+{
+    Start(scenes::kShop);
+    Shop().sellProduct(2);
+    ASSERT_TRUE(Find("GreetingScreen").ActiveFlag());
+    game.Key("escape");
+    EXPECT_FALSE(Find("GreetingScreen").ActiveFlag());
+    EXPECT_EQ(ActiveIndex(), scenes::kShop);
+    game.Key("escape");
+    game.Frames(2);
+    EXPECT_EQ(ActiveIndex(), scenes::kMenu);
+}
+
 // ---- The store ------------------------------------------------------------------------------------
 
 struct ModeCase

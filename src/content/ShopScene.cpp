@@ -128,6 +128,8 @@ void BuildShopScene(Scene& scene)
     restore.SetActive(restores);
 
     shop.greetingScreen = &AddGreetingScreen(scene, shop);
+    // Over the shop, the back key closes the greeting as its button does.
+    scene.backControls = {scene.FindByName("CloseGreetingsButton")};
     shop.loadingScreen = &AddLoadingScreen(scene);
 }
 
