@@ -182,6 +182,7 @@ TEST_F(PauseTest, HomeFromThePauseKeepsWhatTheRunCaughtAndFlew)
     EXPECT_EQ(Prefs().GetInt(keys::kTotalPlays), 4);
     EXPECT_EQ(Prefs().GetFloat(keys::kBestScore), 30.0f);
     EXPECT_FALSE(Prefs().HasKey(keys::kTotalAdsWatched)) << "no video is offered on the way out";
+    EXPECT_FALSE(game.device.Played("new_best")) << "the results are not shown, nor celebrated";
 }
 
 // Before the first tap the run has not begun: the way home stores nothing.
