@@ -250,6 +250,24 @@ TEST_F(HeadlessDriverTest, APressInTheFirstFrameIsJudgedAsTheFrameHandlesIt)
     EXPECT_NE(run.err.find("press Covered: covered by 'Curtain'"), std::string::npos) << run.err;
 }
 
+// Another finger (the autopilot's) lets go in the press's own frame: the
+// press ends without a click, and the driver says so.
+TEST_F(HeadlessDriverTest, APressLetGoByAnotherPointerEventOfItsFrameIsNoted)
+{
+    std::ostringstream out;
+    std::ostringstream err;
+    HeadlessDriver driver(*rt.runtime, out, err);
+    driver.SetFrameHook(
+        [this] {
+            rt.runtime->PlayerInput().Queue({InputEvent::Kind::PointerUp, {10, 700}, {}});
+        });
+    std::istringstream script("press Start\n");
+    EXPECT_EQ(driver.Run(script, "script"), 0);
+    EXPECT_TRUE(clicks.empty());
+    EXPECT_NE(err.str().find("press Start: let go elsewhere in the same frame"), std::string::npos)
+        << err.str();
+}
+
 TEST_F(HeadlessDriverTest, DownMoveAndUpDragByCoordinatesOrByName)
 {
     SceneObject& item = *rt.ActiveScene().FindByName("Item");

@@ -186,6 +186,7 @@ void HeadlessDriver::JudgePress(const std::string& name, const Scene& scene, con
     // The target is only looked into when the press reached it: then it is
     // still there, as the hit is.
     const SceneObject* hit = scene.Pointer().LastPressHit();
+    const SceneObject* held = scene.Pointer().PressTarget();
     if (!hit || !hit->IsDescendantOf(target))
         Note("press " + name + ": covered by " +
              (hit ? "'" + hit->name + "'" : std::string("nothing that takes a press")) +
@@ -194,6 +195,9 @@ void HeadlessDriver::JudgePress(const std::string& name, const Scene& scene, con
         Note("press " + name + ": the button is not interactable; nothing happens");
     else if (const Toggle* t = target.Get<Toggle>(); t && !t->CanReact())
         Note("press " + name + ": the toggle is not interactable; nothing happens");
+    else if (!held || !(held->IsDescendantOf(target) || target.IsDescendantOf(*held)))
+        // The frame's other pointer events (the autopilot's finger, say) let go of it.
+        Note("press " + name + ": let go elsewhere in the same frame; the control does not react");
 }
 
 void HeadlessDriver::Load(int index)
