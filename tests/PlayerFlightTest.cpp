@@ -77,6 +77,7 @@ TEST_F(PlayerTest, APressThatAScreenControlTakesIsNotATap)
         game.runtime->PlayerInput().Queue({InputEvent::Kind::PointerDown, at, {}});
         game.Frame();
         EXPECT_EQ(Player().flyWitch, c.lifts) << c.where;
+        EXPECT_EQ(Find("TapAgainHint").ActiveFlag(), !c.lifts) << c.where << ": the hint goes at a tap";
         game.runtime->PlayerInput().Queue({InputEvent::Kind::PointerUp, at, {}});
         game.Frame();
     }

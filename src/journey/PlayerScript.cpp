@@ -54,10 +54,14 @@ void PlayerScript::OnFrame()
 {
     if (gc->gamePaused || limitReached)
         return;
-    // A press that a screen control takes (the pause, a holder) is that
-    // control's; every other press is a tap.
-    if (PlayerInput().PrimaryPressedThisFrame() && GetScene().Pointer().PressedBesideControls())
+    if (TappedThisFrame(*this))
         flyWitch = true;
+}
+
+bool PlayerScript::TappedThisFrame(const Behaviour& reader)
+{
+    return reader.PlayerInput().PrimaryPressedThisFrame() &&
+           reader.GetScene().Pointer().PressedBesideControls();
 }
 
 void PlayerScript::OnPhysicsStep()
