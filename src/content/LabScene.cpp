@@ -132,7 +132,8 @@ SceneObject& AddCellTemplate(Scene& scene)
         kit::AddImage(scene, cell, "CountBadge", "count_badge", {20.0f, 34.0f}, {64.0f, 30.0f});
     SceneObject& count =
         kit::AddLabel(scene, badge, "Count", "0", {0.0f, -1.0f}, {62.0f, 28.0f}, 21, kit::kGold);
-    count.Add<itemCounterScript>();
+    // An empty cell shows no badge.
+    count.Add<itemCounterScript>().badge = &badge;
     data.cellCounter = count.Get<Label>();
     return cell;
 }
