@@ -131,11 +131,18 @@ void ZoneOf(const Sight& sight, const Outline& witch, Vec2 body, float worth, Be
     zone.worth = worth;
     zone.first = sight.Strip(body.x - r - witch.right) - 1;
     const int last = sight.Strip(body.x + r - witch.left) + 1;
+    const int outlineStrips = static_cast<int>(witch.strips.size());
     for (int c = zone.first; c <= last; ++c)
     {
         const float x = sight.x0 + c * kColumn;
         Span touch;
-        for (size_t j = 0; j < witch.strips.size(); ++j)
+        // Only the outline's strips within the berry's reach can touch it:
+        // a few strips to spare either way, the test below decides.
+        const float nearest = (body.x - r - x) / kColumn - static_cast<float>(witch.first);
+        const int from = std::clamp(static_cast<int>(std::floor(nearest)) - 4, 0, outlineStrips);
+        const int to =
+            std::clamp(static_cast<int>(std::ceil(nearest + 2 * r / kColumn)) + 2, 0, outlineStrips);
+        for (size_t j = static_cast<size_t>(from); j < static_cast<size_t>(to); ++j)
         {
             const Span s = witch.strips[j];
             if (s.Empty())
@@ -184,6 +191,7 @@ void StepFlight(Flight& f, const Outline& witch, const Lift& lift)
     if (f.touching == 0 && f.y + witch.top <= kSkyLimitBottom)
         return;
     const size_t parts = std::min<size_t>(witch.partTops.size(), kMaxParts);
+    f.touching = 0;
     for (size_t k = 0; k < parts; ++k)
     {
         if (f.over[k] && !f.inside[k])
@@ -200,10 +208,8 @@ void StepFlight(Flight& f, const Outline& witch, const Lift& lift)
             f.held = false;
         }
         f.over[k] = f.y + witch.partTops[k] > kSkyLimitBottom;
-    }
-    f.touching = 0;
-    for (size_t k = 0; k < parts; ++k)
         f.touching += f.over[k] || f.inside[k] ? 1 : 0;
+    }
 }
 
 // A way of tapping for the rest of a tried flight: tap whenever she is at or
