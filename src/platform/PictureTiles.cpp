@@ -36,7 +36,8 @@ PictureTiles::~PictureTiles()
 const std::vector<PictureTiles::Tile>* PictureTiles::Find(const std::string& name, SDL_Texture* texture,
                                                           int width, int height)
 {
-    if (width <= 0 || height <= 0 || width * height < kSmallest)
+    const long long area = static_cast<long long>(width) * height;
+    if (width <= 0 || height <= 0 || area < kSmallest || area > kLargest)
         return nullptr;
     int tw = 0;
     int th = 0;
@@ -49,8 +50,8 @@ const std::vector<PictureTiles::Tile>* PictureTiles::Find(const std::string& nam
         return &entry.tiles;
     if (entry.failed)
         return nullptr;
-    // Seen for the first time, or again in the same frame: a size that an
-    // animation passes through is not worth cutting.
+    // Only a size drawn in an earlier frame too is cut (one that an animation
+    // passes through is not worth it), and one picture a frame at most.
     if (added || seen == frame || lastMade == frame)
         return nullptr;
     lastMade = frame;

@@ -41,14 +41,17 @@ public:
     PictureTiles& operator=(const PictureTiles&) = delete;
 
     // The tiles of `texture`, the picture `name`, stretched to `width` x
-    // `height` pixels; null while it is drawn whole: a small picture, a size
-    // first drawn in this frame, or one more in a frame that has cut one.
+    // `height` pixels; null while it is drawn whole: a small or huge picture,
+    // a size first drawn in this frame, or one more in a frame that has cut one.
     const std::vector<Tile>* Find(const std::string& name, SDL_Texture* texture, int width, int height);
     // Called once per frame: forgets tiles that have not been drawn for a while.
     void EndFrame();
 
-    // Pictures smaller than this many pixels are always drawn whole.
+    // Pictures smaller than this many pixels, or larger than the other, are
+    // always drawn whole: the stretched copy of a huge one would be held in
+    // memory as long as it is drawn.
     static constexpr int kSmallest = 128 * 128;
+    static constexpr int kLargest = 4096 * 2048;
     static constexpr int kTileSide = 32;
 
 private:
