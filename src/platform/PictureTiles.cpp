@@ -25,7 +25,7 @@ Uint32 FormatOf(SDL_Texture* texture)
 
 } // namespace
 
-PictureTiles::PictureTiles(SDL_Renderer& t) : target(t) {}
+PictureTiles::PictureTiles(SDL_Renderer& t, bool f) : target(t), filtered(f) {}
 
 PictureTiles::~PictureTiles()
 {
@@ -42,6 +42,9 @@ const std::vector<PictureTiles::Tile>* PictureTiles::Find(const std::string& nam
     int tw = 0;
     int th = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    // Filtered tiles are the same for every drawn size.
+    if (filtered)
+        width = height = 0;
     auto [found, added] = entries.try_emplace({name, tw, th, width, height});
     Entry& entry = found->second;
     const long long seen = entry.lastUsed;
@@ -55,7 +58,7 @@ const std::vector<PictureTiles::Tile>* PictureTiles::Find(const std::string& nam
     if (added || seen == frame || lastMade == frame)
         return nullptr;
     lastMade = frame;
-    Make(entry, texture, width, height);
+    Make(entry, texture, filtered ? tw : width, filtered ? th : height);
     return entry.made ? &entry.tiles : nullptr;
 }
 
@@ -81,7 +84,8 @@ SDL_Surface* PictureTiles::Stretch(SDL_Texture* texture, int width, int height)
     bool read = false;
     if (pixels && SDL_SetRenderTarget(&target, canvas) == 0)
     {
-        // The picture's own pixels, stretched as a draw of it stretches them.
+        // The picture's own pixels, stretched as a draw of it stretches them
+        // (or copied, at its own size).
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
         SDL_SetTextureColorMod(texture, 255, 255, 255);
         SDL_SetTextureAlphaMod(texture, 255);
@@ -111,9 +115,16 @@ void PictureTiles::Make(Entry& entry, SDL_Texture* texture, int width, int heigh
         return;
     const auto* data = static_cast<const Uint32*>(pixels->pixels);
     const int pitch = pixels->pitch / 4;
-    const PictureCut cut = CutPicture(data, width, height, pitch, pixels->format->Amask, kTileSide);
+    const PictureCut cut =
+        CutPicture(data, width, height, pitch, pixels->format->Amask, kTileSide, filtered ? 1 : 0);
     for (const PictureCut::Piece& piece : cut.pieces)
     {
+        if (filtered)
+        {
+            entry.tiles.push_back(
+                {nullptr, piece.area.x, piece.area.y, piece.area.w, piece.area.h, piece.opaque});
+            continue;
+        }
         const PixelRect& r = piece.area;
         SDL_Surface* part = SDL_CreateRGBSurfaceWithFormatFrom(
             const_cast<Uint32*>(data + static_cast<long long>(r.y) * pitch + r.x), r.w, r.h, 32,
@@ -137,7 +148,8 @@ void PictureTiles::Make(Entry& entry, SDL_Texture* texture, int width, int heigh
 void PictureTiles::Free(Entry& entry)
 {
     for (const Tile& tile : entry.tiles)
-        SDL_DestroyTexture(tile.texture);
+        if (tile.texture)
+            SDL_DestroyTexture(tile.texture);
     entry.tiles.clear();
     entry.made = false;
 }

@@ -12,19 +12,27 @@ struct SDL_Texture;
 namespace moonbrew
 {
 
-// Big pictures made ready for SDL's software renderer. That renderer draws a
-// scaled picture by stretching the whole of it to the drawn size, whole
-// pixels wide and high, and then blending every pixel of the result; it does
-// so again in every frame. Here a picture drawn at the same size in two
-// frames is stretched once, by the renderer itself, and the result kept cut
-// in tiles (see CutPicture): tiles that show nothing are left out, opaque
-// ones are copied without blending, only the rest are blended. Drawn at the
-// drawn rectangle's whole-pixel corner, as the renderer places the stretched
-// picture, the tiles give the same pixels as the whole picture did.
+// Big pictures cut in tiles (see CutPicture) so that a draw blends only what
+// shows: tiles that show nothing are left out, opaque ones are copied without
+// blending, only the rest are blended.
+//
+// SDL's software renderer draws a scaled picture by stretching the whole of
+// it to the drawn size, whole pixels wide and high, and then blending every
+// pixel of the result, in every frame. For it a picture drawn at the same
+// size in two frames is stretched once, by the renderer itself, and the
+// result cut and kept in tiles of their own. Drawn at the drawn rectangle's
+// whole-pixel corner, as the renderer places the stretched picture, the tiles
+// give the same pixels as the whole picture did.
+//
+// Other renderers filter a scaled picture as they draw it, reading each
+// pixel's neighbours. For them the picture's own pixels are cut, with a
+// margin of one pixel for the filter, and the tiles are parts of the
+// picture's texture drawn over their share of the drawn rectangle.
 class PictureTiles
 {
 public:
-    // One tile: its texture and its place from the drawn rectangle's corner.
+    // One tile: its texture and its place from the drawn rectangle's corner;
+    // filtered, no texture of its own and its place in the picture's pixels.
     struct Tile
     {
         SDL_Texture* texture = nullptr;
@@ -35,7 +43,7 @@ public:
         bool opaque = false;
     };
 
-    explicit PictureTiles(SDL_Renderer& target);
+    PictureTiles(SDL_Renderer& target, bool filtered);
     ~PictureTiles();
     PictureTiles(const PictureTiles&) = delete;
     PictureTiles& operator=(const PictureTiles&) = delete;
@@ -46,6 +54,7 @@ public:
     const std::vector<Tile>* Find(const std::string& name, SDL_Texture* texture, int width, int height);
     // Called once per frame: forgets tiles that have not been drawn for a while.
     void EndFrame();
+    bool Filtered() const { return filtered; }
 
     // Pictures smaller than this many pixels, or larger than the other, are
     // always drawn whole: the stretched copy of a huge one would be held in
@@ -69,6 +78,7 @@ private:
     static void Free(Entry& entry);
 
     SDL_Renderer& target;
+    const bool filtered;
     std::map<Key, Entry> entries;
     long long frame = 0;
     long long lastMade = -1;

@@ -157,8 +157,8 @@ void Renderer::CutPictures(bool on)
 {
     SDL_RendererInfo info;
     const bool software = SDL_GetRendererInfo(&target, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
-    if (on && software && !tiles)
-        tiles = std::make_unique<PictureTiles>(target);
+    if (on && !tiles)
+        tiles = std::make_unique<PictureTiles>(target, !software);
     else if (!on)
         tiles.reset();
 }
@@ -338,6 +338,8 @@ bool Renderer::DrawTiles(const std::string& sprite, SDL_Texture* texture, const 
 {
     if (!tiles)
         return false;
+    if (tiles->Filtered())
+        return DrawFilteredTiles(sprite, texture, dest, tint);
     // Whole pixels as the software renderer takes them: each number cut
     // towards zero on its own.
     const int x = static_cast<int>(dest.x);
@@ -359,6 +361,37 @@ bool Renderer::DrawTiles(const std::string& sprite, SDL_Texture* texture, const 
                                 tile.opaque && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         Copy(tile.texture, {0, 0, tile.w, tile.h}, at, SDL_FLIP_NONE, tint, true);
     }
+    return true;
+}
+
+bool Renderer::DrawFilteredTiles(const std::string& sprite, SDL_Texture* texture, const SDL_FRect& dest,
+                                 SDL_Color tint)
+{
+    const auto* found = tiles->Find(sprite, texture, static_cast<int>(dest.w), static_cast<int>(dest.h));
+    if (!found)
+        return false;
+    if (counting)
+        counting->wholePixels += Visible(dest);
+    int tw = 0;
+    int th = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    const float sx = dest.w / static_cast<float>(tw);
+    const float sy = dest.h / static_cast<float>(th);
+    for (const PictureTiles::Tile& tile : *found)
+    {
+        // Each edge from the picture's own, so that neighbours meet exactly.
+        const float left = dest.x + static_cast<float>(tile.x) * sx;
+        const float top = dest.y + static_cast<float>(tile.y) * sy;
+        const float right = dest.x + static_cast<float>(tile.x + tile.w) * sx;
+        const float bottom = dest.y + static_cast<float>(tile.y + tile.h) * sy;
+        if (left >= canvasRight || top >= canvasBottom || right <= canvasLeft || bottom <= canvasTop)
+            continue;
+        SDL_SetTextureBlendMode(texture,
+                                tile.opaque && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        Copy(texture, {tile.x, tile.y, tile.w, tile.h}, {left, top, right - left, bottom - top},
+             SDL_FLIP_NONE, tint, true);
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     return true;
 }
 

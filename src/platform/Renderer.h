@@ -100,8 +100,8 @@ public:
     void DrawOverlay(const std::string& text);
     // Adds every draw from now on to `count`; null stops counting.
     void CountDraws(DrawCount* count) { counting = count; }
-    // Whether big pictures are drawn from their tiles on the software
-    // renderer (see PictureTiles), as they are unless this turns it off.
+    // Whether big pictures are drawn from their tiles (see PictureTiles), as
+    // they are unless this turns it off.
     void CutPictures(bool on);
 
     const Letterbox& CurrentLetterbox() const { return letterbox; }
@@ -148,11 +148,13 @@ private:
     double Visible(const SDL_FRect& dest) const; // target pixels inside the canvas
     // Draws a picture from its tiles; false when it is to be drawn whole.
     bool DrawTiles(const std::string& sprite, SDL_Texture* texture, const SDL_FRect& dest, SDL_Color tint);
+    bool DrawFilteredTiles(const std::string& sprite, SDL_Texture* texture, const SDL_FRect& dest,
+                           SDL_Color tint);
 
     SDL_Renderer& target;
     SpriteCache sprites;
     TextCache texts;
-    std::unique_ptr<PictureTiles> tiles; // on the software renderer only
+    std::unique_ptr<PictureTiles> tiles;
     Letterbox letterbox;
     float canvasLeft = 0, canvasTop = 0, canvasRight = 0, canvasBottom = 0; // target pixels
     DrawCount* counting = nullptr;
