@@ -464,6 +464,112 @@ TEST_F(LabTest, IngredientsLeftInTheCauldronComeBackAtTheNextStart)
     EXPECT_EQ(Stored(keys::kCauldronIngredients), "");
 }
 
+// A game ended while the product box shows loses nothing: the brew has used
+// up its ingredients, so the next lab offers the product again, to be taken
+// once or thrown away.
+TEST_F(LabTest, ProductInTheBoxWhenTheGameEndsIsOfferedAgainAndTakenOnce)
+{
+    OpenLab("1111112");
+    DragInto("Item1", 6);
+    Drive("press BoilButton\nseconds 3.1\n");
+    ASSERT_TRUE(Find("ProductBox").ActiveInTree());
+    EXPECT_EQ(Stored(keys::kCauldronProduct), "2");
+    EXPECT_EQ(Stored(keys::kCauldronIngredients), "");
+
+    Start(scenes::kLab); // as after the game was ended
+    EXPECT_TRUE(Find("ProductBox").ActiveInTree());
+    EXPECT_EQ(Find("ProductPanel").localScale, (Vec3{1, 1, 1}));
+    EXPECT_EQ(Gc().productFoundID, 2);
+    EXPECT_EQ(Gc().productName->text, Gc().itemMan->PickItemFromList(2)->Get<ItemData>()->itemName);
+    EXPECT_TRUE(Find("Multiplier").ActiveFlag());
+    EXPECT_EQ(Im().inventory, (Ids{2}));
+    EXPECT_EQ(Prefs().GetInt(keys::kGrimoireBrews), 1); // not brewed a second time
+
+    Drive("press TakeButton\nframes 1\n");
+    EXPECT_FALSE(Find("ProductBox").ActiveFlag());
+    EXPECT_EQ(Stored(keys::kSavedInventory), "222222");
+    EXPECT_EQ(Stored(keys::kCauldronProduct), "");
+
+    Start(scenes::kLab);
+    EXPECT_FALSE(Find("ProductBox").ActiveInTree());
+    EXPECT_EQ(Im().inventory, (Ids{2, 2, 2, 2, 2, 2}));
+    EXPECT_EQ(Stored(keys::kSavedInventory), "222222");
+}
+
+TEST_F(LabTest, ThrowingAnOfferedProductClearsItForGood)
+{
+    OpenLab("");
+    BrewCodes({"011", "2", "2", "2", "2", "2"});
+    EXPECT_EQ(Stored(keys::kCauldronProduct), "013");
+
+    Start(scenes::kLab);
+    EXPECT_EQ(Gc().productFoundID, 13);
+    EXPECT_FALSE(Find("Multiplier").ActiveFlag());
+    Drive("press ThrowButton\nframes 1\n");
+    EXPECT_EQ(Stored(keys::kCauldronProduct), "");
+
+    Start(scenes::kLab);
+    EXPECT_FALSE(Find("ProductBox").ActiveInTree());
+    EXPECT_EQ(Stored(keys::kSavedInventory), "");
+}
+
+// Only a value that is exactly one product's item code brings the box back.
+TEST_F(LabTest, OnlyAWholeItemCodeIsOfferedAgain)
+{
+    const std::vector<std::pair<std::string, int>> cases = {
+        {"5", 5}, {"014", 14}, {"010", 10}, {"", 0}, {"7", 0}, {"22", 0}, {"015", 0}, {"0130", 0}, {"x1", 0}};
+    for (const auto& [stored, offered] : cases)
+    {
+        Prefs().DeleteAll();
+        Prefs().SetString(keys::kCauldronProduct, stored);
+        OpenLab("");
+        EXPECT_EQ(Find("ProductBox").ActiveInTree(), offered != 0) << stored;
+        EXPECT_EQ(Gc().productFoundID, offered) << stored;
+    }
+}
+
+// The back key never loses a brew: on the product box it takes the product,
+// once, even when it comes in the frame of a tap on Take.
+TEST_F(LabTest, BackKeyOnTheProductBoxTakesTheProductOnce)
+{
+    OpenLab("");
+    BrewCodes({"6", "6", "6", "6", "6", "6"});
+    Drive("key escape\nframes 1\n");
+    EXPECT_FALSE(Find("ProductBox").ActiveFlag());
+    EXPECT_EQ(Stored(keys::kSavedInventory), "11111");
+    EXPECT_EQ(Stored(keys::kCauldronProduct), "");
+    EXPECT_EQ(ActiveIndex(), scenes::kLab);
+
+    BrewCodes({"6", "6", "6", "6", "6", "6"});
+    const Vec2 take = ScreenPoint(Find("TakeButton"));
+    game.Queue(InputEvent::Kind::PointerDown, take);
+    game.Frame();
+    game.Queue(InputEvent::Kind::PointerUp, take);
+    game.Key("escape");
+    game.Frames(3);
+    EXPECT_EQ(Stored(keys::kSavedInventory), "1111111111");
+}
+
+TEST_F(LabTest, MeterCaptionSaysWhatToDoNext)
+{
+    OpenLab("1111112");
+    Label& caption = Get<Label>("MeterCaption");
+    EXPECT_EQ(caption.text, "6 to brew");
+    const Strings filling = {"5 more", "4 more", "3 more", "2 more", "1 more", "Ready to boil!"};
+    for (const std::string& expected : filling)
+    {
+        DragInto("Item1", 1);
+        EXPECT_EQ(caption.text, expected);
+    }
+    Drive("press BoilButton\nframes 2\n");
+    EXPECT_EQ(caption.text, "Boiling...");
+    Drive("seconds 3.1\n");
+    ASSERT_TRUE(Find("ProductBox").ActiveInTree());
+    EXPECT_EQ(caption.text, "6 to brew"); // the cauldron is empty again
+    Drive("press TakeButton\nframes 1\n");
+    EXPECT_EQ(caption.text, "6 to brew");
+}
+
 TEST_F(LabTest, MenuLabButtonOpensTheLab)
 {
     Start(scenes::kMenu);
