@@ -291,12 +291,12 @@ TEST(PictureTiles, PicturesDrawnFromTilesShowWhatTheyShowedDrawnWhole)
     }
 }
 
-// The journey as a player sees it, from the tap through the crash.
-class PictureTilesJourney : public test::GameTest
+// The game's scenes as a player sees them.
+class PictureTilesInTheGame : public test::GameTest
 {
 };
 
-TEST_F(PictureTilesJourney, TheJourneyLooksTheSameDrawnFromTiles)
+TEST_F(PictureTilesInTheGame, TheJourneyLooksTheSameDrawnFromTiles)
 {
     Start(scenes::kJourney);
     TwoCanvases canvases(game.log, AssetFolder());
@@ -308,6 +308,22 @@ TEST_F(PictureTilesJourney, TheJourneyLooksTheSameDrawnFromTiles)
         ASSERT_EQ(canvases.Draw(Active()), 0) << "step " << step;
     }
     EXPECT_LT(canvases.cutCount.blendedPixels, canvases.wholeCount.blendedPixels / 2);
+}
+
+TEST_F(PictureTilesInTheGame, TheOtherScenesLookTheSameDrawnFromTiles)
+{
+    for (const int scene :
+         {scenes::kIntro, scenes::kMenu, scenes::kLab, scenes::kAchievements, scenes::kShop})
+    {
+        SCOPED_TRACE("scene " + std::to_string(scene));
+        Start(scene);
+        TwoCanvases canvases(game.log, AssetFolder());
+        for (int step = 0; step < 3; ++step)
+        {
+            ASSERT_EQ(canvases.Draw(Active()), 0) << "step " << step;
+            Drive("frames 20");
+        }
+    }
 }
 
 } // namespace
