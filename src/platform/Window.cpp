@@ -2,19 +2,23 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <map>
 #include <memory>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/AudioDevice.h"
 #include "platform/Log.h"
 #include "platform/Renderer.h"
 #include "platform/Runtime.h"
 #include "platform/Scene.h"
+#include "platform/SceneArt.h"
 
 namespace moonbrew
 {
@@ -26,6 +30,12 @@ constexpr double kFrameSeconds = 1.0 / 60.0;
 // While suspended the loop only waits for the window to come back.
 constexpr int kSuspendedWaitMs = 100;
 constexpr double kStatsSeconds = 0.5;
+// Threads that rasterise art ahead: one beside the render thread on two cores,
+// never more than two.
+int ArtThreads()
+{
+    return std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 1, 1, 2);
+}
 
 Vec2 WindowSize(SDL_Window* window)
 {
@@ -200,10 +210,24 @@ public:
           sound(r.Platform().audioDevice), controllers(l), windowed(o.placement)
     {
         renderer.Sprites().SetDiskCache(options.artCache);
+        renderer.Sprites().StartWorker(ArtThreads());
+        if ((prepared = runtime.ActiveScene()))
+            PrepareArt(*prepared, true);
+        // Every other scene is built once, one a frame, to learn its art,
+        // which is then made while this scene plays; a scene being loaded is
+        // shown once its art is made (its loading screen shows meanwhile).
+        for (const int index : runtime.Loader().BuildIndices())
+            if (index != runtime.Loader().ActiveSceneIndex())
+                toSurvey.push_back(index);
+        runtime.Loader().readyToShow = [this](const Scene& next)
+        {
+            return ArtReady(next);
+        };
     }
 
     ~WindowLoop()
     {
+        runtime.Loader().readyToShow = nullptr;
         if (options.closed)
             options.closed({windowed.width, windowed.height, window.Fullscreen()});
     }
@@ -274,6 +298,7 @@ private:
         // frame's cost is measured after it.
         SDL_RenderPresent(window.renderer);
         stats.Add(seconds, SecondsBetween(start, SDL_GetPerformanceCounter()));
+        PrepareAhead();
         WaitForFrameEnd(start);
     }
 
@@ -285,6 +310,53 @@ private:
             renderer.DrawOverlay(stats.Text());
         if (suspended)
             SDL_RenderPresent(window.renderer);
+    }
+
+    // The active scene's art, hidden parts too, once it becomes active; then,
+    // after the first frame, one other scene's a frame.
+    void PrepareAhead()
+    {
+        if (Scene* scene = runtime.ActiveScene(); scene && scene != prepared)
+        {
+            prepared = scene;
+            PrepareArt(*scene, true);
+            return;
+        }
+        if (toSurvey.empty())
+            return;
+        const int index = toSurvey.front();
+        toSurvey.erase(toSurvey.begin());
+        if (const auto scene = runtime.Loader().Build(index))
+            PrepareArt(*scene, false);
+    }
+
+    std::vector<ArtUse> PrepareArt(const Scene& scene, bool urgent)
+    {
+        std::vector<ArtUse> uses = SceneArt(scene, CanvasScale());
+        // Urgent work goes to the front: the last asked is made first.
+        if (urgent)
+            for (auto use = uses.rbegin(); use != uses.rend(); ++use)
+                renderer.Sprites().Prepare(use->sprite, use->pixels, true);
+        else
+            for (const ArtUse& use : uses)
+                renderer.Sprites().Prepare(use.sprite, use.pixels, false);
+        return uses;
+    }
+
+    bool ArtReady(const Scene& scene)
+    {
+        const std::vector<ArtUse> uses = PrepareArt(scene, true);
+        return std::none_of(uses.begin(), uses.end(),
+                            [&](const ArtUse& use)
+                            { return renderer.Sprites().Preparing(use.sprite, use.pixels); });
+    }
+
+    float CanvasScale() const
+    {
+        int width = 0;
+        int height = 0;
+        SDL_GetRendererOutputSize(window.renderer, &width, &height);
+        return FitCanvas({static_cast<float>(width), static_cast<float>(height)}).scale;
     }
 
     // What the screen shows now, at its own pixel size, without transparency.
@@ -313,6 +385,9 @@ private:
     bool overlay = false;
     bool suspended = false;
     Uint64 previous = 0;
+    // Scenes whose art is still to be learnt, and the scene whose art was asked for last.
+    std::vector<int> toSurvey;
+    Scene* prepared = nullptr;
 };
 
 } // namespace
