@@ -53,13 +53,14 @@ std::vector<ArtUse> SceneArt(const Scene& scene, float canvasScale)
             continue;
         const float unit = canvasScale * (onScreen ? 1.0f : camera->PixelsPerUnit());
         const Vec3 scale = object->WorldScale();
-        const ArtUse use{image->sprite.name,
-                         {std::abs(image->size.x * scale.x) * unit, std::abs(image->size.y * scale.y) * unit}};
+        const ArtUse use{
+            image->sprite.name,
+            {std::abs(image->size.x * scale.x) * unit, std::abs(image->size.y * scale.y) * unit}};
         if (std::max(use.pixels.x, use.pixels.y) > kLargestCanvasWidths * Input::kCanvasSize.x * canvasScale)
             continue;
-        const bool listed = std::any_of(uses.begin(), uses.end(),
-                                        [&](const ArtUse& u)
-                                        { return u.sprite == use.sprite && u.pixels == use.pixels; });
+        const bool listed =
+            std::any_of(uses.begin(), uses.end(),
+                        [&](const ArtUse& u) { return u.sprite == use.sprite && u.pixels == use.pixels; });
         if (!listed)
             uses.push_back(use);
     }

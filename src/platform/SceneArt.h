@@ -22,8 +22,8 @@ struct ArtUse
 // that shows the canvas at `canvasScale` target pixels a canvas pixel: what is
 // shown now first, then what is hidden, then the templates. Each picture and
 // size is listed once; sizes past a few canvas widths (a template that is copied
-// onto a canvas, taken for a world object) are left out. World images need the scene's main camera; without one
-// they are left out.
+// onto a canvas, taken for a world object) are left out. World images need the scene's main camera; without
+// one they are left out.
 std::vector<ArtUse> SceneArt(const Scene& scene, float canvasScale);
 
 } // namespace moonbrew

@@ -240,7 +240,6 @@ SpriteCache::SpriteCache(SDL_Renderer& t, Log& l, std::filesystem::path art)
 
 SpriteCache::~SpriteCache()
 {
-    worker.reset();
     for (auto& [file, raster] : ahead)
         SDL_DestroyTexture(raster.texture);
     for (auto& [name, source] : sources)
@@ -268,7 +267,7 @@ SDL_Texture* SpriteCache::Get(const std::string& name, Vec2 pixels)
         source.rasters.front().lastUsed = frame;
         return source.rasters.front().texture;
     }
-    const float needed = NeededSide(source, pixels);
+    const float needed = NeededSide(source, pixels, maxSide);
     if (Raster* best = Serving(source, needed))
     {
         best->lastUsed = frame;
@@ -292,7 +291,7 @@ SDL_Texture* SpriteCache::Get(const std::string& name, Vec2 pixels)
     return texture;
 }
 
-float SpriteCache::NeededSide(const Source& source, Vec2 pixels) const
+float SpriteCache::NeededSide(const Source& source, Vec2 pixels, float maxSide)
 {
     // The raster keeps the picture's proportions and must cover the drawn
     // rectangle in both directions.
@@ -476,9 +475,41 @@ void SpriteCache::SetDiskCache(std::filesystem::path folder)
                           { return std::find(early.begin(), early.end(), f) != early.end(); });
 }
 
-void SpriteCache::StartWorker(int threads)
+void SpriteCache::UseWorker(RasterWorker& w)
 {
-    worker = std::make_unique<RasterWorker>(threads);
+    worker = &w;
+}
+
+SpriteCache::RasterSize SpriteCache::PreparedSize(const Source& source, Vec2 pixels, float maxSide)
+{
+    return RasterPixels(source, std::min(RoundUpToStep(NeededSide(source, pixels, maxSide)), maxSide));
+}
+
+void SpriteCache::Ask(RasterWorker& worker, const Source& source, RasterSize size,
+                      const std::filesystem::path& diskCache, bool urgent)
+{
+    const std::string id = RasterId(source, size);
+    worker.Add(
+        id,
+        [bytes = source.bytes, size, cached = diskCache.empty() ? diskCache : diskCache / id]
+        { return ReadOrRasterise(bytes, size.width, size.height, cached); },
+        urgent);
+}
+
+void SpriteCache::PrepareBeforeDrawing(RasterWorker& worker, const std::filesystem::path& artFolder,
+                                       const std::filesystem::path& diskCache, const std::string& name,
+                                       Vec2 pixels)
+{
+    auto bytes = ReadFile(artFolder / (name + ".svg"));
+    if (!bytes || !(pixels.x >= 0.5f && pixels.y >= 0.5f))
+        return;
+    Source source;
+    source.bytes = std::move(*bytes);
+    source.key = ContentKey(source.bytes);
+    source.natural = DeclaredSize(source.bytes);
+    // A picture without a declared size is left to the draw, which learns it.
+    if (source.natural.x > 0 && source.natural.y > 0)
+        Ask(worker, source, PreparedSize(source, pixels, kLargestSide), diskCache, true);
 }
 
 std::string SpriteCache::PreparedId(const std::string& name, Vec2 pixels)
@@ -486,27 +517,16 @@ std::string SpriteCache::PreparedId(const std::string& name, Vec2 pixels)
     if (!worker || !(pixels.x >= 0.5f && pixels.y >= 0.5f))
         return {};
     Source& source = Find(name);
-    if (source.broken || !source.svg)
+    if (source.broken || !source.svg || Serving(source, NeededSide(source, pixels, maxSide)))
         return {};
-    const float needed = NeededSide(source, pixels);
-    if (Serving(source, needed))
-        return {};
-    return RasterId(source, RasterPixels(source, std::min(RoundUpToStep(needed), maxSide)));
+    return RasterId(source, PreparedSize(source, pixels, maxSide));
 }
 
 void SpriteCache::Prepare(const std::string& name, Vec2 pixels, bool urgent)
 {
     const std::string id = PreparedId(name, pixels);
-    if (id.empty() || ahead.count(id))
-        return;
-    const Source& source = sources.at(name);
-    const float needed = NeededSide(source, pixels);
-    const RasterSize size = RasterPixels(source, std::min(RoundUpToStep(needed), maxSide));
-    worker->Add(
-        id,
-        [bytes = source.bytes, size, cached = CachedRaster(source, size.width, size.height)]
-        { return ReadOrRasterise(bytes, size.width, size.height, cached); },
-        urgent);
+    if (!id.empty() && !ahead.count(id))
+        Ask(*worker, sources.at(name), PreparedSize(sources.at(name), pixels, maxSide), diskCache, urgent);
 }
 
 bool SpriteCache::Preparing(const std::string& name, Vec2 pixels)

@@ -62,8 +62,15 @@ public:
     void EndFrame();
     // Where rasters are kept between runs (made when needed); none when empty.
     void SetDiskCache(std::filesystem::path folder);
-    // Makes rasters asked for by Prepare on `threads` threads from now on.
-    void StartWorker(int threads);
+    // Rasters asked for by Prepare are made by `worker` from now on; it
+    // outlives this cache.
+    void UseWorker(RasterWorker& worker);
+    // Asks `worker`, before there is a cache to draw with, for the raster of
+    // sprite `name` (an SVG in `artFolder`) over `pixels`, urgently; a cache
+    // using that worker finds it made.
+    static void PrepareBeforeDrawing(RasterWorker& worker, const std::filesystem::path& artFolder,
+                                     const std::filesystem::path& diskCache, const std::string& name,
+                                     Vec2 pixels);
     // Asks the worker for the raster that drawing sprite `name` over `pixels`
     // would use, unless it is made already; `urgent` puts it before the
     // rasters asked for without. Nothing without a worker.
@@ -96,7 +103,7 @@ private:
     Source& Find(const std::string& name);
     // The raster side drawing `source` over `pixels` needs, and the raster
     // already made that serves it, if any.
-    float NeededSide(const Source& source, Vec2 pixels) const;
+    static float NeededSide(const Source& source, Vec2 pixels, float maxSide);
     Raster* Serving(Source& source, float needed);
     // The raster's size in pixels, and its name: the disk cache's file name.
     struct RasterSize
@@ -106,6 +113,9 @@ private:
     };
     static RasterSize RasterPixels(const Source& source, float longSide);
     static std::string RasterId(const Source& source, RasterSize size);
+    static RasterSize PreparedSize(const Source& source, Vec2 pixels, float maxSide);
+    static void Ask(RasterWorker& worker, const Source& source, RasterSize size,
+                    const std::filesystem::path& diskCache, bool urgent);
     // Which raster Prepare would ask for; empty when none is needed.
     std::string PreparedId(const std::string& name, Vec2 pixels);
     void TakeFromWorker();
@@ -131,11 +141,11 @@ private:
     std::deque<std::string> finished;
     std::unordered_map<std::string, Source> sources;
     SDL_Texture* standIn = nullptr;
-    float maxSide = 4096.0f;
+    static constexpr float kLargestSide = 4096.0f;
+    float maxSide = kLargestSide;
     long long frame = 0;
     int loads = 0;
-    // Last, so that its threads are joined before anything they use goes.
-    std::unique_ptr<RasterWorker> worker;
+    RasterWorker* worker = nullptr;
 };
 
 } // namespace moonbrew

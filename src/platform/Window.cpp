@@ -15,6 +15,7 @@
 
 #include "platform/AudioDevice.h"
 #include "platform/Log.h"
+#include "platform/RasterWorker.h"
 #include "platform/Renderer.h"
 #include "platform/Runtime.h"
 #include "platform/Scene.h"
@@ -205,12 +206,12 @@ void WaitForFrameEnd(Uint64 frameStart)
 class WindowLoop
 {
 public:
-    WindowLoop(Runtime& r, Log& l, SdlWindow& w, const WindowOptions& o)
+    WindowLoop(Runtime& r, Log& l, SdlWindow& w, const WindowOptions& o, RasterWorker& artWorker)
         : runtime(r), log(l), window(w), options(o), renderer(*w.renderer, l),
           sound(r.Platform().audioDevice), controllers(l), windowed(o.placement)
     {
         renderer.Sprites().SetDiskCache(options.artCache);
-        renderer.Sprites().StartWorker(ArtThreads());
+        renderer.Sprites().UseWorker(artWorker);
         if ((prepared = runtime.ActiveScene()))
             PrepareArt(*prepared, true);
         // Every other scene is built once, one a frame, to learn its art,
@@ -544,6 +545,26 @@ void WindowEvents::Window(int what, Input& input)
     }
 }
 
+namespace
+{
+
+// The art of the scene's first frame at the size the window is opening with,
+// made by `worker` while the window and its renderer are being made.
+void PrepareBeforeTheWindow(const Scene& scene, const WindowOptions& options, RasterWorker& worker)
+{
+    Vec2 size{static_cast<float>(options.placement.width), static_cast<float>(options.placement.height)};
+    SDL_DisplayMode desktop;
+    if (options.placement.fullscreen && SDL_GetDesktopDisplayMode(0, &desktop) == 0)
+        size = {static_cast<float>(desktop.w), static_cast<float>(desktop.h)};
+    const std::vector<ArtUse> uses = SceneArt(scene, FitCanvas(size).scale);
+    // Urgent work goes to the front: the last asked is made first.
+    for (auto use = uses.rbegin(); use != uses.rend(); ++use)
+        SpriteCache::PrepareBeforeDrawing(worker, AssetFolder() / "art", options.artCache, use->sprite,
+                                          use->pixels);
+}
+
+} // namespace
+
 int RunWindow(Runtime& runtime, Log& log, const WindowOptions& options)
 {
     // A mouse is a mouse: no touches made up from it.
@@ -559,10 +580,14 @@ int RunWindow(Runtime& runtime, Log& log, const WindowOptions& options)
         log.Info(std::string("gamepad: SDL cannot look for game controllers (") + SDL_GetError() + ")");
     int code = 1;
     {
+        // The first scene's art is made while the window opens.
+        RasterWorker artWorker(ArtThreads());
+        if (const Scene* first = runtime.ActiveScene())
+            PrepareBeforeTheWindow(*first, options, artWorker);
         SdlWindow window;
         if (window.Open(log, options.placement))
         {
-            WindowLoop(runtime, log, window, options).Run();
+            WindowLoop(runtime, log, window, options, artWorker).Run();
             code = 0;
         }
     }
