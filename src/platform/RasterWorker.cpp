@@ -93,6 +93,14 @@ bool RasterWorker::Pending(const std::string& id) const
            (found->second.state == State::Waiting || found->second.state == State::Making);
 }
 
+bool RasterWorker::Holds(const std::string& id) const
+{
+    const std::lock_guard lock(mutex);
+    const auto found = entries.find(id);
+    return found != entries.end() && found->second.state != State::Abandoned &&
+           (found->second.state != State::Finished || found->second.surface);
+}
+
 std::vector<std::string> RasterWorker::TakeFinished()
 {
     const std::lock_guard lock(mutex);

@@ -48,6 +48,9 @@ public:
     SDL_Surface* Take(const std::string& id);
     // Whether `id` is asked for and not yet finished.
     bool Pending(const std::string& id) const;
+    // Whether `id` is asked for and its surface not yet taken: waiting, being
+    // made, or finished with a surface.
+    bool Holds(const std::string& id) const;
     // The ids finished since the last call, in the order they finished, with a
     // surface still waiting to be taken.
     std::vector<std::string> TakeFinished();

@@ -533,7 +533,7 @@ bool SpriteCache::Preparing(const std::string& name, Vec2 pixels)
 {
     const std::string id = PreparedId(name, pixels);
     return !id.empty() &&
-           (worker->Pending(id) || std::find(finished.begin(), finished.end(), id) != finished.end());
+           (worker->Holds(id) || std::find(finished.begin(), finished.end(), id) != finished.end());
 }
 
 void SpriteCache::TakeFromWorker()
@@ -574,6 +574,15 @@ void SpriteCache::MakeOneAhead()
             continue;
         const int width = std::atoi(file.c_str() + size + 1);
         const int height = std::atoi(file.c_str() + by + 1);
+        // With a worker, the file is read there, and made a texture with
+        // the worker's other rasters.
+        if (worker)
+        {
+            worker->Add(
+                file, [path = diskCache / file, width, height] { return ReadRaster(path, width, height); },
+                false);
+            continue;
+        }
         SDL_Surface* surface = ReadRaster(diskCache / file, width, height);
         if (!surface)
             continue;
