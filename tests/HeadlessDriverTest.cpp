@@ -320,6 +320,28 @@ TEST_F(HeadlessDriverTest, LoadRunsUntilTheSceneIsActive)
     EXPECT_NE(rt.ActiveScene().FindByName("Cauldron"), nullptr);
 }
 
+// Loading the scene that is already active waits for the fresh copy, so the
+// next command sees a stone back at its start, not the one that fell.
+TEST_F(HeadlessDriverTest, LoadingTheActiveSceneAgainWaitsForTheFreshCopy)
+{
+    for (const int loadFrames : {0, 5})
+    {
+        SCOPED_TRACE(loadFrames);
+        rt.runtime->Loader().loadFrames = loadFrames;
+        const DriverRun run = RunScript("load 1\nseconds 1\ndump-scene Stone\nload 1\ndump-scene Stone\n");
+        ASSERT_EQ(run.exit, 0) << run.err;
+
+        std::istringstream lines(run.out);
+        std::vector<float> heights;
+        for (std::string line; std::getline(lines, line);)
+            heights.push_back(nlohmann::json::parse(line)["objects"][0]["position"][1].get<float>());
+        ASSERT_EQ(heights.size(), 2u);
+        EXPECT_LT(heights[0], 2.0f) << "the stone fell for a second";
+        EXPECT_GT(heights[1], 3.9f) << "the fresh stone has run one frame";
+        EXPECT_EQ(rt.runtime->SceneFrames(), 1);
+    }
+}
+
 TEST_F(HeadlessDriverTest, DumpsAreOneJsonLineEach)
 {
     Prefs().SetInt("coins", 3);

@@ -274,15 +274,9 @@ TEST_F(MenuTest, ATurnedOffToggleComesBackOffAndTheMusicStaysSilent)
     EXPECT_TRUE(Get<AudioSource>("BackgroundMusic").IsPlaying());
 }
 
-TEST_F(MenuTest, TheBackKeyClosesTheOpenPanelAndOtherwiseDoesNothing)
+TEST_F(MenuTest, TheBackKeyClosesTheOpenPanelBeforeAskingAnything)
 {
     Start(scenes::kMenu);
-    game.Key("escape");
-    game.Frames(2);
-    EXPECT_EQ(ActiveIndex(), scenes::kMenu);
-    EXPECT_FALSE(Find("LoadingScreen").ActiveFlag());
-    EXPECT_FALSE(game.runtime->Platform().QuitRequested());
-
     const struct
     {
         const char* open;
@@ -292,13 +286,48 @@ TEST_F(MenuTest, TheBackKeyClosesTheOpenPanelAndOtherwiseDoesNothing)
                   {"SettingsButton", "SettingsScreen", "Settings"}};
     for (const auto& p : panels)
     {
-        Press(p.open);
-        ASSERT_TRUE(Find(p.panel).ActiveFlag());
-        game.Key("escape");
+        Drive(std::string("press ") + p.open + "\nkey escape\n");
         EXPECT_FALSE(Find(p.panel).ActiveFlag()) << p.panel;
         EXPECT_FALSE(Find(p.shade).ActiveFlag()) << p.shade;
+        EXPECT_FALSE(Find("LeaveQuestion").ActiveFlag()) << p.panel;
         EXPECT_EQ(ActiveIndex(), scenes::kMenu);
     }
+    EXPECT_FALSE(game.runtime->Platform().QuitRequested());
+}
+
+// The back key on the bare menu asks whether to leave the game; a second back
+// or "Stay" answers no.
+TEST_F(MenuTest, TheBackKeyOnTheBareMenuAsksWhetherToLeave)
+{
+    Start(scenes::kMenu);
+    EXPECT_FALSE(Find("LeaveQuestion").ActiveFlag());
+    EXPECT_FALSE(Find("LeaveScreen").ActiveFlag());
+    for (const char* stay : {"key escape", "press StayButton"})
+    {
+        Drive("key escape\n");
+        EXPECT_TRUE(Find("LeaveQuestion").ActiveFlag()) << stay;
+        EXPECT_TRUE(Find("LeaveScreen").ActiveFlag()) << stay;
+        // The question covers the menu: its buttons are out of reach.
+        EXPECT_EQ(Active().HitTest(ScreenPoint(Find("LabButton"))), &Find("LeaveScreen"));
+        Drive(std::string(stay) + "\n");
+        EXPECT_FALSE(Find("LeaveQuestion").ActiveFlag()) << stay;
+        EXPECT_FALSE(Find("LeaveScreen").ActiveFlag()) << stay;
+        EXPECT_EQ(ActiveIndex(), scenes::kMenu);
+        EXPECT_FALSE(game.runtime->Platform().QuitRequested()) << stay;
+    }
+    Drive("key escape\npress LeaveButton\n");
+    EXPECT_TRUE(game.runtime->Platform().QuitRequested());
+}
+
+TEST_F(MenuTest, TheBackKeyAsksNothingWhileTheMenuLoadsAnotherScene)
+{
+    Start(scenes::kMenu);
+    game.runtime->Loader().loadFrames = 5;
+    Menu().Lab();
+    game.Key("escape");
+    game.Frame();
+    EXPECT_FALSE(Find("LeaveQuestion").ActiveFlag());
+    EXPECT_FALSE(game.runtime->Platform().QuitRequested());
 }
 
 struct LeaveCase

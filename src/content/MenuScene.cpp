@@ -41,6 +41,26 @@ void AddMenuButton(Scene& scene, SceneObject& canvas, const char* name, const ch
                   kit::kMoonlight);
 }
 
+// A panel over a dim shade, opening with the menu's little animation, with
+// its heading at the top.
+struct MenuPanel
+{
+    SceneObject& shade;
+    SceneObject& panel;
+};
+
+MenuPanel AddPanel(Scene& scene, SceneObject& panels, const char* shadeName, const char* name,
+                   const char* sprite, Vec2 size, const char* heading, float headingY, Vec2 headingBox,
+                   float headingSize)
+{
+    SceneObject& shade = kit::AddShade(scene, panels, shadeName, kit::kDim);
+    SceneObject& panel = kit::AddImage(scene, panels, name, sprite, {640, 360}, size);
+    panel.Get<Image>()->raycastTarget = true;
+    kit::AddOpenAnimation(panel);
+    kit::AddLabel(scene, panel, "Heading", heading, {0, headingY}, headingBox, headingSize, kit::kGold);
+    return {shade, panel};
+}
+
 } // namespace
 
 // Scene 1: the main menu, the hub of the game.
@@ -78,12 +98,9 @@ void BuildMenuScene(Scene& scene)
 
     SceneObject& panels = kit::AddCanvas(scene, "Panels", 10);
 
-    SceneObject& infoShade = kit::AddShade(scene, panels, "InformationScreen", kit::kDim);
-    SceneObject& infoPanel =
-        kit::AddImage(scene, panels, "Information", "panel_large", {640, 360}, {1040, 660});
-    infoPanel.Get<Image>()->raycastTarget = true;
-    kit::AddOpenAnimation(infoPanel);
-    kit::AddLabel(scene, infoPanel, "Heading", "How to play", {0, -255}, {700, 70}, 50, kit::kGold);
+    const auto [infoShade, infoPanel] =
+        AddPanel(scene, panels, "InformationScreen", "Information", "panel_large", {1040, 660}, "How to play",
+                 -255, {700, 70}, 50);
     kit::AddLabel(scene, infoPanel, "Text", kHowToPlay, {0, 25}, {900, 470}, 27, kit::kMoonlight,
                   TextAlign::Left);
     kit::AddRoundButton(scene, infoPanel, "CloseInfoButton", "icon_close", {470, -280}, 92,
@@ -91,12 +108,9 @@ void BuildMenuScene(Scene& scene)
     menu.informationScreen = &infoShade;
     menu.information = &infoPanel;
 
-    SceneObject& settingsShade = kit::AddShade(scene, panels, "SettingsScreen", kit::kDim);
-    SceneObject& settingsPanel =
-        kit::AddImage(scene, panels, "Settings", "panel_small", {640, 360}, {560, 360});
-    settingsPanel.Get<Image>()->raycastTarget = true;
-    kit::AddOpenAnimation(settingsPanel);
-    kit::AddLabel(scene, settingsPanel, "Heading", "Settings", {0, -125}, {400, 64}, 48, kit::kGold);
+    const auto [settingsShade, settingsPanel] =
+        AddPanel(scene, panels, "SettingsScreen", "Settings", "panel_small", {560, 360}, "Settings", -125,
+                 {400, 64}, 48);
     kit::AddLabel(scene, settingsPanel, "MusicLabel", "Music", {-90, -20}, {260, 60}, 36, kit::kMoonlight,
                   TextAlign::Left);
     SceneObject& musicToggle = kit::AddToggle(scene, settingsPanel, "GameMusicToggle", {150, -20},
@@ -120,9 +134,28 @@ void BuildMenuScene(Scene& scene)
     settingsShade.SetActive(false);
     settingsPanel.SetActive(false);
 
+    const auto [leaveShade, leavePanel] =
+        AddPanel(scene, panels, "LeaveScreen", "LeaveQuestion", "panel_small", {520, 300}, "Leave Moonbrew?",
+                 -60, {440, 64}, 46);
+    kit::AddPillButton(scene, leavePanel, "LeaveButton", "button_pill_violet", "Leave", {-115, 70}, {200, 80},
+                       [&menu] { menu.QuitGame(); });
+    kit::AddPillButton(scene, leavePanel, "StayButton", "button_pill_green", "Stay", {115, 70}, {200, 80},
+                       [&menu] { menu.CloseLeaveQuestion(); });
+    menu.leaveScreen = &leaveShade;
+    menu.leaveQuestion = &leavePanel;
+    // Closed when the menu opens.
+    leaveShade.SetActive(false);
+    leavePanel.SetActive(false);
+
     menu.loadingScreen = &AddLoadingScreen(scene);
-    // The back key closes the open panel; with none open it does nothing.
-    scene.backControls = {scene.FindByName("CloseInfoButton"), scene.FindByName("CloseSettingsButton")};
+    // The back key closes the open panel; with none open it asks whether to
+    // leave the game, and a second back stays.
+    scene.backControls = {scene.FindByName("StayButton"), scene.FindByName("CloseInfoButton"),
+                          scene.FindByName("CloseSettingsButton")};
+    scene.backAction = [&menu]
+    {
+        menu.AskToLeave();
+    };
 }
 
 } // namespace moonbrew

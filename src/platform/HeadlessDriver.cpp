@@ -202,12 +202,15 @@ void HeadlessDriver::JudgePress(const std::string& name, const Scene& scene, con
 
 void HeadlessDriver::Load(int index)
 {
+    // Only a scene started after this request counts: loading the scene that
+    // is already active waits for the fresh copy, not the old one.
+    const long long startedBefore = runtime.ScenesStarted();
     runtime.Loader().Load(index);
     for (long long i = 0; i < kLoadFrameLimit; ++i)
     {
         const Scene* scene = runtime.ActiveScene();
-        if (scene && scene->BuildIndex() == index && runtime.SceneFrames() >= 1 &&
-            runtime.Loader().ActiveSceneIndex() == index)
+        if (runtime.ScenesStarted() > startedBefore && scene && scene->BuildIndex() == index &&
+            runtime.SceneFrames() >= 1 && runtime.Loader().ActiveSceneIndex() == index)
             return;
         RunFrames(1);
     }

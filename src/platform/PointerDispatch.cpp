@@ -1,6 +1,7 @@
 #include "platform/PointerDispatch.h"
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 #include "platform/AudioDevice.h"
@@ -152,8 +153,11 @@ void PointerDispatch::UpdateHover(Vec2 at, const SceneObject* ignore)
 
 void PointerDispatch::Back()
 {
-    if (!PressFirstReachable(scene.backControls))
-        PressIfReachable(scene.backControl);
+    if (PressFirstReachable(scene.backControls) || PressIfReachable(scene.backControl))
+        return;
+    // A copy: the action may change the scene's back handling.
+    if (const std::function<void()> action = scene.backAction)
+        action();
 }
 
 // A copy of the list: a click may change the scene's lists.

@@ -27,6 +27,7 @@ bool Runtime::Boot(int buildIndex)
     scene = std::move(first);
     loader.SetActiveIndex(buildIndex);
     sceneFrames = 0;
+    ++scenesStarted;
     scene->Start();
     services.prefs.Commit();
     return true;
@@ -60,6 +61,7 @@ void Runtime::Frame(float seconds)
         scene.reset();
         scene = std::move(next);
         sceneFrames = 0;
+        ++scenesStarted;
         scene->Start();
         services.prefs.Commit();
     }

@@ -37,6 +37,9 @@ public:
     Scene* ActiveScene() { return scene.get(); }
     // Frames run since the active scene started.
     long long SceneFrames() const { return sceneFrames; }
+    // Scenes started since the program began, the first one included: a
+    // scene loaded afresh counts even when it has the same build index.
+    long long ScenesStarted() const { return scenesStarted; }
 
     // Builds and starts the first scene; false if there is no such scene.
     bool Boot(int buildIndex);
@@ -53,6 +56,7 @@ private:
     Services services;
     std::unique_ptr<Scene> scene;
     long long sceneFrames = 0;
+    long long scenesStarted = 0;
 };
 
 } // namespace moonbrew

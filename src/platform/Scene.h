@@ -69,6 +69,9 @@ public:
     // screen, is passed over, so the back key acts on the top-most panel.
     std::vector<SceneObject*> backControls;
     SceneObject* backControl = nullptr;
+    // What the back key does where it finds no control to press (the menu
+    // asks whether to leave the game).
+    std::function<void()> backAction;
     // What the "pause" key (a gamepad's start button) presses: the first of
     // these that a tap would reach now; where none is, "pause" is the back key.
     std::vector<SceneObject*> pauseControls;

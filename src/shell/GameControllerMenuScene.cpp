@@ -23,6 +23,8 @@ void GameControllerMenuScene::VisitFields(FieldVisitor& v)
     Visit(v, "gameHints", gameHints);
     Visit(v, "gameMusic", gameMusic);
     Visit(v, "bgMusic", bgMusic);
+    Visit(v, "leaveScreen", leaveScreen);
+    Visit(v, "leaveQuestion", leaveQuestion);
 }
 
 void GameControllerMenuScene::OnStart()
@@ -120,6 +122,23 @@ void GameControllerMenuScene::ToggleGameHints(bool value)
 void GameControllerMenuScene::ToggleGameMusic(bool value)
 {
     Prefs().SetInt(keys::kGameMusic, value ? 1 : 0);
+}
+
+// The back key on the bare menu: a phone app leaves from its home screen, but
+// only once the player says so.
+void GameControllerMenuScene::AskToLeave()
+{
+    // On its way to another scene the menu asks nothing.
+    if (loadingScreen->ActiveFlag())
+        return;
+    leaveScreen->SetActive(true);
+    leaveQuestion->SetActive(true);
+}
+
+void GameControllerMenuScene::CloseLeaveQuestion()
+{
+    leaveQuestion->SetActive(false);
+    leaveScreen->SetActive(false);
 }
 
 Routine GameControllerMenuScene::LoadYourAsyncScene2()

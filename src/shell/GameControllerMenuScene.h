@@ -8,8 +8,8 @@ namespace moonbrew
 class Toggle;
 
 // The main menu: starts a run, opens the lab, the achievements and the shop,
-// quits, shows the information and settings panels, and keeps the hints and
-// music settings.
+// quits (asking first when the back key leaves), shows the information and
+// settings panels, and keeps the hints and music settings.
 class GameControllerMenuScene : public Cloneable<GameControllerMenuScene, Behaviour>
 {
 public:
@@ -25,6 +25,9 @@ public:
     Toggle* gameHints = nullptr;
     Toggle* gameMusic = nullptr;
     SceneObject* bgMusic = nullptr;
+    // The question whether to leave the game, asked by the back key.
+    SceneObject* leaveScreen = nullptr;
+    SceneObject* leaveQuestion = nullptr;
 
     void OnStart() override;
 
@@ -39,6 +42,8 @@ public:
     void CloseSettings();
     void ToggleGameHints(bool value);
     void ToggleGameMusic(bool value);
+    void AskToLeave();
+    void CloseLeaveQuestion();
 
 private:
     void Leave(Routine routine);
