@@ -329,6 +329,18 @@ int SdlAudioDevice::ChannelOf(int voice) const
     return -1;
 }
 
+bool SdlAudioDevice::Sounding(std::string_view clip) const
+{
+    const auto found = chunks.find(clip);
+    if (found == chunks.end() || !found->second.chunk)
+        return false;
+    for (size_t channel = 0; channel < voiceOnChannel.size(); ++channel)
+        if (Mix_Playing(static_cast<int>(channel)) &&
+            Mix_GetChunk(static_cast<int>(channel)) == found->second.chunk)
+            return true;
+    return false;
+}
+
 void SdlAudioDevice::SetVolume(int voice, float volume)
 {
     for (Waiting& w : waiting)

@@ -51,6 +51,8 @@ public:
     int ChannelOf(int voice) const;
     // Whether a clip's sound is made and kept, ready to play at once.
     bool Holds(std::string_view clip) const { return chunks.find(clip) != chunks.end(); }
+    // Whether a channel plays the clip now.
+    bool Sounding(std::string_view clip) const;
 
 private:
     struct Chunk
