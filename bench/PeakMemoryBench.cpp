@@ -94,7 +94,7 @@ SDL_Texture* UploadRaster(SDL_Renderer* renderer, const fs::path& file)
 int RunBare(const fs::path& art, const fs::path& out)
 {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER) != 0 ||
-        Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0)
+        Mix_OpenAudio(44100, AUDIO_S16SYS, 1, 1024) != 0)
         return 1;
     Mix_AllocateChannels(32);
     SDL_Window* window = SDL_CreateWindow("Bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720,

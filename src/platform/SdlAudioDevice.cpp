@@ -22,6 +22,9 @@ namespace
 {
 
 constexpr int kBufferFrames = 1024;
+// Every clip is mono: a mono device keeps each in half the memory a stereo one
+// would, and SDL spreads it over the speakers there are.
+constexpr int kOutputChannels = 1;
 
 int MixVolume(float volume)
 {
@@ -83,7 +86,8 @@ public:
         {
             const std::lock_guard lock(mutex);
             stopping = true;
-            queue.clear();
+            waited.clear();
+            ahead.clear();
         }
         wake.notify_all();
         thread.join();
@@ -92,15 +96,22 @@ public:
     Maker(const Maker&) = delete;
     Maker& operator=(const Maker&) = delete;
 
-    // Queued unless it is queued or in hand already.
-    void Ask(const std::string& name)
+    // Queued unless it is queued or in hand already; a clip something waits
+    // for goes ahead of those that are only made ahead, in the order asked.
+    void Ask(const std::string& name, bool waitedFor = false)
     {
         {
             const std::lock_guard lock(mutex);
             unwanted.erase(name);
-            if (name == inHand || std::find(queue.begin(), queue.end(), name) != queue.end())
+            if (name == inHand || Queued(waited, name))
                 return;
-            queue.push_back(name);
+            if (waitedFor)
+            {
+                std::erase(ahead, name);
+                waited.push_back(name);
+            }
+            else if (!Queued(ahead, name))
+                ahead.push_back(name);
         }
         wake.notify_all();
     }
@@ -109,7 +120,8 @@ public:
     void ForgetUnless(const std::function<bool(const std::string&)>& keep)
     {
         const std::lock_guard lock(mutex);
-        std::erase_if(queue, [&](const std::string& name) { return !keep(name); });
+        for (auto* queue : {&waited, &ahead})
+            std::erase_if(*queue, [&](const std::string& name) { return !keep(name); });
         if (!inHand.empty() && !keep(inHand))
             unwanted.insert(inHand);
     }
@@ -120,7 +132,8 @@ public:
     {
         std::unique_lock lock(mutex);
         done.wait(lock, [&] { return inHand != name; });
-        std::erase(queue, name);
+        std::erase(waited, name);
+        std::erase(ahead, name);
     }
 
     Made Take()
@@ -135,9 +148,10 @@ private:
         std::unique_lock lock(mutex);
         while (true)
         {
-            wake.wait(lock, [&] { return stopping || !queue.empty(); });
+            wake.wait(lock, [&] { return stopping || !waited.empty() || !ahead.empty(); });
             if (stopping)
                 return;
+            auto& queue = waited.empty() ? ahead : waited;
             inHand = queue.front();
             queue.pop_front();
             const std::string name = inHand;
@@ -155,7 +169,13 @@ private:
     std::mutex mutex;
     std::condition_variable wake;
     std::condition_variable done;
-    std::deque<std::string> queue;
+    static bool Queued(const std::deque<std::string>& queue, const std::string& name)
+    {
+        return std::find(queue.begin(), queue.end(), name) != queue.end();
+    }
+
+    std::deque<std::string> waited; // songs that voices wait for
+    std::deque<std::string> ahead;  // effects made before they are played
     std::string inHand;
     std::set<std::string> unwanted;
     Made made;
@@ -170,7 +190,7 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open(AudioLibrary& library, Log&
         log.Error(std::string("sound: no sound device (") + SDL_GetError() + "); playing silently");
         return nullptr;
     }
-    if (Mix_OpenAudio(kSampleRate, AUDIO_S16SYS, 2, kBufferFrames) != 0)
+    if (Mix_OpenAudio(kSampleRate, AUDIO_S16SYS, kOutputChannels, kBufferFrames) != 0)
     {
         log.Error(std::string("sound: no sound device (") + Mix_GetError() + "); playing silently");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -254,8 +274,8 @@ int SdlAudioDevice::Play(const AudioClip& clip, float volume, bool loop)
     Mix_Chunk* chunk = ChunkFor(clip);
     if (!chunk && !Holds(clip.name))
     {
-        // A song not made yet: its voice waits for it.
-        maker->Ask(clip.name);
+        // A song not made yet: its voice waits for it, ahead of any effect still to be made.
+        maker->Ask(clip.name, true);
         waiting.push_back({nextVoice, clip.name, volume, loop});
         return nextVoice++;
     }
