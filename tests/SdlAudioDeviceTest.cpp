@@ -149,7 +149,7 @@ protected:
     std::unique_ptr<SdlAudioDevice> device;
 };
 
-TEST_F(SdlAudioDeviceTest, EffectsAreMadeAsTheDeviceOpensAndSongsOnlyWhenPlayed)
+TEST_F(SdlAudioDeviceTest, EffectsAreMadeSoonAfterTheDeviceOpensAndSongsOnlyWhenPlayed)
 {
     ASSERT_NE(device, nullptr);
     EXPECT_TRUE(UntilHeld("hum"));

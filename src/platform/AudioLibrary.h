@@ -28,7 +28,7 @@ struct AudioClip
     explicit operator bool() const { return !name.empty(); }
 };
 
-// Effects are short: a device makes them all once, when it opens, and keeps
+// Effects are short: a device makes them all once, soon after it opens, and keeps
 // them. Songs are long: a device makes one only when something plays it, and
 // lets it go when the scene that plays it ends.
 enum class ClipKind

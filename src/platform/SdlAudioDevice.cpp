@@ -204,9 +204,6 @@ SdlAudioDevice::SdlAudioDevice(AudioLibrary& l, Log& g) : library(l), log(g)
     voiceOnChannel.assign(static_cast<size_t>(Mix_AllocateChannels(kChannels)), 0);
     maker = std::make_unique<Maker>([&library = library](const std::string& name)
                                     { return Convert(library.Make(name)); });
-    for (const std::string& name : library.Names())
-        if (!library.IsSong(name))
-            maker->Ask(name);
 }
 
 SdlAudioDevice::~SdlAudioDevice()
@@ -300,6 +297,10 @@ bool SdlAudioDevice::Start(Mix_Chunk* chunk, int voice, float volume, bool loop)
 
 void SdlAudioDevice::Update()
 {
+    if (framesBeforeEffects > 0 && --framesBeforeEffects == 0)
+        for (const std::string& name : library.Names())
+            if (!library.IsSong(name))
+                maker->Ask(name);
     TakeMade();
     std::erase_if(waiting,
                   [&](const Waiting& w)

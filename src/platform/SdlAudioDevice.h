@@ -21,7 +21,9 @@ class Log;
 //
 // Clips are synthesised and converted to the device's format on a thread of
 // the device's own, and only the converted sound is kept. The effects are all
-// made as the device opens; one played before its turn is made at once. A
+// made a second of frames after the device opens, once the first scene's
+// start (its art above all) has passed, so that their making does not add to
+// the memory that start needs; one played before its turn is made at once. A
 // song is made only when it is first played: its voice starts silently and
 // sounds from the first frame after the song is ready (a stopped voice never
 // does), and the song is let go when a scene that does not hold it starts.
@@ -84,6 +86,7 @@ private:
     std::vector<int> voiceOnChannel; // 0: none
     int nextVoice = 1;
     bool paused = false;
+    int framesBeforeEffects = 60;
     std::unique_ptr<Maker> maker; // last: its thread ends before the rest goes
 };
 
