@@ -137,7 +137,7 @@ void LabOpen(benchmark::State& state)
     }
     Report(state, ours, floor);
 }
-BENCHMARK(LabOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(LabOpen)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 void LabDropOneIngredient(benchmark::State& state)
 {

@@ -7,6 +7,7 @@
 
 #include "JourneyTestSupport.h"
 #include "autopilot/Autopilot.h"
+#include "autopilot/AutopilotFlight.h"
 #include "platform/Random.h"
 
 namespace moonbrew
@@ -129,6 +130,55 @@ TEST_F(AutopilotTest, StaysOffTheEndOfRunScreens)
         EXPECT_FALSE(game.runtime->PlayerInput().HasQueued());
         game.Frame();
     }
+}
+
+// The pilot flies its chosen route on only while the world shows nothing it
+// has not weighed.
+TEST(AutopilotSightTest, SeesNewOnlyWhatCameIntoViewOrChanged)
+{
+    const Image pine, berry, other;
+    const std::vector<pilot::Sighting> before = {{&pine, 0, 4.0f}, {&berry, 3, 6.0f}};
+    struct Case
+    {
+        const char* what;
+        std::vector<pilot::Sighting> now;
+        bool seesNew;
+    };
+    const std::array<Case, 6> cases = {{
+        {"the same", before, false},
+        {"scrolled on with the world", {{&pine, 0, 3.8f}, {&berry, 3, 5.8f}}, false},
+        {"one passed out of the look-ahead", {{&berry, 3, 5.8f}}, false},
+        {"a tree came into the look-ahead", {{&pine, 0, 3.8f}, {&berry, 3, 5.8f}, {&other, 2, 8.5f}}, true},
+        {"the berry was eaten", {{&pine, 0, 3.8f}, {&berry, 0, 5.8f}}, true},
+        {"a recycled chunk came round again", {{&pine, 0, 20.0f}, {&berry, 3, 5.8f}}, true},
+    }};
+    for (const Case& c : cases)
+        EXPECT_EQ(pilot::SeesNew(before, c.now), c.seesNew) << c.what;
+}
+
+// Writing down the route changes nothing in the choice, and the route starts
+// with it; in open air it holds beyond the look-ahead.
+TEST(AutopilotSightTest, ChooseRouteChoosesAsTapIsBetterAndStartsWithTheChoice)
+{
+    const pilot::Outline witch = pilot::WitchOutline();
+    pilot::Scenery scenery;
+    scenery.witchX = -4.5f;
+    pilot::Plan plan;
+    plan.speed = 8.0f;
+    pilot::Workspace room;
+    for (const float y : {-3.6f, -1.0f, 0.5f, 3.0f})
+        for (const float v : {-6.0f, 0.0f, 4.0f})
+        {
+            const pilot::Sight& sight = pilot::Survey(scenery, witch, plan, room);
+            const pilot::Flight start = pilot::FlightAt(witch, y, v, 0.0f, false);
+            const bool better = pilot::TapIsBetter(sight, witch, start, plan, room);
+            pilot::Route route;
+            const bool tap = pilot::ChooseRoute(sight, witch, start, plan, room, route);
+            EXPECT_EQ(tap, better) << "y " << y << " v " << v;
+            ASSERT_FALSE(route.presses.empty());
+            EXPECT_EQ(route.presses[0], tap);
+            EXPECT_GT(route.frames, 0u) << "y " << y << " v " << v;
+        }
 }
 
 } // namespace

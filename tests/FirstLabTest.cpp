@@ -178,6 +178,32 @@ TEST_F(FirstLabTest, BoilGoesOnWhenNoVideoIsReady)
     EXPECT_EQ(Cauldron().productID, 1);
 }
 
+// The meter's caption follows the brew, and the back key takes a product
+// that shows rather than leaving it in the panel.
+TEST_F(FirstLabTest, MeterCaptionFollowsTheBrewAndBackTakesTheProduct)
+{
+    const Label& caption = Get<Label>("MeterCaption");
+    EXPECT_EQ(caption.text, "5 to brew");
+    DragIntoCauldron(0);
+    EXPECT_EQ(caption.text, "4 more");
+    for (int cell : {0, 0, 0, 0})
+        DragIntoCauldron(cell);
+    EXPECT_EQ(caption.text, "Ready to boil!");
+    Press("BoilButton");
+    game.Frame();
+    EXPECT_EQ(caption.text, "Boiling...");
+    game.RunFor(CauldronScript::kBoilSeconds + 0.1f);
+    EXPECT_EQ(caption.text, "Take or throw");
+
+    game.Key("escape");
+    game.Frame();
+    EXPECT_FALSE(Find("ProductPanel").ActiveInTree());
+    EXPECT_EQ(Inventory().inventory, (std::vector<int>{3, 3, 1, 2}));
+    EXPECT_EQ(caption.text, "5 to brew");
+    game.Key("escape"); // nothing left for the back key here
+    EXPECT_EQ(Inventory().inventory, (std::vector<int>{3, 3, 1, 2}));
+}
+
 TEST_F(FirstLabTest, VisitLeavesTheSavedGameAsItWas)
 {
     Prefs().SetString("savedInventory", "123");

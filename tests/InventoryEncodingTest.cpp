@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "TestRuntime.h"
 #include "state/Discovery.h"
 #include "state/Inventory.h"
@@ -43,6 +45,13 @@ TEST(InventoryEncodingTest, ReEncodesListInOrder)
     EXPECT_EQ(EncodeInventory({3, 12, 6}), "30126");
     EXPECT_EQ(EncodeInventory({}), "");
     EXPECT_EQ(EncodeInventory({10, 11, 12, 13, 14, 1}), "0100110120130141");
+    // Any int is written whole: 9 or less as its decimal form (sign and all),
+    // above 9 behind a "0".
+    EXPECT_EQ(EncodeInventory({0, -7, 123, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()}),
+              "0-7012302147483647-2147483648");
+    EXPECT_EQ(ItemCode(std::numeric_limits<int>::max()), "02147483647");
+    EXPECT_EQ(ItemCode(std::numeric_limits<int>::min()), "-2147483648");
+    EXPECT_EQ(ItemCode(13), "013");
 }
 
 TEST(InventoryEncodingTest, EncodingThenDecodingGivesTheSameItems)

@@ -17,6 +17,7 @@
 #include "platform/PointerRelay.h"
 #include "platform/PreferenceStore.h"
 #include "shell/SceneTable.h"
+#include "state/Inventory.h"
 #include "state/SavedKeys.h"
 #include "state/Tags.h"
 
@@ -67,6 +68,24 @@ protected:
             counts.push_back(Slot(i).Get<CellData>()->cellCounter->text);
         return counts;
     }
+    // Whether cell i shows its count badge.
+    std::vector<bool> BadgesShown()
+    {
+        std::vector<bool> shown;
+        for (int i = 0; i < 12; ++i)
+            shown.push_back(Cell(i).FindInChildren("CountBadge")->ActiveInTree());
+        return shown;
+    }
+    // The item on top of cell i, the one a press picks up: its id, 0 for none.
+    int TopItem(int i)
+    {
+        const SceneObject& slot = Slot(i);
+        if (slot.ChildCount() == 0)
+            return 0;
+        const SceneObject& top = *slot.Child(slot.ChildCount() - 1);
+        EXPECT_TRUE(test::Near(top.WorldPosition(), slot.WorldPosition())) << "cell " << i;
+        return top.Get<ItemData>()->itemId;
+    }
     std::string Stored(std::string_view key) { return Prefs().GetString(key); }
     // Brews the given codes as if they had been dropped, through the
     // cauldron's own end of boiling.
@@ -113,6 +132,9 @@ TEST_P(LabStockTest, StockStringFillsTheCellsKindByKind)
     counts.resize(12, "0");
     EXPECT_EQ(CellIds(), cells);
     EXPECT_EQ(CellCounts(), counts);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(BadgesShown()[static_cast<size_t>(i)], counts[static_cast<size_t>(i)] != "0")
+            << "cell " << i;
     ExpectItemsOnTheirSlots();
 }
 
@@ -129,6 +151,87 @@ INSTANTIATE_TEST_SUITE_P(
                   {1, 2, 3, 4, 5, 6, 10, 11, 12, 13, 14},
                   {"4", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A stock of thousands: every cell counts all its items, a drag takes the
+// top one and the next shows beneath it, and the stored string follows every
+// removal, addition and give-back. (No code in this stock lies inside
+// another, so the expected string loses each removed item's first code.)
+TEST_F(LabTest, LargeStockCountsTakesAndSavesEveryItem)
+{
+    std::string stock;
+    for (int i = 0; i < 1500; ++i)
+        stock += "6"
+                 "013"
+                 "55";
+    stock += "2";
+    OpenLab(stock);
+    EXPECT_EQ(Im().inventory.size(), 6001u);
+    EXPECT_EQ(CellIds(), (Ids{6, 13, 5, 2, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(CellCounts(), (Strings{"1500", "1500", "3000", "1", "0", "0", "0", "0", "0", "0", "0", "0"}));
+    EXPECT_EQ(Stored(keys::kSavedInventory), stock);
+
+    // While the top berry 5 is held, the next one lies in its cell; a release
+    // far from every target puts it back and nothing is lost.
+    Drive("down Item5\nmove 640 120\nframes 1\n");
+    EXPECT_EQ(Gc().currentParentCell, &Slot(2));
+    EXPECT_EQ(TopItem(2), 5);
+    Drive("move 320 210\nup\nframes 1\n");
+    EXPECT_EQ(TopItem(2), 5);
+    EXPECT_EQ(Im().inventory.size(), 6001u);
+
+    std::string expected = stock;
+    const auto removeFirst = [&expected](const std::string& code)
+    {
+        expected.erase(expected.find(code), code.size());
+    };
+    DragInto("Item5", 1);
+    removeFirst("5");
+    EXPECT_EQ(Gc().ingredients, (Strings{"5"}));
+    EXPECT_EQ(CellCounts()[2], "2999");
+    EXPECT_EQ(TopItem(2), 5);
+    EXPECT_EQ(Stored(keys::kSavedInventory), expected);
+
+    Drive("press PickButton\nframes 2\n");
+    Drag("Item13", "HandHolder1");
+    Drive("press PickCloseButton\nframes 2\n");
+    removeFirst("013");
+    EXPECT_EQ(Prefs().GetInt(keys::kHolder[0]), 13);
+    EXPECT_EQ(CellCounts()[1], "1499");
+    EXPECT_EQ(TopItem(1), 13);
+    EXPECT_EQ(Stored(keys::kSavedInventory), expected);
+
+    // The only berry 2 frees its cell, which the berries 1 of a brew take.
+    DragInto("Item2", 1);
+    removeFirst("2");
+    EXPECT_EQ(CellIds()[3], 0);
+    EXPECT_EQ(CellCounts()[3], "0");
+    EXPECT_EQ(TopItem(3), 0);
+    DragInto("Item6", 4);
+    for (int i = 0; i < 4; ++i)
+        removeFirst("6");
+    EXPECT_EQ(Stored(keys::kSavedInventory), expected);
+    EXPECT_EQ(CellCounts(), (Strings{"1496", "1499", "2999", "0", "0", "0", "0", "0", "0", "0", "0", "0"}));
+    BrewCodes({"6", "6", "6", "6", "6", "6"});
+    Drive("press TakeButton\nframes 1\n");
+    expected += "11111";
+    EXPECT_EQ(CellIds()[3], 1);
+    EXPECT_EQ(CellCounts()[3], "5");
+    EXPECT_EQ(Stored(keys::kSavedInventory), expected);
+
+    // Leaving gives the cauldron's ingredients back, and the next visit
+    // shows the same stock.
+    DragInto("Item5", 2);
+    removeFirst("5");
+    removeFirst("5");
+    EXPECT_EQ(Stored(keys::kSavedInventory), expected);
+    Drive("press BackButton\nframes 5\n");
+    expected += "55";
+    EXPECT_EQ(Stored(keys::kSavedInventory), expected);
+    Start(scenes::kLab);
+    EXPECT_EQ(CellIds(), (Ids{13, 5, 6, 1, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(CellCounts(), (Strings{"1499", "2999", "1496", "5", "0", "0", "0", "0", "0", "0", "0", "0"}));
+    EXPECT_EQ(Im().inventory, DecodeInventory(expected));
+}
 
 TEST_F(LabTest, HoldersAreWrittenEmptyOrShowTheirPotionLockedInPlace)
 {
@@ -179,12 +282,15 @@ TEST_F(LabTest, DroppingTheOnlyBerryFreesItsCellForTheNextKind)
 
     EXPECT_EQ(CellIds()[0], 0);
     EXPECT_EQ(CellCounts()[0], "0");
+    EXPECT_FALSE(BadgesShown()[0]);
     EXPECT_EQ(Stored(keys::kSavedInventory), "22");
     EXPECT_EQ(Gc().ingredients, (Strings{"1"}));
     EXPECT_EQ(Find("TrashBin").ChildCount(), 0);
 
     Im().PopulateInventory(10);
     EXPECT_EQ(CellIds()[0], 10);
+    EXPECT_EQ(CellCounts()[0], "1");
+    EXPECT_TRUE(BadgesShown()[0]);
     EXPECT_EQ(CellIds()[1], 2);
 }
 
@@ -242,10 +348,17 @@ TEST_F(LabTest, ReleaseFarFromEveryTargetGoesBackToTheCell)
     OpenLab("33");
     Drive("down Item3\nmove Cauldron\nmove 300 200\nmove 320 210\nup\nframes 1\n");
 
-    EXPECT_EQ(Slot(0).ChildCount(), 2);
+    EXPECT_EQ(TopItem(0), 3);
+    EXPECT_EQ(Stored(keys::kSavedInventory), "33");
     EXPECT_EQ(Gc().numberOfIngredients, 0);
     EXPECT_FALSE(Gc().isItemDragging);
     ExpectItemsOnTheirSlots();
+
+    // Both berries are still there to be dropped.
+    DragInto("Item3", 2);
+    EXPECT_EQ(Gc().ingredients, (Strings{"3", "3"}));
+    EXPECT_EQ(CellCounts()[0], "0");
+    EXPECT_EQ(Stored(keys::kSavedInventory), "");
 }
 
 // A quick flick (down, move and up in one frame) still carries the item.
@@ -462,6 +575,112 @@ TEST_F(LabTest, IngredientsLeftInTheCauldronComeBackAtTheNextStart)
     EXPECT_EQ(Im().inventory, (Ids{10, 1, 4, 4}));
     EXPECT_EQ(Stored(keys::kSavedInventory), "010144");
     EXPECT_EQ(Stored(keys::kCauldronIngredients), "");
+}
+
+// A game ended while the product box shows loses nothing: the brew has used
+// up its ingredients, so the next lab offers the product again, to be taken
+// once or thrown away.
+TEST_F(LabTest, ProductInTheBoxWhenTheGameEndsIsOfferedAgainAndTakenOnce)
+{
+    OpenLab("1111112");
+    DragInto("Item1", 6);
+    Drive("press BoilButton\nseconds 3.1\n");
+    ASSERT_TRUE(Find("ProductBox").ActiveInTree());
+    EXPECT_EQ(Stored(keys::kCauldronProduct), "2");
+    EXPECT_EQ(Stored(keys::kCauldronIngredients), "");
+
+    Start(scenes::kLab); // as after the game was ended
+    EXPECT_TRUE(Find("ProductBox").ActiveInTree());
+    EXPECT_EQ(Find("ProductPanel").localScale, (Vec3{1, 1, 1}));
+    EXPECT_EQ(Gc().productFoundID, 2);
+    EXPECT_EQ(Gc().productName->text, Gc().itemMan->PickItemFromList(2)->Get<ItemData>()->itemName);
+    EXPECT_TRUE(Find("Multiplier").ActiveFlag());
+    EXPECT_EQ(Im().inventory, (Ids{2}));
+    EXPECT_EQ(Prefs().GetInt(keys::kGrimoireBrews), 1); // not brewed a second time
+
+    Drive("press TakeButton\nframes 1\n");
+    EXPECT_FALSE(Find("ProductBox").ActiveFlag());
+    EXPECT_EQ(Stored(keys::kSavedInventory), "222222");
+    EXPECT_EQ(Stored(keys::kCauldronProduct), "");
+
+    Start(scenes::kLab);
+    EXPECT_FALSE(Find("ProductBox").ActiveInTree());
+    EXPECT_EQ(Im().inventory, (Ids{2, 2, 2, 2, 2, 2}));
+    EXPECT_EQ(Stored(keys::kSavedInventory), "222222");
+}
+
+TEST_F(LabTest, ThrowingAnOfferedProductClearsItForGood)
+{
+    OpenLab("");
+    BrewCodes({"011", "2", "2", "2", "2", "2"});
+    EXPECT_EQ(Stored(keys::kCauldronProduct), "013");
+
+    Start(scenes::kLab);
+    EXPECT_EQ(Gc().productFoundID, 13);
+    EXPECT_FALSE(Find("Multiplier").ActiveFlag());
+    Drive("press ThrowButton\nframes 1\n");
+    EXPECT_EQ(Stored(keys::kCauldronProduct), "");
+
+    Start(scenes::kLab);
+    EXPECT_FALSE(Find("ProductBox").ActiveInTree());
+    EXPECT_EQ(Stored(keys::kSavedInventory), "");
+}
+
+// Only a value that is exactly one product's item code brings the box back.
+TEST_F(LabTest, OnlyAWholeItemCodeIsOfferedAgain)
+{
+    const std::vector<std::pair<std::string, int>> cases = {
+        {"5", 5}, {"014", 14}, {"010", 10}, {"", 0}, {"7", 0}, {"22", 0}, {"015", 0}, {"0130", 0}, {"x1", 0}};
+    for (const auto& [stored, offered] : cases)
+    {
+        Prefs().DeleteAll();
+        Prefs().SetString(keys::kCauldronProduct, stored);
+        OpenLab("");
+        EXPECT_EQ(Find("ProductBox").ActiveInTree(), offered != 0) << stored;
+        EXPECT_EQ(Gc().productFoundID, offered) << stored;
+    }
+}
+
+// The back key never loses a brew: on the product box it takes the product,
+// once, even when it comes in the frame of a tap on Take.
+TEST_F(LabTest, BackKeyOnTheProductBoxTakesTheProductOnce)
+{
+    OpenLab("");
+    BrewCodes({"6", "6", "6", "6", "6", "6"});
+    Drive("key escape\nframes 1\n");
+    EXPECT_FALSE(Find("ProductBox").ActiveFlag());
+    EXPECT_EQ(Stored(keys::kSavedInventory), "11111");
+    EXPECT_EQ(Stored(keys::kCauldronProduct), "");
+    EXPECT_EQ(ActiveIndex(), scenes::kLab);
+
+    BrewCodes({"6", "6", "6", "6", "6", "6"});
+    const Vec2 take = ScreenPoint(Find("TakeButton"));
+    game.Queue(InputEvent::Kind::PointerDown, take);
+    game.Frame();
+    game.Queue(InputEvent::Kind::PointerUp, take);
+    game.Key("escape");
+    game.Frames(3);
+    EXPECT_EQ(Stored(keys::kSavedInventory), "1111111111");
+}
+
+TEST_F(LabTest, MeterCaptionSaysWhatToDoNext)
+{
+    OpenLab("1111112");
+    Label& caption = Get<Label>("MeterCaption");
+    EXPECT_EQ(caption.text, "6 to brew");
+    const Strings filling = {"5 more", "4 more", "3 more", "2 more", "1 more", "Ready to boil!"};
+    for (const std::string& expected : filling)
+    {
+        DragInto("Item1", 1);
+        EXPECT_EQ(caption.text, expected);
+    }
+    Drive("press BoilButton\nframes 2\n");
+    EXPECT_EQ(caption.text, "Boiling...");
+    Drive("seconds 3.1\n");
+    ASSERT_TRUE(Find("ProductBox").ActiveInTree());
+    EXPECT_EQ(caption.text, "6 to brew"); // the cauldron is empty again
+    Drive("press TakeButton\nframes 1\n");
+    EXPECT_EQ(caption.text, "6 to brew");
 }
 
 TEST_F(LabTest, MenuLabButtonOpensTheLab)

@@ -210,7 +210,9 @@ public:
         if (errors.find(": error: ") != std::string::npos)
             Problem(counts, counts.uncleanStarts,
                     "a start logged: " + errors.substr(errors.find(": error: ")));
-        for (const auto& entry : fs::directory_iterator(dataDir))
+        // A round killed before the program made its data folder has nothing to look at.
+        std::error_code noFolder;
+        for (const auto& entry : fs::directory_iterator(dataDir, noFolder))
             if (entry.path().filename().string().find(".damaged-") != std::string::npos)
             {
                 Problem(counts, counts.damagedStores, "damaged store moved aside: " + entry.path().string());

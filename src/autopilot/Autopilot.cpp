@@ -1,6 +1,7 @@
 #include "autopilot/Autopilot.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,10 @@ constexpr float kScreenRight = 8.89f;
 // within these bounds.
 constexpr float kShortestLook = 1.4f;
 constexpr float kLongestLook = 2.4f;
+// A route is flown for at most a third of a second: a fresh choice also weighs
+// how much room she has where the look-ahead ends, which the route's last
+// stretch, flown on in open air, does not.
+constexpr size_t kLongestRoute = 20;
 
 } // namespace
 
@@ -55,7 +60,14 @@ struct Autopilot::Memory
     pilot::Scenery scenery;
     pilot::Plan plan;
     pilot::Outline outline = pilot::WitchOutline();
-    mutable pilot::Workspace room; // the search's reused storage
+    pilot::Workspace room; // the search's reused storage
+
+    // The route chosen last, and what the world showed when it was chosen.
+    pilot::Route route;
+    size_t routeFrame = 0; // frames flown since it was chosen
+    float routeSpeed = 0.0f;
+    std::vector<pilot::Sighting> sighted;
+    std::vector<pilot::Sighting> seenNow;
 };
 
 Autopilot::Autopilot(Runtime& r) : runtime(r), memory(std::make_unique<Memory>()) {}
@@ -124,6 +136,8 @@ void Autopilot::Meet()
             m.scenery.berries.push_back(image);
     }
     m.plan = {};
+    m.route = {};
+    m.routeFrame = 0;
 }
 
 // Reads the screen after the frame that just ran.
@@ -143,6 +157,7 @@ void Autopilot::Look()
         }
     }
     m.frames = runtime.SceneFrames();
+    m.routeFrame += static_cast<size_t>(std::max(ran, 0LL));
     if (dt > 0.0f)
         m.plan.frame = dt;
     LookAtWitch(steps);
@@ -204,12 +219,27 @@ void Autopilot::LookAtWorld(long long ran, float dt)
                            : kLongestLook;
 }
 
-bool Autopilot::ShouldTap() const
+// Flies on along the chosen route while it holds; chooses afresh when she
+// strays from it, the world's speed changed, something new comes into the
+// look-ahead, or the route would soon see less far than a fresh choice.
+bool Autopilot::ShouldTap()
 {
-    const Memory& m = *memory;
+    Memory& m = *memory;
+    constexpr float kStray = 1e-3f;
+    constexpr float kSpeedChange = 0.01f;
+    const size_t n = m.routeFrame;
+    pilot::Sightings(m.scenery, m.outline, m.plan, m.seenNow);
+    if (n > 0 && n < std::min(m.route.frames, kLongestRoute) &&
+        std::abs(m.y - m.route.heights[n - 1]) <= kStray &&
+        std::abs(m.plan.speed - m.routeSpeed) <= kSpeedChange * m.routeSpeed &&
+        !pilot::SeesNew(m.sighted, m.seenNow))
+        return m.route.presses[n];
     const pilot::Sight& sight = pilot::Survey(m.scenery, m.outline, m.plan, m.room);
     const pilot::Flight start = pilot::FlightAt(m.outline, m.y, m.v, m.accumulator, m.liftPending);
-    return pilot::TapIsBetter(sight, m.outline, start, m.plan, m.room);
+    m.routeFrame = 0;
+    m.routeSpeed = m.plan.speed;
+    std::swap(m.sighted, m.seenNow);
+    return pilot::ChooseRoute(sight, m.outline, start, m.plan, m.room, m.route);
 }
 
 void Autopilot::Press(float x, float y)

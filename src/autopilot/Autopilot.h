@@ -18,7 +18,9 @@ class Runtime;
 // way ahead that the screen shows (up to 2.4 s of flight, each choice followed
 // by simple habits such as "tap whenever she is below height h") and keeps
 // whichever leads to the best flight: no crash first, then berries, then room
-// to manoeuvre (see AutopilotFlight.h).
+// to manoeuvre (see AutopilotFlight.h). The physics being deterministic, it
+// then flies the chosen flight on for up to a third of a second without
+// trying again, until she strays from it or something new comes into view.
 class Autopilot
 {
 public:
@@ -37,7 +39,7 @@ private:
     void Look();
     void LookAtWitch(int steps);
     void LookAtWorld(long long ran, float dt);
-    bool ShouldTap() const;
+    bool ShouldTap();
     void Press(float x, float y);
     void Release();
 

@@ -38,6 +38,7 @@ constexpr float kCeilingCost = 0.2f;  // each time the ceiling takes hold of her
 constexpr float kCrash = -1000.0f;
 constexpr float kSkyKick = 3.0f; // the misty ceiling's push down, an impulse
 constexpr float kNever = -1000.0f;
+constexpr int kRouteFrames = 60; // how far past the look-ahead a chosen route is flown
 
 // What each berry picture is worth, as a player soon learns (+5 .. +50, -25 .. -45).
 constexpr std::array<float, 10> kBerryValue = {0, 5, 10, 15, 50, 50, 20, 25, 45, 35};
@@ -130,11 +131,18 @@ void ZoneOf(const Sight& sight, const Outline& witch, Vec2 body, float worth, Be
     zone.worth = worth;
     zone.first = sight.Strip(body.x - r - witch.right) - 1;
     const int last = sight.Strip(body.x + r - witch.left) + 1;
+    const int outlineStrips = static_cast<int>(witch.strips.size());
     for (int c = zone.first; c <= last; ++c)
     {
         const float x = sight.x0 + c * kColumn;
         Span touch;
-        for (size_t j = 0; j < witch.strips.size(); ++j)
+        // Only the outline's strips within the berry's reach can touch it:
+        // a few strips to spare either way, the test below decides.
+        const float nearest = (body.x - r - x) / kColumn - static_cast<float>(witch.first);
+        const int from = std::clamp(static_cast<int>(std::floor(nearest)) - 4, 0, outlineStrips);
+        const int to =
+            std::clamp(static_cast<int>(std::ceil(nearest + 2 * r / kColumn)) + 2, 0, outlineStrips);
+        for (size_t j = static_cast<size_t>(from); j < static_cast<size_t>(to); ++j)
         {
             const Span s = witch.strips[j];
             if (s.Empty())
@@ -183,6 +191,7 @@ void StepFlight(Flight& f, const Outline& witch, const Lift& lift)
     if (f.touching == 0 && f.y + witch.top <= kSkyLimitBottom)
         return;
     const size_t parts = std::min<size_t>(witch.partTops.size(), kMaxParts);
+    f.touching = 0;
     for (size_t k = 0; k < parts; ++k)
     {
         if (f.over[k] && !f.inside[k])
@@ -199,10 +208,8 @@ void StepFlight(Flight& f, const Outline& witch, const Lift& lift)
             f.held = false;
         }
         f.over[k] = f.y + witch.partTops[k] > kSkyLimitBottom;
-    }
-    f.touching = 0;
-    for (size_t k = 0; k < parts; ++k)
         f.touching += f.over[k] || f.inside[k] ? 1 : 0;
+    }
 }
 
 // A way of tapping for the rest of a tried flight: tap whenever she is at or
@@ -228,7 +235,8 @@ struct Course
         float high;
         std::uint32_t near; // the berries that can be met at this step, one bit each
     };
-    std::vector<int> stepsInFrame;
+    std::vector<int> stepsInFrame; // the scored frames, then those flown only to write down a route
+    size_t scored = 0;
     std::vector<Step> steps;
     size_t zones = 0;
     std::vector<Span> berries; // steps.size() x zones: where each berry is met at each step
@@ -282,6 +290,22 @@ void CourseOf(const Sight& sight, float accumulator, const Plan& plan, Course& c
     }
     const size_t end = static_cast<size_t>(strip);
     course.endMiddle = (std::max(sight.low[end], -3.5f) + std::min(sight.high[end], 3.5f)) / 2;
+    course.scored = course.stepsInFrame.size();
+    // Beyond the look-ahead, a route is flown on in open air: were anything
+    // to stand there, the pilot would see it coming and choose afresh.
+    for (int n = 0; n < kRouteFrames; ++n)
+    {
+        int steps = 0;
+        accumulator += plan.frame;
+        while (accumulator >= kStep)
+        {
+            accumulator -= kStep;
+            ++steps;
+            t += kStep;
+            course.steps.push_back({t, sight.openLow, sight.openHigh, 0});
+        }
+        course.stepsInFrame.push_back(steps);
+    }
 }
 
 // Flies one choice (tap in the coming frame or not) followed by a habit and
@@ -290,8 +314,10 @@ void CourseOf(const Sight& sight, float accumulator, const Plan& plan, Course& c
 // ceiling costs a little, and so does ending far from the middle of the way.
 // A flight that can no longer beat `toBeat` (even eating every good berry
 // still ahead) is given up early.
+// With a route to write, the flight goes on past the scored frames until it
+// crashes or the course ends.
 float TryFlight(const Course& course, const Outline& witch, const Lift& lift, Flight f, bool tapNow,
-                const Habit& habit, float toBeat)
+                const Habit& habit, float toBeat, Route* route = nullptr)
 {
     float score = 0.0f;
     float stillToEat = course.allGood;
@@ -299,8 +325,12 @@ float TryFlight(const Course& course, const Outline& witch, const Lift& lift, Fl
     int sincePress = 2; // the coming frame may press
     float t = 0.0f;
     size_t k = 0;
-    for (size_t n = 0; n < course.stepsInFrame.size(); ++n)
+    float result = 0.0f;
+    const size_t frames = route ? course.stepsInFrame.size() : course.scored;
+    for (size_t n = 0; n < frames; ++n)
     {
+        if (n == course.scored)
+            result = score - 0.1f * std::abs(f.y - course.endMiddle);
         const bool press = n == 0 ? tapNow : sincePress >= 2 && f.y <= habit.Height(t);
         sincePress = press ? 0 : sincePress + 1;
         for (int s = 0; s < course.stepsInFrame[n]; ++s, ++k)
@@ -312,15 +342,14 @@ float TryFlight(const Course& course, const Outline& witch, const Lift& lift, Fl
             if (f.held && !wasHeld)
                 score -= kCeilingCost;
             if (f.y < step.low || f.y > step.high)
-                return kCrash + 100.0f * t + score;
+                return n < course.scored ? kCrash + 100.0f * t + score : result;
             const float room = std::min(f.y - step.low, step.high - f.y);
             if (room < kComfort)
                 score -= (kComfort - room) * kCrowdingCost * kStep;
-            const Span* berries = course.berries.data() + k * course.zones;
             for (std::uint32_t left = step.near & ~met; left != 0; left &= left - 1)
             {
                 const int b = std::countr_zero(left);
-                if (berries[b].Contains(f.y))
+                if (course.berries[k * course.zones + static_cast<size_t>(b)].Contains(f.y))
                 {
                     met |= 1u << b;
                     score += course.rewards[static_cast<size_t>(b)];
@@ -331,10 +360,15 @@ float TryFlight(const Course& course, const Outline& witch, const Lift& lift, Fl
         // A tap is read after the frame's physics steps.
         if (press && !f.held)
             f.lift = true;
-        if (score + stillToEat <= toBeat)
+        if (route)
+        {
+            route->presses.push_back(press);
+            route->heights.push_back(f.y);
+        }
+        else if (score + stillToEat <= toBeat)
             return score + stillToEat;
     }
-    return score - 0.1f * std::abs(f.y - course.endMiddle);
+    return route ? result : score - 0.1f * std::abs(f.y - course.endMiddle);
 }
 
 // The habits tried: steady heights from the brambles to the ceiling, never
@@ -483,6 +517,8 @@ const Sight& Survey(const Scenery& scenery, const Outline& witch, const Plan& pl
         }
     const float open = lowest <= highest ? ground - lowest : -kBig;
     const float openTop = lowest <= highest ? kBig - highest : kBig;
+    sight.openLow = open;
+    sight.openHigh = openTop;
     std::vector<int>& trees = w.treesBefore;
     trees.assign(static_cast<size_t>(worldStrips) + 1, 0);
     for (size_t i = 0; i < floor.size(); ++i)
@@ -540,6 +576,43 @@ const Sight& Survey(const Scenery& scenery, const Outline& witch, const Plan& pl
     return sight;
 }
 
+void Sightings(const Scenery& scenery, const Outline& witch, const Plan& plan, std::vector<Sighting>& out)
+{
+    out.clear();
+    // As far as the survey's strips reach, with a strip to spare.
+    const float reach = scenery.witchX + plan.speed * plan.lookAhead + 0.5f + witch.right + 4 * kColumn;
+    const float behind = scenery.witchX + witch.left;
+    const auto look = [&](const Image* image, float halfWidth, bool tree)
+    {
+        const SceneObject& o = image->Object();
+        const Vec3 at = o.WorldPosition();
+        if (at.x - halfWidth < reach && at.x + halfWidth > behind && OnScreen(at.x, halfWidth) &&
+            o.ActiveInTree())
+        {
+            const std::string& name = image->sprite.name;
+            out.push_back({image, tree ? TreeOfSprite(name) : BerryOfSprite(name), at.x});
+        }
+    };
+    for (const Image* image : scenery.trees)
+        look(image, kTreeSlotSize.x / 2, true);
+    for (const Image* image : scenery.berries)
+        look(image, kBerrySize, false);
+}
+
+bool SeesNew(const std::vector<Sighting>& before, const std::vector<Sighting>& now)
+{
+    constexpr float kDrift = 1e-3f;
+    return std::any_of(now.begin(), now.end(),
+                       [&](const Sighting& s)
+                       {
+                           return std::none_of(before.begin(), before.end(),
+                                               [&](const Sighting& b) {
+                                                   return b.image == s.image && b.picture == s.picture &&
+                                                          s.x <= b.x + kDrift;
+                                               });
+                       });
+}
+
 Flight FlightAt(const Outline& witch, float y, float v, float accumulator, bool lift)
 {
     Flight f;
@@ -560,35 +633,81 @@ Flight FlightAt(const Outline& witch, float y, float v, float accumulator, bool 
     return f;
 }
 
-Choices TryChoices(const Sight& sight, const Outline& witch, const Flight& start, const Plan& plan,
-                   Workspace& room)
+namespace
 {
-    Workspace::Impl& w = *room.impl;
+
+// The best flights found for both choices, and the habits that flew them.
+struct BestFlights
+{
+    Choices score{-kBig, -kBig};
+    Habit tap;
+    Habit wait;
+};
+
+BestFlights TryAllFlights(const Sight& sight, const Outline& witch, const Flight& start, const Plan& plan,
+                          Workspace::Impl& w)
+{
     const Course& course = w.course;
     CourseOf(sight, start.accumulator, plan, w.course);
-    Choices best{-kBig, -kBig};
+    BestFlights best;
     const auto tryAll = [&](const std::vector<Habit>& habits)
     {
         for (const Habit& habit : habits)
         {
-            best.tap = std::max(best.tap, TryFlight(course, witch, w.lift, start, true, habit, best.tap));
-            best.wait = std::max(best.wait, TryFlight(course, witch, w.lift, start, false, habit, best.wait));
+            const float tap = TryFlight(course, witch, w.lift, start, true, habit, best.score.tap);
+            if (tap > best.score.tap)
+            {
+                best.score.tap = tap;
+                best.tap = habit;
+            }
+            const float wait = TryFlight(course, witch, w.lift, start, false, habit, best.score.wait);
+            if (wait > best.score.wait)
+            {
+                best.score.wait = wait;
+                best.wait = habit;
+            }
         }
     };
     Habits(sight, plan, w.habits);
     tryAll(w.habits);
     // Every simple habit crashes somewhere ahead: look for a way through in
     // two moves, such as staying low under a vine and then climbing for a pine.
-    if (std::max(best.tap, best.wait) < kCrash / 2)
+    if (std::max(best.score.tap, best.score.wait) < kCrash / 2)
         tryAll(w.twoMoves);
     return best;
+}
+
+bool Better(Choices best)
+{
+    return best.tap > best.wait + 1e-4f;
+}
+
+} // namespace
+
+Choices TryChoices(const Sight& sight, const Outline& witch, const Flight& start, const Plan& plan,
+                   Workspace& room)
+{
+    return TryAllFlights(sight, witch, start, plan, *room.impl).score;
 }
 
 bool TapIsBetter(const Sight& sight, const Outline& witch, const Flight& start, const Plan& plan,
                  Workspace& room)
 {
-    const Choices best = TryChoices(sight, witch, start, plan, room);
-    return best.tap > best.wait + 1e-4f;
+    return Better(TryChoices(sight, witch, start, plan, room));
+}
+
+bool ChooseRoute(const Sight& sight, const Outline& witch, const Flight& start, const Plan& plan,
+                 Workspace& room, Route& route)
+{
+    Workspace::Impl& w = *room.impl;
+    const BestFlights best = TryAllFlights(sight, witch, start, plan, w);
+    const bool tap = Better(best.score);
+    route.presses.clear();
+    route.heights.clear();
+    TryFlight(w.course, witch, w.lift, start, tap, tap ? best.tap : best.wait, -kBig, &route);
+    const size_t clean = route.heights.size();
+    route.frames = clean > w.course.scored ? clean - w.course.scored : 0;
+    return tap;
 }
 
 } // namespace moonbrew::pilot

@@ -72,6 +72,8 @@ struct Sight
     std::vector<float> low;
     std::vector<float> high;
     std::vector<BerryZone> berries;
+    float openLow = -1e6f; // the safe heights where no tree stands: above the brambles, below the ceiling
+    float openHigh = 1e6f;
 
     int Strip(float x) const;
 };
@@ -100,6 +102,20 @@ public:
     struct Impl;
     std::unique_ptr<Impl> impl;
 };
+
+// A tree or berry that reaches into the look-ahead: the picture it shows (a
+// tree's shape, a berry's id, 0 once eaten) and where it stands.
+struct Sighting
+{
+    const Image* image = nullptr;
+    int picture = 0;
+    float x = 0.0f;
+};
+// Lists the trees and berries that reach into the look-ahead.
+void Sightings(const Scenery& scenery, const Outline& witch, const Plan& plan, std::vector<Sighting>& out);
+// Whether `now` shows something `before` did not: a tree or berry come into
+// the look-ahead, moved anywhere but on with the world, or with a new picture.
+bool SeesNew(const std::vector<Sighting>& before, const std::vector<Sighting>& now);
 
 // Reads the trees and berries on the screen into the way ahead (kept in the
 // workspace until the next survey).
@@ -135,6 +151,23 @@ Choices TryChoices(const Sight& sight, const Outline& witch, const Flight& start
 // Whether tapping in the coming frame leads to a better flight than not.
 bool TapIsBetter(const Sight& sight, const Outline& witch, const Flight& start, const Plan& plan,
                  Workspace& room);
+
+// The flight the pilot chose, frame by frame from the coming one: whether it
+// presses in each frame and her height after each frame's physics steps. As
+// the physics is deterministic, the route holds for as long as the world shows
+// nothing new and she keeps to these heights.
+struct Route
+{
+    std::vector<bool> presses;
+    std::vector<float> heights;
+    // How many frames may be flown by the route alone: to where the flight
+    // beyond them, in open air, stays clean for a whole look-ahead (so that a
+    // fresh choice would see no more than the route did).
+    size_t frames = 0;
+};
+// Chooses as TapIsBetter does and writes down the chosen flight.
+bool ChooseRoute(const Sight& sight, const Outline& witch, const Flight& start, const Plan& plan,
+                 Workspace& room, Route& route);
 
 } // namespace pilot
 } // namespace moonbrew

@@ -162,6 +162,9 @@ void BuildFirstLabScene(Scene& scene)
     fill.Get<Image>()->fillMethod = FillMethod::Vertical;
     fill.Get<Image>()->SetFillAmount(0.0f);
     cauldron.fillMeter = fill.Get<Image>();
+    SceneObject& caption =
+        kit::AddLabel(scene, meter, "MeterCaption", "5 to brew", {0, 166}, {170, 36}, 24, kit::kMoonlight);
+    cauldron.meterCaption = caption.Get<Label>();
     SceneObject& trash = scene.Create("Trash", &canvas);
     trash.SetActive(false);
     cauldron.trash = &trash;
@@ -198,12 +201,14 @@ void BuildFirstLabScene(Scene& scene)
     kit::AddImage(scene, product, "Glow", "product_glow", {0, -30}, {240, 240});
     SceneObject& picture = kit::AddImage(scene, product, "Product", "null_berry", {0, -30}, {130, 130});
     cauldron.outputProduct = picture.Get<Image>();
-    kit::AddPillButton(scene, product, "TakeButton", "button_pill_green", "Take", {-130, 140}, {220, 88},
-                       [&cauldron] { cauldron.TakeProduct(); });
+    SceneObject& take = kit::AddPillButton(scene, product, "TakeButton", "button_pill_green", "Take",
+                                           {-130, 140}, {220, 88}, [&cauldron] { cauldron.TakeProduct(); });
     kit::AddPillButton(scene, product, "ThrowButton", "button_pill_gold", "Throw", {130, 140}, {220, 88},
                        [&cauldron] { cauldron.ThrowProduct(); });
     product.SetActive(false);
     cauldron.outputScreen = &product;
+    // The back key takes a product that shows, so that it is never lost.
+    scene.backControls = {&take};
 }
 
 } // namespace moonbrew

@@ -128,11 +128,14 @@ SceneObject& AddCellTemplate(Scene& scene)
     glide.name = "glide";
     glide.loop = false;
     slot.Add<Animator>().states.push_back(glide);
+    // The badge keeps to the cell's right edge and is wide enough for the six
+    // digits of the largest stocks on one line.
     SceneObject& badge =
-        kit::AddImage(scene, cell, "CountBadge", "count_badge", {20.0f, 34.0f}, {64.0f, 30.0f});
+        kit::AddImage(scene, cell, "CountBadge", "count_badge", {14.0f, 34.0f}, {76.0f, 30.0f});
     SceneObject& count =
-        kit::AddLabel(scene, badge, "Count", "0", {0.0f, -1.0f}, {62.0f, 28.0f}, 21, kit::kGold);
-    count.Add<itemCounterScript>();
+        kit::AddLabel(scene, badge, "Count", "0", {0.0f, -1.0f}, {72.0f, 28.0f}, 20, kit::kGold);
+    // An empty cell shows no badge.
+    count.Add<itemCounterScript>().badge = &badge;
     data.cellCounter = count.Get<Label>();
     return cell;
 }
@@ -217,12 +220,15 @@ void AddIngredientMeter(Scene& scene, SceneObject& canvas, GameControllerCraftin
     image.fillMethod = FillMethod::Vertical;
     image.color = kMeterBrew;
     image.SetFillAmount(0.0f);
-    kit::AddLabel(scene, meter, "MeterCaption", "6 to brew", {0, 178}, {160, 36}, 24, kit::kMoonlight);
+    SceneObject& caption =
+        kit::AddLabel(scene, meter, "MeterCaption", "6 to brew", {0, 186}, {136, 60}, 23, kit::kMoonlight);
     gc.fillMeter = &image;
+    gc.meterCaption = caption.Get<Label>();
 }
 
 // The product box: a dim over the lab, and a panel that pops open with the
-// product's picture, name and what it does; it is taken or thrown away.
+// product's picture, name and what it does; it is taken or thrown away. Gives
+// its Take button, which the back key presses.
 SceneObject& AddProductBox(Scene& scene, GameControllerCraftingScene2& gc)
 {
     SceneObject& canvas = kit::AddCanvas(scene, "ProductCanvas", 20);
@@ -246,13 +252,13 @@ SceneObject& AddProductBox(Scene& scene, GameControllerCraftingScene2& gc)
         kit::AddLabel(scene, panel, "Description", "", {150, -105}, {420, 44}, 28, kit::kMoonlight);
     SceneObject& benefit =
         kit::AddLabel(scene, panel, "Benefit", "", {150, -15}, {420, 100}, 28, kit::kMoonlight);
-    kit::AddLabel(scene, panel, "TimerCaption", "Lasts", {80, 70}, {140, 40}, 26, kit::kAmber);
+    kit::AddLabel(scene, panel, "TimerCaption", "Duration", {80, 70}, {140, 40}, 26, kit::kAmber);
     SceneObject& timer = kit::AddLabel(scene, panel, "TimerText", "", {210, 70}, {200, 44}, 32, kit::kGold);
-    kit::AddPillButton(scene, panel, "TakeButton", "button_pill_green", "Take", {150, 160}, {240, 92},
-                       [&gc] { gc.TakeButtonCall(); });
-    SceneObject& thrower = kit::AddRoundButton(scene, panel, "ThrowButton", "trash", {-200, 150}, 96,
+    SceneObject& take = kit::AddPillButton(scene, panel, "TakeButton", "button_pill_green", "Take",
+                                           {150, 160}, {240, 92}, [&gc] { gc.TakeButtonCall(); });
+    SceneObject& thrower = kit::AddRoundButton(scene, panel, "ThrowButton", "trash", {-200, 136}, 96,
                                                [&gc] { gc.ThrowButtonCall(); });
-    kit::AddLabel(scene, thrower, "ThrowCaption", "Throw away", {0, 66}, {200, 34}, 22, kit::kMoonlight);
+    kit::AddLabel(scene, thrower, "ThrowCaption", "Throw away", {0, 64}, {200, 34}, 22, kit::kMoonlight);
     gc.productShowingBox = &box;
     gc.productImage = picture.Get<Image>();
     gc.productName = name.Get<Label>();
@@ -261,7 +267,7 @@ SceneObject& AddProductBox(Scene& scene, GameControllerCraftingScene2& gc)
     gc.timerText = timer.Get<Label>();
     gc.multiplier = &multiplier;
     box.SetActive(false);
-    return box;
+    return take;
 }
 
 // The holders' panel, at the left so that the stock stays in reach: three
@@ -363,11 +369,11 @@ void BuildLabScene(Scene& scene)
 
     SceneObject& panels = kit::AddCanvas(scene, "Panels", 10);
     SceneObject& closeHolders = AddPotionPickingBox(scene, panels, gc, im);
-    AddProductBox(scene, gc);
+    SceneObject& take = AddProductBox(scene, gc);
     SceneObject& closeHint = AddHintPanel(scene, gc);
-    // The back key closes the top-most panel first; the product box waits for
-    // Take or Throw.
-    scene.backControls = {&closeHint, &closeHolders};
+    // The back key closes the top-most panel first; on the product box it
+    // takes the product, so that backing out never throws a brew away.
+    scene.backControls = {&closeHint, &take, &closeHolders};
 
     // The grimoire: the book of what has been found and brewed (its close
     // button joins the back controls above).

@@ -1,11 +1,11 @@
 #include "lab/CauldronScript.h"
 
-#include "platform/Ui.h"
 #include "lab/CellData.h"
 #include "lab/InventoryManager.h"
 #include "lab/ItemData.h"
 #include "lab/ItemDrop.h"
 #include "lab/ItemManager.h"
+#include "lab/MeterCaption.h"
 #include "platform/AdService.h"
 #include "platform/Animator.h"
 #include "platform/Log.h"
@@ -42,6 +42,7 @@ void CauldronScript::VisitFields(FieldVisitor& v)
     Visit(v, "im", im);
     Visit(v, "trash", trash);
     Visit(v, "fillMeter", fillMeter);
+    Visit(v, "meterCaption", meterCaption);
     Visit(v, "outputScreen", outputScreen);
     Visit(v, "outputProduct", outputProduct);
     Visit(v, "boilButton", boilButton);
@@ -88,6 +89,9 @@ void CauldronScript::OnFrame()
     }
     if (fillMeter)
         fillMeter->SetFillAmount(static_cast<float>(ingredients.size()) / kCapacity);
+    const bool shown = outputScreen && outputScreen->ActiveFlag();
+    const BrewStage stage = !boiled ? BrewStage::Filling : shown ? BrewStage::Brewed : BrewStage::Boiling;
+    ShowMeterCaption(meterCaption, stage, static_cast<int>(ingredients.size()), kCapacity);
 }
 
 void CauldronScript::Boil()

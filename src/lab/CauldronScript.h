@@ -8,6 +8,7 @@ namespace moonbrew
 {
 
 class Image;
+class Label;
 class InventoryManager;
 
 // The first-generation cauldron: takes five ingredients dropped into it,
@@ -26,6 +27,7 @@ public:
     InventoryManager* im = nullptr;
     SceneObject* trash = nullptr;        // receives the consumed ingredients
     Image* fillMeter = nullptr;          // ingredients / 5
+    Label* meterCaption = nullptr;       // under the meter: what the player can do next
     SceneObject* outputScreen = nullptr; // the product panel
     Image* outputProduct = nullptr;      // shows the product
     SceneObject* boilButton = nullptr;

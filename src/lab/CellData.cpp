@@ -2,6 +2,7 @@
 
 #include "lab/ItemData.h"
 #include "lab/itemCounterScript.h"
+#include "platform/Scene.h"
 #include "platform/SceneObject.h"
 #include "platform/Ui.h"
 
@@ -12,10 +13,35 @@ void CellData::VisitFields(FieldVisitor& v)
 {
     Visit(v, "cellId", cellId);
     Visit(v, "cellCounter", cellCounter);
+    Visit(v, "itemsBeneath", itemsBeneath);
+}
+
+void CellData::AddBeneath(const SceneObject& itemTemplate, int count)
+{
+    beneathTemplate = &itemTemplate;
+    itemsBeneath += count;
+}
+
+int CellData::ItemCount() const
+{
+    return Object().ChildCount() + itemsBeneath;
+}
+
+void CellData::ShowItemsBeneath()
+{
+    while (itemsBeneath > 0 && beneathTemplate && Object().ChildCount() < kShownItems)
+    {
+        GetScene().Copy(*beneathTemplate, Object());
+        --itemsBeneath;
+    }
 }
 
 void CellData::UpdateCell()
 {
+    // The kind and the count are those of the slot's children together with
+    // the items beneath them, which are shown first so that a slot with
+    // items never lies empty.
+    ShowItemsBeneath();
     const SceneObject* first = Object().Child(0);
     const ItemData* data = first ? first->Get<ItemData>() : nullptr;
     cellId = data ? data->itemId : 0;

@@ -5,6 +5,7 @@
 #include "lab/ItemData.h"
 #include "lab/ItemDrag2.h"
 #include "lab/ItemManager2.h"
+#include "lab/MeterCaption.h"
 #include "lab/Recipes.h"
 #include "platform/Animator.h"
 #include "platform/AudioSource.h"
@@ -16,6 +17,7 @@
 #include "shell/SceneLoading.h"
 #include "state/Inventory.h"
 #include "state/Items.h"
+#include "state/PendingProduct.h"
 #include "state/SavedKeys.h"
 #include "state/Tags.h"
 
@@ -66,6 +68,7 @@ void GameControllerCraftingScene2::VisitFields(FieldVisitor& v)
     Visit(v, "boilingSound", boilingSound);
     Visit(v, "dropInCauldron", dropInCauldron);
     Visit(v, "fillMeter", fillMeter);
+    Visit(v, "meterCaption", meterCaption);
     Visit(v, "boilButton", boilButton);
     Visit(v, "dummyBgImage", dummyBgImage);
     Visit(v, "im", im);
@@ -95,12 +98,20 @@ void GameControllerCraftingScene2::OnStart()
     Prefs().SetString(keys::kPotionsMadeString, "00000");
     if (AudioSource* source = cauldron->Get<AudioSource>())
         source->clip = dropInCauldron;
+    // A product still in the box when the game last ended is offered again.
+    if (const auto pending = PendingProduct(Prefs()))
+        ShowProduct(*pending);
 }
 
 void GameControllerCraftingScene2::OnFrame()
 {
     fillMeter->SetFillAmount(static_cast<float>(numberOfIngredients) / static_cast<float>(ingredientsNeeded));
     boilButton->Object().SetActive(showBoilButton);
+    // Full with the boil button gone is a brew on the fire: the count drops
+    // to 0 only when the brew is done.
+    const bool boiling = numberOfIngredients >= ingredientsNeeded && !showBoilButton;
+    ShowMeterCaption(meterCaption, boiling ? BrewStage::Boiling : BrewStage::Filling, numberOfIngredients,
+                     ingredientsNeeded);
 }
 
 void GameControllerCraftingScene2::PlaceObject(SceneObject& temp)
@@ -245,6 +256,9 @@ void GameControllerCraftingScene2::ShowProduct(int productID)
     multiplier->SetActive(productID <= 9);
     productShowingBox->SetActive(true);
     productFoundID = productID;
+    // Kept from the frame the box opens, which is the frame a brew clears the
+    // ingredients' key: the store holds the brew one way or the other.
+    KeepPendingProduct(Prefs(), productID);
 }
 
 void GameControllerCraftingScene2::CloseProductBox()
@@ -265,11 +279,13 @@ void GameControllerCraftingScene2::TakeButtonCall()
     for (int i = 0; i < count; ++i)
         codes += ItemCode(id);
     AppendToSavedInventory(Prefs(), codes);
+    ClearPendingProduct(Prefs());
 }
 
 void GameControllerCraftingScene2::ThrowButtonCall()
 {
     CloseProductBox();
+    ClearPendingProduct(Prefs());
 }
 
 void GameControllerCraftingScene2::PickButtonCall()

@@ -18,7 +18,9 @@ class Label;
 
 // The lab: places dragged items into the cauldron or a holder, brews six
 // ingredients into a product, shows it to be taken or thrown away, opens the
-// holders' panel and its hint, and leads back to the menu.
+// holders' panel and its hint, and leads back to the menu. The cauldron's
+// ingredients and the product in the box are kept in the store as they
+// change, so a game ended at any moment loses neither.
 class GameControllerCraftingScene2 : public Cloneable<GameControllerCraftingScene2, Behaviour>
 {
 public:
@@ -46,6 +48,7 @@ public:
     AudioClip boilingSound;
     AudioClip dropInCauldron;
     Image* fillMeter = nullptr;
+    Label* meterCaption = nullptr; // under the meter: what the player can do next
     Button* boilButton = nullptr;
     Image* dummyBgImage = nullptr;
     InventoryManager2* im = nullptr;

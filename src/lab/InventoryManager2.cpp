@@ -17,6 +17,45 @@
 namespace moonbrew
 {
 
+namespace
+{
+
+struct KindCount
+{
+    int id = 0;
+    int count = 0;
+};
+
+// The kinds in a list of item ids, in the order in which they first appear,
+// each with its number of items. The catalogue's kinds are counted in a
+// table; any other id is counted by a search among the few kinds found.
+std::vector<KindCount> KindsInOrder(const std::vector<int>& ids)
+{
+    constexpr int kTableSize = 16;
+    std::array<int, kTableSize> counts{};
+    std::vector<KindCount> kinds;
+    for (int id : ids)
+    {
+        if (id >= 0 && id < kTableSize)
+        {
+            if (counts[static_cast<size_t>(id)]++ == 0)
+                kinds.push_back({id, 0});
+            continue;
+        }
+        auto found =
+            std::find_if(kinds.begin(), kinds.end(), [id](const KindCount& k) { return k.id == id; });
+        if (found == kinds.end())
+            found = kinds.insert(kinds.end(), {id, 0});
+        ++found->count;
+    }
+    for (KindCount& kind : kinds)
+        if (kind.id >= 0 && kind.id < kTableSize)
+            kind.count = counts[static_cast<size_t>(kind.id)];
+    return kinds;
+}
+
+} // namespace
+
 void InventoryManager2::VisitFields(FieldVisitor& v)
 {
     Visit(v, "itemManagerObject", itemManagerObject);
@@ -52,8 +91,17 @@ void InventoryManager2::OnStart()
     }
     if (prefs.HasKey(keys::kSavedInventory))
         inventoryStringNew = prefs.GetString(keys::kSavedInventory);
-    for (int id : DecodeInventory(inventoryStringNew))
-        PopulateInventory(id);
+    // Every decoded item joins the list in string order, as adding them one
+    // by one would. They are placed kind by kind, in the order in which the
+    // kinds first appear: nothing leaves a cell meanwhile, so each kind takes
+    // the cell that adding its items one by one gives it, and a stock of a
+    // hundred thousand items costs a refresh a kind rather than one an item.
+    inventory = DecodeInventory(inventoryStringNew);
+    for (const KindCount& kind : KindsInOrder(inventory))
+    {
+        ArrangeInventoryBox(kind.id, kind.count);
+        grimoire::NoteHeld(prefs, kind.id);
+    }
     ShowHolders();
 }
 
@@ -103,7 +151,7 @@ void InventoryManager2::RemoveFromInventory(int itemId)
     gc->SaveToSavedInventory(inventory);
 }
 
-void InventoryManager2::ArrangeInventoryBox(int itemId)
+void InventoryManager2::ArrangeInventoryBox(int itemId, int count)
 {
     CellData* target = nullptr;
     for (CellData* slot : slots)
@@ -122,7 +170,9 @@ void InventoryManager2::ArrangeInventoryBox(int itemId)
     const SceneObject* item = itemManagerObject->PickItemFromList(itemId);
     if (!target || !item)
         return;
-    GetScene().Copy(*item, target->Object());
+    // The new items go beneath the ones the cell shows; the refresh makes a
+    // scene object for each one that the slot needs to show.
+    target->AddBeneath(*item, count);
     target->UpdateCell();
 }
 

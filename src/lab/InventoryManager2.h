@@ -37,7 +37,8 @@ public:
     void RemoveFromInventory(int itemId);
 
 private:
-    void ArrangeInventoryBox(int itemId);
+    // Places `count` new items of a kind, as many copies of one placement.
+    void ArrangeInventoryBox(int itemId, int count = 1);
     void ShowHolders();
 
     // The cells' slots in cell order, found once when the cells are made.

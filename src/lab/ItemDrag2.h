@@ -13,8 +13,7 @@ class GameControllerCraftingScene2;
 // at the grip it was taken, and let go of it for the lab controller to place.
 // The scene's pointer relay on the item calls the three operations.
 //
-// A plain component rather than a behaviour: it has nothing to do in a frame,
-// and a large stock holds tens of thousands of items.
+// A plain component rather than a behaviour: it has nothing to do in a frame.
 class ItemDrag2 : public Cloneable<ItemDrag2>
 {
 public:

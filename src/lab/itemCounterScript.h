@@ -10,8 +10,14 @@ class itemCounterScript : public Cloneable<itemCounterScript, Behaviour>
 {
 public:
     const char* TypeName() const override { return "itemCounterScript"; }
+    void VisitFields(FieldVisitor& v) override;
 
-    // Shows the number of children of `parentCell`.
+    // The plate the count is drawn on, if any: an empty cell reads 0 but
+    // shows no plate and no number, which would only clutter the stock.
+    SceneObject* badge = nullptr;
+
+    // Shows the number of items in `parentCell`: its children, and the
+    // items counted beneath them when it is a cell slot.
     void UpdateCellCounter(const SceneObject& parentCell);
 };
 

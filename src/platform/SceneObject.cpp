@@ -95,7 +95,18 @@ Vec3 SceneObject::WorldPosition() const
 {
     if (!parent)
         return localPosition;
-    return parent->WorldPosition() + localPosition.Scaled(parent->WorldScale());
+    const Placement above = parent->WorldPlacement();
+    return above.position + localPosition.Scaled(above.scale);
+}
+
+// Position and scale in one walk up the parents: asking a parent for each
+// on its own would walk its parents again at every level.
+SceneObject::Placement SceneObject::WorldPlacement() const
+{
+    if (!parent)
+        return {localPosition, localScale};
+    const Placement above = parent->WorldPlacement();
+    return {above.position + localPosition.Scaled(above.scale), localScale.Scaled(above.scale)};
 }
 
 void SceneObject::SetWorldPosition(Vec3 position)

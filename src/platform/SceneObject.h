@@ -99,6 +99,12 @@ public:
 private:
     friend class Scene;
 
+    struct Placement
+    {
+        Vec3 position;
+        Vec3 scale;
+    };
+    Placement WorldPlacement() const;
     void RefreshActiveInTree();
     void RemoveChild(SceneObject* child);
 

@@ -1,5 +1,7 @@
 #include "state/Inventory.h"
 
+#include <charconv>
+
 #include "platform/PreferenceStore.h"
 #include "state/SavedKeys.h"
 
@@ -8,14 +10,17 @@ namespace moonbrew
 
 std::vector<int> DecodeInventory(std::string_view text)
 {
-    std::vector<int> items;
+    // At most one item a character: the list is made once at its largest
+    // and cut to what was decoded, so a long stock costs no growing.
+    std::vector<int> items(text.size());
+    int* out = items.data();
     size_t i = 0;
     while (i < text.size())
     {
         const char c = text[i];
         if (c >= '1' && c <= '6')
         {
-            items.push_back(c - '0');
+            *out++ = c - '0';
             ++i;
         }
         else if (c == '0')
@@ -23,27 +28,53 @@ std::vector<int> DecodeInventory(std::string_view text)
             if (i + 2 >= text.size())
                 break;
             const char kind = text[i + 2];
-            items.push_back(kind >= '0' && kind <= '3' ? 10 + (kind - '0') : 14);
+            *out++ = kind >= '0' && kind <= '3' ? 10 + (kind - '0') : 14;
             i += 3;
         }
         else
             ++i;
     }
+    items.resize(static_cast<size_t>(out - items.data()));
     return items;
 }
 
+namespace
+{
+
+// The longest item code: a "0" and the decimal form of any int.
+constexpr size_t kLongestCode = 12;
+
+// Writes one item's code at `out` and gives the end of what it wrote. A stock
+// of a hundred thousand items is encoded again at every removal, so the codes
+// go straight into the text.
+char* WriteItemCode(char* out, int itemId)
+{
+    if (itemId >= 0 && itemId <= 9)
+    {
+        *out = static_cast<char>('0' + itemId);
+        return out + 1;
+    }
+    char* const last = out + kLongestCode;
+    if (itemId > 9)
+        *out++ = '0';
+    return std::to_chars(out, last, itemId).ptr;
+}
+
+} // namespace
+
 std::string ItemCode(int itemId)
 {
-    // Appended rather than "0" + digits: GCC 12 at -O3 reports a false overlap
-    // (-Wrestrict) inside that operator.
-    return itemId <= 9 ? std::to_string(itemId) : std::string("0").append(std::to_string(itemId));
+    char code[kLongestCode];
+    return std::string(code, WriteItemCode(code, itemId));
 }
 
 std::string EncodeInventory(const std::vector<int>& itemIds)
 {
-    std::string text;
+    std::string text(itemIds.size() * kLongestCode, '\0');
+    char* end = text.data();
     for (int id : itemIds)
-        text += ItemCode(id);
+        end = WriteItemCode(end, id);
+    text.resize(static_cast<size_t>(end - text.data()));
     return text;
 }
 

@@ -32,6 +32,10 @@ inline constexpr std::string_view kDeliveredPurchases = "deliveredPurchases";
 // string: the codes of the ingredients lying in the lab's cauldron, in drop
 // order, so that a game ended with a full cauldron gives them back next time
 inline constexpr std::string_view kCauldronIngredients = "cauldronIngredients";
+// string: the item code of the product shown in the lab's product box, from
+// the end of its brew until it is taken or thrown away ("" when none), so that
+// a game ended meanwhile offers it again next time
+inline constexpr std::string_view kCauldronProduct = "cauldronProduct";
 // What the lab's grimoire remembers; a store without them starts an empty book.
 // string: the table recipes brewed, newest first, each once, as recipe codes
 // joined by ","
