@@ -132,6 +132,12 @@ protected:
             ClipKind::Song);
         device = SdlAudioDevice::Open(library, log);
     }
+    // A test that stopped early may leave the slow song in the making.
+    ~SdlAudioDeviceTest() override
+    {
+        gate.Open();
+        device.reset();
+    }
 
     // Until what the device's thread made is in its hands.
     bool UntilHeld(std::string_view clip)
