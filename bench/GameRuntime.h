@@ -9,12 +9,16 @@
 #include <memory>
 
 #include "audio/Sounds.h"
+#include "autopilot/Autopilot.h"
 #include "content/Scenes.h"
 #include "platform/AudioDevice.h"
 #include "platform/AudioLibrary.h"
+#include "platform/HeadlessDriver.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Runtime.h"
+#include "platform/Scene.h"
+#include "shell/SceneLoading.h"
 
 namespace moonbrew::bench
 {
@@ -44,6 +48,41 @@ struct GameRuntime
     AudioLibrary audio;
     SilentAudioDevice device;
     std::unique_ptr<Runtime> runtime;
+};
+
+// The journey in the headless runtime with the autopilot at the controls: a
+// run that ends (a crash, or the energy gone) is started again, so every
+// measured frame is a frame of flight.
+class Flight
+{
+public:
+    Flight() { Restart(); }
+
+    // One frame as the headless driver runs it: the autopilot, then the frame.
+    void Frame()
+    {
+        Choose();
+        Run();
+    }
+    void Choose() { pilot->BeforeFrame(); }
+    void Run() { runtime->Frame(HeadlessDriver::kFrame); }
+    bool Over() const { return !witch->ActiveInTree(); }
+    const Scene& ActiveScene() const { return *runtime->ActiveScene(); }
+    void Restart()
+    {
+        runtime->Boot(scenes::kJourney);
+        pilot = std::make_unique<Autopilot>(*runtime);
+        witch = runtime->ActiveScene()->FindByName("Witch");
+        // Past the tap to start, into the flight.
+        for (int i = 0; i < 30; ++i)
+            Frame();
+    }
+
+private:
+    GameRuntime game;
+    std::unique_ptr<Runtime>& runtime = game.runtime;
+    std::unique_ptr<Autopilot> pilot;
+    SceneObject* witch = nullptr;
 };
 
 } // namespace moonbrew::bench

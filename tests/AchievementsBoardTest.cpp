@@ -159,14 +159,15 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"AdsCappedAtTheLimit", "ads", keys::kTotalAdsWatched, 150, nullptr, "100 / 100", 1.0f, true,
                 true, true},
         EndCase{"TravelCappedAtTheLimit", "travel", keys::kTotalDistance, 2000000, nullptr, "100000 / 100000",
-                1.0f, false, true, true},
+                1.0f, true, true, true},
         EndCase{"RareBerriesOneShortOfBronze", "rare", keys::kTotalRareBerries, 99, nullptr, "99 / 1000",
                 0.099f, false, false, false},
         EndCase{"AdsBronzeOnly", "ads", keys::kTotalAdsWatched, 49, nullptr, "49 / 100", 0.49f, true, false,
                 false},
-        // The coarse steps 0, 2700, 5400, 8100 jump over bronze and stop short of gold.
-        EndCase{"BerriesSilverOnly", "berries", keys::kTotalBerries, 9000, nullptr, "9000 / 10000", 0.9f,
-                false, true, false},
+        // The coarse steps 0, 2700, 5400, 8100 jump over bronze, which lights
+        // with silver, and stop short of gold.
+        EndCase{"BerriesShortOfGold", "berries", keys::kTotalBerries, 9000, nullptr, "9000 / 10000", 0.9f,
+                true, true, false},
         EndCase{"RunsAtSilver", "runs", keys::kTotalPlays, 500, nullptr, "500 / 1000", 0.5f, true, true,
                 false},
         EndCase{"DrinksAtBronze", "drinks", keys::kTotalDrinks, 100, nullptr, "100 / 1000", 0.1f, true, false,
@@ -224,7 +225,8 @@ TEST_F(AchievementsBoardTest, ThousandDrinksCountInCoarseStepsThenByOnesOverAHun
     EXPECT_EQ(Board().icDrink, 1001);
 }
 
-TEST_F(AchievementsBoardTest, TenThousandBerriesShowFiveValuesAndSkipBronze)
+// The first coarse step jumps past bronze: bronze lights with silver.
+TEST_F(AchievementsBoardTest, TenThousandBerriesShowFiveValuesAndLightBronzeWithSilver)
 {
     Prefs().SetInt(keys::kTotalBerries, 10000);
     Start(scenes::kAchievements);
@@ -232,7 +234,7 @@ TEST_F(AchievementsBoardTest, TenThousandBerriesShowFiveValuesAndSkipBronze)
     const std::vector<std::string> expected = {"0 / 10000",    "3000 / 10000",  "6000 / 10000",
                                                "9000 / 10000", "10000 / 10000", "10000 / 10000"};
     EXPECT_EQ(Statuses(views), expected);
-    EXPECT_EQ(FirstLit(views, &PanelView::bronze), -1);
+    EXPECT_EQ(FirstLit(views, &PanelView::bronze), 1);
     EXPECT_EQ(FirstLit(views, &PanelView::silver), 1);
     EXPECT_EQ(FirstLit(views, &PanelView::gold), 4);
 }

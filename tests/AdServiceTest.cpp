@@ -57,6 +57,8 @@ protected:
             beneath.localPosition = {640.0f, 360.0f, 0.0f};
             beneath.Add<Image>(Sprite{}, Vec2{1280.0f, 720.0f});
             beneath.Add<Button>().AddClick([this] { ++clicksBeneath; });
+            // The scene's own back control: the advert's close button goes before it.
+            scene.backControls = {&beneath};
         };
         game.Register(0, build);
         game.Register(1, build);
@@ -263,6 +265,7 @@ struct CloseCase
 {
     float watchSeconds;
     ShowResult expected;
+    bool byBackKey = false; // a phone's back button, not a tap on the close control
 };
 
 class AdCloseTest : public AdServiceTest, public ::testing::WithParamInterface<CloseCase>
@@ -274,7 +277,10 @@ TEST_P(AdCloseTest, CloseButtonReportsOnceOnALaterFrameAfterTheOverlayHasGone)
     ReadyService();
     ShowVideo();
     game.RunFor(GetParam().watchSeconds);
-    game.Tap(CentreOf("AdCloseButton"));
+    if (GetParam().byBackKey)
+        game.Key("escape");
+    else
+        game.Tap(CentreOf("AdCloseButton"));
     const long long clickFrame = FrameCount();
 
     // The overlay went at the end of the click's frame; the result waits for the next update.
@@ -290,13 +296,19 @@ TEST_P(AdCloseTest, CloseButtonReportsOnceOnALaterFrameAfterTheOverlayHasGone)
     game.RunFor(3.0f);
     EXPECT_EQ(results.size(), 1u);
     EXPECT_EQ(clicksBeneath, 0);
+    // With the advert gone the back key is the scene's again.
+    game.Key("escape");
+    EXPECT_EQ(clicksBeneath, 1);
+    EXPECT_EQ(results.size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(AdService, AdCloseTest,
                          ::testing::Values(CloseCase{0.0f, ShowResult::Skipped},
                                            CloseCase{4.5f, ShowResult::Skipped},
                                            CloseCase{5.0f, ShowResult::Finished},
-                                           CloseCase{9.0f, ShowResult::Finished}));
+                                           CloseCase{9.0f, ShowResult::Finished},
+                                           CloseCase{0.5f, ShowResult::Skipped, true},
+                                           CloseCase{5.0f, ShowResult::Finished, true}));
 
 TEST_F(AdServiceTest, VideoIsReadyAgainOnlyAfterTheDelayFollowingAClose)
 {
@@ -330,6 +342,19 @@ TEST_F(AdServiceTest, FailModeShowsItsMessageThenClosesItselfAndReportsFailed)
     EXPECT_EQ(Find("AdVideo"), nullptr);
     game.RunFor(2.0f);
     EXPECT_EQ(results.size(), 1u);
+    EXPECT_EQ(ads->Record().failed, 1);
+}
+
+TEST_F(AdServiceTest, TheBackKeyClosesAFailedVideoAsFailed)
+{
+    ReadyService(AdMode::Fail);
+    ShowVideo();
+    game.RunFor(1.0f);
+    game.Key("escape");
+    game.Frame();
+    ASSERT_EQ(results, (std::vector<ShowResult>{ShowResult::Failed}));
+    EXPECT_EQ(Find("AdVideo"), nullptr);
+    EXPECT_EQ(clicksBeneath, 0);
     EXPECT_EQ(ads->Record().failed, 1);
 }
 

@@ -288,6 +288,25 @@ TEST_F(RewardedAdTest, TheBackKeyOnTheOfferDeclinesIt)
     EXPECT_FALSE(Gc().loadingScreen->ActiveFlag());
 }
 
+// A phone's back button on the video is its close control: before the end
+// the berry is lost, after it the berry is earned.
+TEST_F(RewardedAdTest, TheBackKeyOnTheVideoClosesItAsItsCloseControlDoes)
+{
+    for (const auto& [seconds, rewarded] : {std::pair{2.0f, false}, std::pair{5.2f, true}})
+    {
+        CrashWithVideoReady();
+        Press("WatchAdButton");
+        game.RunFor(seconds);
+        game.Key("escape");
+        game.Frames(2);
+        EXPECT_EQ(Active().FindByName("AdVideo"), nullptr);
+        EXPECT_TRUE(GameOverPanel().ActiveFlag()) << seconds;
+        EXPECT_EQ(Gc().rewardPanel->ActiveFlag(), rewarded) << seconds;
+        EXPECT_EQ(Gc().adSkippedNotice->ActiveInTree(), !rewarded) << seconds;
+        EXPECT_FALSE(Gc().loadingScreen->ActiveFlag()) << "one back key, one step";
+    }
+}
+
 TEST_F(RewardedAdTest, TheWatchedCountGrowsFromItsStoredValue)
 {
     Prefs().SetInt(keys::kTotalAdsWatched, 6);

@@ -53,9 +53,9 @@ struct DriverRun
 };
 
 // Scene 0, the menu: buttons on a canvas (one covered, one hidden, one
-// locked, one with spaces in its name), a draggable item, a back button for
-// escape, and a cat in the world under the main camera. Scene 1, the lab: a
-// brewer and a falling stone. The menu is running when a script starts.
+// locked, one with spaces in its name, one covered until the scene starts), a draggable item, a back button
+// for escape, and a cat in the world under the main camera. Scene 1, the lab: a brewer and a falling stone.
+// The menu is running when a script starts.
 class DriverHarness
 {
 public:
@@ -98,6 +98,12 @@ public:
         SceneObject& curtain = s.Create("Curtain", &canvas);
         curtain.localPosition = {200, 100, 0};
         curtain.Add<Image>(Sprite{}, Vec2{150, 150});
+        // A veil over "Unveiled" that the scene takes away as it starts.
+        AddButton(s, canvas, "Unveiled", {1000, 100});
+        SceneObject& veil = s.Create("Veil", &canvas);
+        veil.localPosition = {1000, 100, 0};
+        veil.Add<Image>(Sprite{}, Vec2{150, 150});
+        s.Create("Stagehand").Add<Probe>(journal).On("start", [&veil] { veil.SetActive(false); });
 
         SceneObject& slot = s.Create("Slot", &canvas);
         slot.localPosition = {900, 600, 0};
@@ -185,7 +191,7 @@ TEST_F(HeadlessDriverTest, TapAndKeyPressThePointer)
 
 TEST_F(HeadlessDriverTest, PauseKeyPressesThePauseControlWhereTheSceneHasOne)
 {
-    rt.runtime->ActiveScene()->pauseControl = rt.runtime->ActiveScene()->FindByName("Big Button");
+    rt.runtime->ActiveScene()->pauseControls = {rt.runtime->ActiveScene()->FindByName("Big Button")};
     for (const auto& [script, clicked] :
          {std::pair{"key pause", "Big Button"}, std::pair{"key escape", "Back"}})
     {
@@ -230,6 +236,36 @@ TEST_F(HeadlessDriverTest, PressOnAControlThatCannotReactSaysSoAndNothingHappens
         EXPECT_EQ(run.out, "");
     }
     EXPECT_TRUE(clicks.empty());
+}
+
+// The scene's starts run at the beginning of its first frame, before the
+// frame handles the press: what they take away covers nothing by then.
+TEST_F(HeadlessDriverTest, APressInTheFirstFrameIsJudgedAsTheFrameHandlesIt)
+{
+    const DriverRun run = RunScript("press Unveiled\npress Covered\n");
+
+    EXPECT_EQ(run.exit, 0) << run.err;
+    EXPECT_EQ(clicks, (std::map<std::string, int>{{"Unveiled", 1}}));
+    EXPECT_EQ(run.err.find("Unveiled"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("press Covered: covered by 'Curtain'"), std::string::npos) << run.err;
+}
+
+// Another finger (the autopilot's) lets go in the press's own frame: the
+// press ends without a click, and the driver says so.
+TEST_F(HeadlessDriverTest, APressLetGoByAnotherPointerEventOfItsFrameIsNoted)
+{
+    std::ostringstream out;
+    std::ostringstream err;
+    HeadlessDriver driver(*rt.runtime, out, err);
+    driver.SetFrameHook(
+        [this] {
+            rt.runtime->PlayerInput().Queue({InputEvent::Kind::PointerUp, {10, 700}, {}});
+        });
+    std::istringstream script("press Start\n");
+    EXPECT_EQ(driver.Run(script, "script"), 0);
+    EXPECT_TRUE(clicks.empty());
+    EXPECT_NE(err.str().find("press Start: let go elsewhere in the same frame"), std::string::npos)
+        << err.str();
 }
 
 TEST_F(HeadlessDriverTest, DownMoveAndUpDragByCoordinatesOrByName)

@@ -40,6 +40,14 @@ protected:
         TapToStart();
         Witch().SetActive(false);
     }
+    // Starts the run with the witch out of harm's way: nothing in the world
+    // touches her, so no hazard can end the run.
+    void FlyUntouchable()
+    {
+        TapToStart();
+        for (Collider* c : Witch().GetAll<Collider>())
+            c->SetEnabled(false);
+    }
     void SetHolder(int n, int potion, int duration)
     {
         Prefs().SetInt(keys::kHolder[static_cast<size_t>(n - 1)], potion);

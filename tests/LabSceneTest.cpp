@@ -683,6 +683,109 @@ TEST_F(LabTest, MeterCaptionSaysWhatToDoNext)
     EXPECT_EQ(caption.text, "6 to brew");
 }
 
+// The note over the empty stock
+
+struct EmptyStockCase
+{
+    const char* name;
+    const char* stock;    // none when null
+    const char* cauldron; // ingredients left there when the game last ended; none when null
+    const char* product;  // a product left in the box; none when null
+    int holder1;
+    bool shown;
+};
+
+class LabEmptyStockTest : public LabTest, public ::testing::WithParamInterface<EmptyStockCase>
+{
+};
+
+TEST_P(LabEmptyStockTest, NoteShowsOnlyWithNothingToBrewOrTake)
+{
+    const EmptyStockCase& c = GetParam();
+    if (c.cauldron)
+        Prefs().SetString(keys::kCauldronIngredients, c.cauldron);
+    if (c.product)
+        Prefs().SetString(keys::kCauldronProduct, c.product);
+    Prefs().SetInt(keys::kHolder[0], c.holder1);
+    if (c.stock)
+        OpenLab(c.stock);
+    else
+        Start(scenes::kLab);
+    Drive("frames 2\n");
+    EXPECT_EQ(Find("EmptyStockNote").ActiveInTree(), c.shown);
+    if (c.shown)
+    {
+        EXPECT_EQ(Get<Label>("NoteHeading").text, "No ingredients yet");
+        EXPECT_EQ(Get<Label>("NoteText").text, "Fly through the forest to catch berries!");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lab, LabEmptyStockTest,
+    ::testing::Values(EmptyStockCase{"NewPlayer", "", nullptr, nullptr, 0, true},
+                      EmptyStockCase{"NoStoreAtAll", nullptr, nullptr, nullptr, 0, true},
+                      EmptyStockCase{"OnlyPotionsInHolders", "", nullptr, nullptr, 12, true},
+                      EmptyStockCase{"Berries", "11", nullptr, nullptr, 0, false},
+                      EmptyStockCase{"OnePotion", "012", nullptr, nullptr, 0, false},
+                      EmptyStockCase{"OnlyUnreadableCharacters", "x9", nullptr, nullptr, 0, true},
+                      EmptyStockCase{"IngredientsGivenBackFromTheCauldron", "", "33", nullptr, 0, false},
+                      EmptyStockCase{"ProductWaitingInTheBox", "", nullptr, "2", 0, false}),
+    [](const ::testing::TestParamInfo<EmptyStockCase>& info) { return std::string(info.param.name); });
+
+TEST_F(LabTest, EmptyStockNoteStaysAwayWhileABrewIsUnderWayAndReturnsWhenItIsThrown)
+{
+    OpenLab("111111");
+    SceneObject& note = Find("EmptyStockNote");
+    EXPECT_FALSE(note.ActiveInTree());
+    DragInto("Item1", 6); // the stock is empty, the cauldron full
+    EXPECT_TRUE(Im().inventory.empty());
+    EXPECT_FALSE(note.ActiveInTree());
+    Drive("press BoilButton\nseconds 1\n");
+    EXPECT_FALSE(note.ActiveInTree());
+    Drive("seconds 2.1\n");
+    ASSERT_TRUE(Find("ProductBox").ActiveInTree());
+    EXPECT_FALSE(note.ActiveInTree());
+    Drive("press ThrowButton\nframes 1\n");
+    EXPECT_TRUE(note.ActiveInTree());
+}
+
+TEST_F(LabTest, TakingABrewedProductHidesTheEmptyStockNote)
+{
+    OpenLab("");
+    SceneObject& note = Find("EmptyStockNote");
+    EXPECT_TRUE(note.ActiveInTree());
+    BrewCodes({"6", "6", "6", "6", "6", "6"});
+    EXPECT_FALSE(note.ActiveInTree());
+    Drive("press TakeButton\nframes 1\n");
+    EXPECT_EQ(Im().inventory, (Ids{1, 1, 1, 1, 1}));
+    EXPECT_FALSE(note.ActiveInTree());
+}
+
+// The note comes back when the last item leaves the stock only if the
+// cauldron is empty too: not for a drop into the cauldron, but for a potion
+// put into a holder. A held item that glides back never shows it.
+TEST_F(LabTest, EmptyStockNoteReturnsOnlyWhenTheLastItemLeavesForAHolder)
+{
+    OpenLab("1");
+    Drag("Item1", "Cauldron");
+    EXPECT_TRUE(Im().inventory.empty());
+    EXPECT_FALSE(Find("EmptyStockNote").ActiveInTree());
+
+    Prefs().DeleteAll(); // the berry would come back from the cauldron
+    OpenLab("010");
+    SceneObject& note = Find("EmptyStockNote");
+    Drive("down Item10\nmove 300 200\nframes 2\n");
+    EXPECT_FALSE(note.ActiveInTree());
+    Drive("move 320 210\nup\nframes 2\n");
+    EXPECT_EQ(TopItem(0), 10);
+    EXPECT_FALSE(note.ActiveInTree());
+
+    Drive("press PickButton\nframes 2\n");
+    Drag("Item10", "HandHolder1");
+    EXPECT_EQ(Prefs().GetInt(keys::kHolder[0]), 10);
+    EXPECT_TRUE(note.ActiveInTree());
+}
+
 TEST_F(LabTest, MenuLabButtonOpensTheLab)
 {
     Start(scenes::kMenu);

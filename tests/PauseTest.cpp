@@ -16,9 +16,7 @@ protected:
     {
         SetHolder(1, 10, 4);
         OpenJourney();
-        TapToStart();
-        for (Collider* c : Witch().GetAll<Collider>())
-            c->SetEnabled(false);
+        FlyUntouchable();
         game.RunFor(0.3f);
         Press("Holder1Button");
         game.RunFor(1.0f);
@@ -77,8 +75,7 @@ TEST_F(PauseTest, TapsWhilePausedDoNotLiftTheWitch)
 {
     FlyWithAPotion();
     Press("PauseButton");
-    // The press on the pause control itself is one tap of the run's.
-    Player().flyWitch = false;
+    EXPECT_FALSE(Player().flyWitch) << "the press on the pause control is not a tap";
     const Vec2 velocity = WitchBody().Velocity();
     game.Tap({640, 650});
     game.Frames(3);
@@ -98,14 +95,16 @@ TEST_F(PauseTest, TheBackKeyPausesInFlightAndResumesFromThePanel)
     EXPECT_FALSE(Gc().loadingScreen->ActiveFlag());
 }
 
-// A gamepad's start button: it pauses in flight, and where the pause control
-// cannot be pressed it is back, so a second press resumes.
-TEST_F(PauseTest, TheStartButtonPausesInFlightAndAgainResumes)
+// A gamepad's start button: it starts a run that waits for its first tap,
+// pauses in flight, and where neither can be pressed it is back, so a second
+// press resumes.
+TEST_F(PauseTest, TheStartButtonStartsPausesInFlightAndAgainResumes)
 {
     OpenJourney();
     game.Key("pause");
     EXPECT_FALSE(Panel().ActiveFlag()) << "before the first tap there is nothing to pause";
-    TapToStart();
+    EXPECT_FALSE(Gc().gamePaused) << "the start button starts the run";
+    EXPECT_EQ(ActiveIndex(), scenes::kJourney);
     game.RunFor(0.3f);
     game.Key("pause");
     EXPECT_TRUE(Panel().ActiveFlag());
@@ -152,12 +151,69 @@ TEST_F(PauseTest, AfterTheCrashThereIsNoPause)
     EXPECT_FALSE(Active().Held());
 }
 
-TEST_F(PauseTest, HomeFromThePauseOpensTheMenu)
+// Leaving by Home ends the run there: it keeps what it caught and flew, as
+// a crash would, without the screens that follow a crash.
+TEST_F(PauseTest, HomeFromThePauseKeepsWhatTheRunCaughtAndFlew)
 {
+    Prefs().SetString(keys::kSavedInventory, "11");
+    Prefs().SetInt(keys::kTotalBerries, 10);
+    Prefs().SetInt(keys::kTotalRareBerries, 2);
+    Prefs().SetInt(keys::kTotalDistance, 100);
+    Prefs().SetInt(keys::kTotalPlays, 3);
+    Prefs().SetFloat(keys::kBestScore, 20.0f);
     FlyWithAPotion();
+    for (const char* chunk : {"bg1", "bg2", "bg3"})
+        Gc().GetNext(chunk);
+    Gc().CollectBerry(2, Chunk(1).berrySlot);
+    Gc().CollectBerry(5, Chunk(1).berrySlot);
+    Gc().CollectBerry(8, Chunk(1).berrySlot);
     Press("PauseButton");
+    game.runtime->Loader().loadFrames = 5;
     Press("PauseHomeButton");
-    EXPECT_EQ(ActiveIndex(), scenes::kMenu);
+    EXPECT_FALSE(Gc().gameOver->Object().ActiveFlag());
+    EXPECT_FALSE(Gc().crashedScreen->ActiveFlag());
+    game.Frames(10);
+    ASSERT_EQ(ActiveIndex(), scenes::kMenu);
+
+    EXPECT_EQ(Prefs().GetString(keys::kSavedInventory), "1125");
+    EXPECT_EQ(Prefs().GetInt(keys::kTotalBerries), 12);
+    EXPECT_EQ(Prefs().GetInt(keys::kTotalRareBerries), 3);
+    EXPECT_EQ(Prefs().GetInt(keys::kTotalDistance), 130);
+    EXPECT_EQ(Prefs().GetInt(keys::kTotalPlays), 4);
+    EXPECT_EQ(Prefs().GetFloat(keys::kBestScore), 30.0f);
+    EXPECT_FALSE(Prefs().HasKey(keys::kTotalAdsWatched)) << "no video is offered on the way out";
+    EXPECT_FALSE(game.device.Played("new_best")) << "the results are not shown, nor celebrated";
+}
+
+// Before the first tap the run has not begun: the way home stores nothing.
+TEST_F(PauseTest, BeforeTheFirstTapBackAndTheHomeControlOpenTheMenu)
+{
+    for (const bool byBackKey : {true, false})
+    {
+        OpenJourney();
+        ASSERT_TRUE(Find("WaitingHomeButton").ActiveInTree());
+        if (byBackKey)
+            game.Key("escape");
+        else
+            Press("WaitingHomeButton");
+        game.Frames(3);
+        EXPECT_EQ(ActiveIndex(), scenes::kMenu) << (byBackKey ? "back key" : "home control");
+        EXPECT_FALSE(Prefs().HasKey(keys::kTotalPlays));
+        EXPECT_FALSE(Prefs().HasKey(keys::kSavedInventory));
+    }
+}
+
+TEST_F(PauseTest, TheHomeControlGoesWithTheFirstTap)
+{
+    OpenJourney();
+    TapToStart();
+    game.Frame();
+    EXPECT_FALSE(Find("WaitingHomeButton").ActiveInTree());
+    EXPECT_TRUE(Find("PauseButton").ActiveInTree());
+    // Back in flight pauses, as before.
+    game.Key("escape");
+    EXPECT_TRUE(Panel().ActiveFlag());
+    EXPECT_EQ(ActiveIndex(), scenes::kJourney);
 }
 
 } // namespace

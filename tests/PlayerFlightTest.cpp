@@ -53,6 +53,36 @@ TEST_F(PlayerTest, BeforeTheTapTheWitchHangsStill)
     EXPECT_EQ(Witch().WorldPosition(), at);
 }
 
+// A press that a screen control takes (it can react to it) is that
+// control's alone; any other press is a tap, a locked holder's too.
+TEST_F(PlayerTest, APressThatAScreenControlTakesIsNotATap)
+{
+    const struct
+    {
+        const char* where;
+        bool lifts;
+    } cases[] = {{"Holder1Button", false}, // full: the press drinks
+                 {"PauseButton", false},
+                 {"Holder2Button", true}, // empty, so locked for the run
+                 {"DistancePlate", true}, // a picture, not a control
+                 {"", true}};             // open sky
+    for (const auto& c : cases)
+    {
+        SetHolder(1, 10, 4);
+        OpenJourney();
+        FlyUntouchable();
+        game.RunFor(0.5f);
+        ASSERT_FALSE(Player().flyWitch);
+        const Vec2 at = *c.where ? ScreenPoint(Find(c.where)) : Vec2{900, 300};
+        game.runtime->PlayerInput().Queue({InputEvent::Kind::PointerDown, at, {}});
+        game.Frame();
+        EXPECT_EQ(Player().flyWitch, c.lifts) << c.where;
+        EXPECT_EQ(Find("TapAgainHint").ActiveFlag(), !c.lifts) << c.where << ": the hint goes at a tap";
+        game.runtime->PlayerInput().Queue({InputEvent::Kind::PointerUp, at, {}});
+        game.Frame();
+    }
+}
+
 TEST_F(PlayerTest, ATapStopsTheFallAndLiftsByTwelveOverTheMass)
 {
     OpenJourney();

@@ -21,9 +21,7 @@ protected:
     void Fly()
     {
         OpenJourney();
-        TapToStart();
-        for (Collider* c : Witch().GetAll<Collider>())
-            c->SetEnabled(false);
+        FlyUntouchable();
         WitchBody().SetGravityScale(0.0f);
         // The music's dip is full once the game has run for a second.
         game.RunFor(1.0f);

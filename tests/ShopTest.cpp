@@ -97,9 +97,8 @@ TEST_F(ShopTest, StartPlaysTheMusicAndHoldsTheScreensClosed)
     EXPECT_GT(Get<AudioSource>("ShopMusic").Volume(), 0.0f);
     EXPECT_FALSE(Find("GreetingScreen").ActiveFlag());
     EXPECT_FALSE(Find("LoadingScreen").ActiveFlag());
-    for (const char* name :
-         {"Buy50BerriesButton", "Buy100BerriesButton", "Buy500BerriesButton", "Buy1PotionsButton",
-          "Buy3PotionsButton", "Buy5PotionsButton", "RestoreButton", "CloseButton"})
+    for (const char* name : {"Buy50BerriesButton", "Buy100BerriesButton", "Buy500BerriesButton",
+                             "Buy1PotionsButton", "Buy3PotionsButton", "Buy5PotionsButton", "CloseButton"})
     {
         SCOPED_TRACE(name);
         EXPECT_TRUE(Get<Button>(name).CanReact());
@@ -256,6 +255,20 @@ TEST_F(ShopTest, ASecondDeliveryAddsItsGoodsAndTheGreetingTellsBoth)
     EXPECT_FALSE(Find("GreetingScreen").ActiveFlag());
 }
 
+// The back key closes the greeting first, and only then leaves the shop.
+TEST_F(ShopTest, TheBackKeyClosesTheGreetingFirst)
+{
+    Start(scenes::kShop);
+    Shop().sellProduct(2);
+    ASSERT_TRUE(Find("GreetingScreen").ActiveFlag());
+    game.Key("escape");
+    EXPECT_FALSE(Find("GreetingScreen").ActiveFlag());
+    EXPECT_EQ(ActiveIndex(), scenes::kShop);
+    game.Key("escape");
+    game.Frames(2);
+    EXPECT_EQ(ActiveIndex(), scenes::kMenu);
+}
+
 // ---- The store ------------------------------------------------------------------------------------
 
 struct ModeCase
@@ -296,7 +309,7 @@ TEST_F(ShopTest, BuyingWithNothingForSaleOrBeforeInitialisationOnlyLogs)
     Start(scenes::kShop);
     Press("Buy1PotionsButton");
     EXPECT_EQ(Logged("BuyProductID FAIL. Not initialized."), 1);
-    Press("RestoreButton");
+    Get<IAPManager>("IAPManager").RestorePurchases();
     EXPECT_EQ(Logged("RestorePurchases FAIL. Not initialized."), 1);
     EXPECT_FALSE(DialogShown());
 
@@ -312,14 +325,25 @@ TEST_F(ShopTest, BuyingWithNothingForSaleOrBeforeInitialisationOnlyLogs)
     EXPECT_FALSE(Prefs().HasKey(keys::kSavedInventory));
 }
 
+// Restoring is for the Apple platforms: here the shop shows no control that
+// would lead nowhere, and the operation says which platform this is.
 TEST_F(ShopTest, RestoringIsNotSupportedHereAndSaysWhichPlatformThisIs)
 {
     OpenReadyShop();
-    Press("RestoreButton");
+    EXPECT_FALSE(Find("RestoreButton").ActiveFlag());
+    Get<IAPManager>("IAPManager").RestorePurchases();
     EXPECT_EQ(Logged("RestorePurchases FAIL. Not supported on this platform. Current = " +
                      game.runtime->Platform().PlatformName()),
               1);
     EXPECT_EQ(game.runtime->Platform().PlatformName(), "Linux");
+}
+
+TEST(ShopRestoreTest, OnlyTheApplePlatformsRestore)
+{
+    for (const auto& [platform, restores] :
+         {std::pair{"iOS", true}, std::pair{"Mac OS X", true}, std::pair{"Linux", false},
+          std::pair{"Android", false}, std::pair{"Windows", false}, std::pair{"ios", false}})
+        EXPECT_EQ(IAPManager::CanRestoreOn(platform), restores) << platform;
 }
 
 TEST_F(ShopTest, BuyingShowsTheStoresDialogueAndDeliversHalfASecondAfterPayment)

@@ -173,11 +173,14 @@ void achievements_Script::ShowAndAdvance(const Category& c)
     if (Label* status = GetStatusText(c.panel))
         status->text = std::to_string(c.shown) + " / " + std::to_string(c.limit);
 
-    if (c.shown >= c.bronze && c.shown < c.silver)
+    // Every coin the shown count has reached: a coarse step can jump past a
+    // threshold (10000 berries count 0, 3000, ...), and a silver or gold
+    // medal is never shown without the ones below it.
+    if (c.shown >= c.bronze)
         Light(GetBronzeCoin(c.panel));
-    else if (c.shown >= c.silver && c.shown < c.gold)
+    if (c.shown >= c.silver)
         Light(GetSilverCoin(c.panel));
-    else if (c.shown >= c.gold)
+    if (c.shown >= c.gold)
         Light(GetGoldCoin(c.panel));
 
     if (c.shown < c.total - kFineRange)

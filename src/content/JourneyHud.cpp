@@ -28,6 +28,9 @@ constexpr Color kInvisible{0.0f, 0.0f, 0.0f, 0.0f};
 constexpr Vec2 kBarFrameCentre{640.0f, 46.0f};
 constexpr Vec2 kBarFrameSize{420.0f, 56.0f};
 constexpr Vec2 kBarFillSize{380.0f, 36.0f};
+// The round control in the top-left corner: home before the run, pause in it.
+constexpr Vec2 kCornerControlCentre{64.0f, 64.0f};
+constexpr float kCornerControlSize = 96.0f;
 
 void AddBlink(SceneObject& o)
 {
@@ -136,13 +139,19 @@ void AddTapToStart(Scene& scene, SceneObject& hud, GameController& gc)
     kit::AddLabel(scene, picture, "TapToFlyHint", "Tap again and again to stay in the air",
                   Vec2{660.0f, 302.0f} - kHandCentre, {800.0f, 50.0f}, 32.0f, kit::kMoonlight);
 
+    // The way back to the menu before the run starts, in the corner where
+    // the pause control comes once it has; over the waiting picture and its
+    // control, so that its press is its own. It goes away with the picture.
+    SceneObject& home = kit::AddRoundButton(scene, hud, "WaitingHomeButton", "icon_home",
+                                            kCornerControlCentre, kCornerControlSize, [&gc] { gc.GoHome(); });
     SceneObject& control = kit::AddButton(scene, picture, "TapToStart", "",
                                           Vec2{640.0f, 360.0f} - kHandCentre, {1280.0f, 720.0f},
-                                          [&gc, &again]
+                                          [&gc, &again, &home]
                                           {
                                               gc.StartTheGame();
                                               gc.playerTransform->Get<Body>()->SetLinearDrag(kStartGlideDrag);
                                               again.SetActive(true);
+                                              home.SetActive(false);
                                           });
     control.Get<Image>()->color = kInvisible;
 }
@@ -150,8 +159,8 @@ void AddTapToStart(Scene& scene, SceneObject& hud, GameController& gc)
 // The pause control in the top-left corner, shown while a run is under way.
 void AddPauseButton(Scene& scene, SceneObject& hud, GameController& gc)
 {
-    SceneObject& pause = kit::AddRoundButton(scene, hud, "PauseButton", "icon_pause", {64.0f, 64.0f}, 96.0f,
-                                             [&gc] { gc.PauseGame(); });
+    SceneObject& pause = kit::AddRoundButton(scene, hud, "PauseButton", "icon_pause", kCornerControlCentre,
+                                             kCornerControlSize, [&gc] { gc.PauseGame(); });
     pause.SetActive(false);
     gc.pauseButton = &pause;
 }

@@ -141,12 +141,18 @@ void AddEndOfRunScreens(Scene& scene, GameController& gc)
     AddPausePanel(scene, canvas, gc);
     // The back key acts on the top-most panel: it closes the reward box
     // (which stores the totals), resumes a paused run, declines the offer,
-    // goes home from the results, and in flight pauses.
-    scene.backControls = {scene.FindByName("CloseRewardButton"), scene.FindByName("ResumeButton"),
-                          scene.FindByName("SkipAdButton"), &home, gc.pauseButton};
-    // A gamepad's start button pauses a run in flight; elsewhere it is back,
-    // so a second press resumes.
-    scene.pauseControl = gc.pauseButton;
+    // goes home from the results, in flight pauses, and before the first
+    // tap goes home.
+    scene.backControls = {scene.FindByName("CloseRewardButton"),
+                          scene.FindByName("ResumeButton"),
+                          scene.FindByName("SkipAdButton"),
+                          &home,
+                          gc.pauseButton,
+                          scene.FindByName("WaitingHomeButton")};
+    // A gamepad's start button pauses a run in flight and starts one that
+    // waits for its first tap; elsewhere it is back, so a second press
+    // resumes.
+    scene.pauseControls = {gc.pauseButton, scene.FindByName("TapToStart")};
 }
 
 } // namespace moonbrew

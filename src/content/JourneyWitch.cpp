@@ -77,7 +77,9 @@ void AddCaption(Scene& scene, SceneObject& effect, int kind)
 {
     const EffectCaption& caption = kEffectCaptions[static_cast<size_t>(kind)];
     SceneObject& label = scene.Create("EffectCaption", &effect);
-    label.localPosition = {0.0f, -1.3f, -2.0f}; // below her: she often flies close to the mist
+    // Below her (she often flies close to the mist), and a little ahead of
+    // her, so that the longest caption clears the holders at the left edge.
+    label.localPosition = {1.2f, -1.3f, -2.0f};
     Label& text = label.Add<Label>(caption.text, 34.0f, Vec2{560.0f, 48.0f});
     text.color = caption.color;
     Animator& animator = label.Add<Animator>();

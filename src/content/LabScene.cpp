@@ -7,6 +7,7 @@
 #include "content/SceneBuilders.h"
 #include "lab/Cauldron2.h"
 #include "lab/CellData.h"
+#include "lab/EmptyStockNote.h"
 #include "lab/FullSizeOnShow.h"
 #include "lab/GameControllerCraftingScene2.h"
 #include "lab/Grimoire.h"
@@ -140,7 +141,28 @@ SceneObject& AddCellTemplate(Scene& scene)
     return cell;
 }
 
-SceneObject& AddInventory(Scene& scene, SceneObject& canvas, InventoryManager2& im)
+// The note over the empty cells of a new player's stock: a few berries and
+// where to find more. It lies over the cells and catches no presses.
+void AddEmptyStockNote(Scene& scene, SceneObject& panel, GameControllerCraftingScene2& gc,
+                       InventoryManager2& im)
+{
+    SceneObject& note = kit::AddImage(scene, panel, "EmptyStockNote", "panel_small", {0, 28}, {316, 256});
+    kit::AddOpenAnimation(note);
+    kit::AddImage(scene, note, "NoteBerryLeft", "berry_1", {-44, -66}, {50, 50});
+    kit::AddImage(scene, note, "NoteBerryRight", "berry_3", {44, -66}, {50, 50});
+    kit::AddImage(scene, note, "NoteBerryMiddle", "berry_2", {0, -76}, {62, 62});
+    kit::AddLabel(scene, note, "NoteHeading", "No ingredients yet", {0, -12}, {270, 40}, 28, kit::kGold);
+    kit::AddLabel(scene, note, "NoteText", "Fly through the forest to catch berries!", {0, 48}, {266, 64}, 23,
+                  kit::kMoonlight);
+    note.SetActive(false);
+    EmptyStockNote& shower = panel.Add<EmptyStockNote>();
+    shower.gc = &gc;
+    shower.im = &im;
+    shower.note = &note;
+}
+
+SceneObject& AddInventory(Scene& scene, SceneObject& canvas, GameControllerCraftingScene2& gc,
+                          InventoryManager2& im)
 {
     SceneObject& panel =
         kit::AddImage(scene, canvas, "InventoryPanel", "panel_tall", {1080, 372}, {360, 600});
@@ -154,6 +176,7 @@ SceneObject& AddInventory(Scene& scene, SceneObject& canvas, InventoryManager2& 
     im.inventoryBox = &box;
     im.inventorySlotLimit = 12;
     im.cell = &AddCellTemplate(scene);
+    AddEmptyStockNote(scene, panel, gc, im);
     return panel;
 }
 
@@ -360,7 +383,7 @@ void BuildLabScene(Scene& scene)
     kit::AddImage(scene, canvas, "LabBackground", "lab_bg", {640, 360}, {1280, 720});
     AddCauldron(scene, canvas, gc);
     AddIngredientMeter(scene, canvas, gc);
-    AddInventory(scene, canvas, im);
+    AddInventory(scene, canvas, gc, im);
     kit::AddPillButton(scene, canvas, "PickButton", "button_pill_violet", "Holders", {170, 656}, {260, 92},
                        [&gc] { gc.PickButtonCall(); });
     SceneObject& back =

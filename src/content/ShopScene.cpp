@@ -112,17 +112,24 @@ void BuildShopScene(Scene& scene)
 
     SceneObject& canvas = kit::AddCanvas(scene, "Canvas");
     kit::AddImage(scene, canvas, "Background", "shop_bg", {640, 360}, {1280, 720});
-    kit::AddLabel(scene, canvas, "Heading", "Moonlit Market", {400, 654}, {520, 60}, 46, kit::kGold);
+    // Only where the store can restore is there a restore control (elsewhere
+    // it would lead nowhere); without it the heading has the counter's middle.
+    const bool restores = IAPManager::CanRestoreOn(scene.Platform().PlatformName());
+    kit::AddLabel(scene, canvas, "Heading", "Moonlit Market", {restores ? 400.0f : 640.0f, 654}, {520, 60},
+                  46, kit::kGold);
     for (std::size_t i = 0; i < kShelf.size(); ++i)
         AddShelfPack(scene, canvas, kShelf[i], kFirstColumn + kColumnStep * static_cast<float>(i), iap);
 
     SceneObject& close = kit::AddRoundButton(scene, canvas, "CloseButton", "icon_back", {70, 70}, 96,
                                              [&shop] { shop.CloseButton(); });
     scene.backControl = &close;
-    kit::AddPillButton(scene, canvas, "RestoreButton", "button_pill_violet", "Restore", {1110, 656},
-                       {250, 88}, [&iap] { iap.RestorePurchases(); });
+    SceneObject& restore = kit::AddPillButton(scene, canvas, "RestoreButton", "button_pill_violet", "Restore",
+                                              {1110, 656}, {250, 88}, [&iap] { iap.RestorePurchases(); });
+    restore.SetActive(restores);
 
     shop.greetingScreen = &AddGreetingScreen(scene, shop);
+    // Over the shop, the back key closes the greeting as its button does.
+    scene.backControls = {scene.FindByName("CloseGreetingsButton")};
     shop.loadingScreen = &AddLoadingScreen(scene);
 }
 

@@ -475,6 +475,14 @@ void GameController::RestartGame()
 
 void GameController::GoHome()
 {
+    // Leaving a run under way (from the pause) ends it here: what it caught
+    // and flew is kept as at a crash, without the screens that follow one.
+    if (RunInProgress())
+    {
+        playerTransform->SetActive(false);
+        gamePaused = true;
+        GameOver();
+    }
     gameOver->Object().SetActive(false);
     loadingScreen->SetActive(true);
     StartRoutine(LoadYourAsyncSceneHome());

@@ -113,6 +113,8 @@ public:
     // The end of a run.
     void PlayerDead();
     void RestartGame();
+    // The menu, from the results, from the tap-to-start picture, and from
+    // the pause, where the run ends first and its results are stored.
     void GoHome();
 
     // The pause: the whole run stands still behind the pause panel, and goes

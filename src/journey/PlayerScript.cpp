@@ -54,8 +54,14 @@ void PlayerScript::OnFrame()
 {
     if (gc->gamePaused || limitReached)
         return;
-    if (PlayerInput().PrimaryPressedThisFrame())
+    if (TappedThisFrame(*this))
         flyWitch = true;
+}
+
+bool PlayerScript::TappedThisFrame(const Behaviour& reader)
+{
+    return reader.PlayerInput().PrimaryPressedThisFrame() &&
+           reader.GetScene().Pointer().PressedBesideControls();
 }
 
 void PlayerScript::OnPhysicsStep()

@@ -36,6 +36,11 @@ public:
     // Bound to the click of each holder button, with that button.
     void UsePotion(Button* button);
 
+    // The player tapped in this frame: the primary pointer went down beside
+    // every screen control. A press a control takes (the pause, a holder) is
+    // that control's alone.
+    static bool TappedThisFrame(const Behaviour& reader);
+
 private:
     Body& Rigidbody() const;
     // How many of the witch's collider parts overlap the sky-limit zone: one

@@ -1,6 +1,7 @@
 #include "journey/TapAgainHint.h"
 
 #include "journey/GameController.h"
+#include "journey/PlayerScript.h"
 #include "platform/Input.h"
 #include "platform/SceneObject.h"
 
@@ -9,7 +10,7 @@ namespace moonbrew
 
 void TapAgainHint::OnFrame()
 {
-    if (gc->gamePaused || PlayerInput().PrimaryPressedThisFrame())
+    if (gc->gamePaused || PlayerScript::TappedThisFrame(*this))
         Object().SetActive(false);
 }
 

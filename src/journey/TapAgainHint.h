@@ -8,8 +8,8 @@ namespace moonbrew
 class GameController;
 
 // The "Tap again!" hint of a run's first seconds: shown when the tap that
-// starts the run has been made, it goes at the player's next tap, or when
-// the run stops.
+// starts the run has been made, it goes at the player's next tap (a press a
+// screen control takes is none), or when the run stops.
 class TapAgainHint : public Cloneable<TapAgainHint, Behaviour>
 {
 public:

@@ -359,6 +359,11 @@ void AdService::BuildOverlay(Scene& scene)
         ui::AddRoundButton(scene, root, "AdCloseButton", art.closeButton.name, art.closeIcon.name,
                            kCloseCentre, kCloseDiameter, [this] { CloseByPlayer(); });
     overlay.closeButton = close.Get<Button>();
+    // A phone's back button closes the advert as its close control does
+    // (before the end the reward is lost). It comes first: the overlay
+    // covers every control of the scene beneath it. The scene drops it from
+    // the list when the overlay goes.
+    scene.backControls.insert(scene.backControls.begin(), &close);
 }
 
 void AdService::BuildVideo(Scene& scene)

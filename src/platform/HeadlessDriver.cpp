@@ -171,17 +171,33 @@ void HeadlessDriver::Press(const std::string& name)
         return;
     }
     const Vec2 p = ScreenPointOf(*scene, *target);
-    SceneObject* hit = scene->HitTest({p.x, p.y});
-    if (!hit || !hit->IsDescendantOf(*target))
+    // The press is judged as the frame handles it, after the frame's starts:
+    // in a scene's first frame they may still hide what covers the control
+    // now (the panels a scene closes as it starts).
+    const long long framesBefore = runtime.SceneFrames();
+    Pointer(static_cast<int>(InputEvent::Kind::PointerDown), p.x, p.y);
+    if (runtime.ActiveScene() == scene && runtime.SceneFrames() == framesBefore + 1)
+        JudgePress(name, *scene, *target);
+    Pointer(static_cast<int>(InputEvent::Kind::PointerUp), p.x, p.y);
+}
+
+void HeadlessDriver::JudgePress(const std::string& name, const Scene& scene, const SceneObject& target)
+{
+    // The target is only looked into when the press reached it: then it is
+    // still there, as the hit is.
+    const SceneObject* hit = scene.Pointer().LastPressHit();
+    const SceneObject* held = scene.Pointer().PressTarget();
+    if (!hit || !hit->IsDescendantOf(target))
         Note("press " + name + ": covered by " +
              (hit ? "'" + hit->name + "'" : std::string("nothing that takes a press")) +
              "; the control does not react");
-    else if (const Button* b = target->Get<Button>(); b && !b->CanReact())
+    else if (const Button* b = target.Get<Button>(); b && !b->CanReact())
         Note("press " + name + ": the button is not interactable; nothing happens");
-    else if (const Toggle* t = target->Get<Toggle>(); t && !t->CanReact())
+    else if (const Toggle* t = target.Get<Toggle>(); t && !t->CanReact())
         Note("press " + name + ": the toggle is not interactable; nothing happens");
-    Pointer(static_cast<int>(InputEvent::Kind::PointerDown), p.x, p.y);
-    Pointer(static_cast<int>(InputEvent::Kind::PointerUp), p.x, p.y);
+    else if (!held || !(held->IsDescendantOf(target) || target.IsDescendantOf(*held)))
+        // The frame's other pointer events (the autopilot's finger, say) let go of it.
+        Note("press " + name + ": let go elsewhere in the same frame; the control does not react");
 }
 
 void HeadlessDriver::Load(int index)

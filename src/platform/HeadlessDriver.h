@@ -48,6 +48,8 @@ private:
     static void NoArguments(const std::string& command, std::istringstream& args);
     void RunFrames(long long count);
     void Press(const std::string& name);
+    // Says when the press just handled did not reach the control or it could not react.
+    void JudgePress(const std::string& name, const Scene& scene, const SceneObject& target);
     bool PointAt(std::istringstream& args, float& x, float& y);
     static Vec2 ScreenPointOf(const Scene& scene, const SceneObject& target);
     void Pointer(int kind, float x, float y);

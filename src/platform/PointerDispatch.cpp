@@ -44,6 +44,7 @@ bool HasPointerReceiver(const SceneObject& o)
 
 void PointerDispatch::Handle(const std::vector<InputEvent>& events)
 {
+    pressedBesideControls = false;
     for (const InputEvent& e : events)
     {
         switch (e.kind)
@@ -67,9 +68,9 @@ void PointerDispatch::Handle(const std::vector<InputEvent>& events)
         case InputEvent::Kind::Key:
             if (e.key == "escape")
                 Back();
-            // A gamepad's start button: the scene's pause control where a tap
-            // could reach it now, otherwise the back key.
-            else if (e.key == "pause" && !PressIfReachable(scene.pauseControl))
+            // A gamepad's start button: the first of the scene's pause
+            // controls that a tap could reach now, otherwise the back key.
+            else if (e.key == "pause" && !PressFirstReachable(scene.pauseControls))
                 Back();
             break;
         }
@@ -80,16 +81,22 @@ void PointerDispatch::Press(Vec2 at)
 {
     UpdateHover(at, nullptr);
     pressTarget = nullptr;
-    for (SceneObject* o = scene.HitTest(at); o; o = o->Parent())
+    lastPressHit = scene.HitTest(at);
+    for (SceneObject* o = lastPressHit; o; o = o->Parent())
         if (HasPointerReceiver(*o))
         {
             pressTarget = o;
             break;
         }
+    Button* button = pressTarget ? pressTarget->Get<Button>() : nullptr;
+    const Toggle* toggle = pressTarget ? pressTarget->Get<Toggle>() : nullptr;
+    const bool controlTakesIt = (button && button->CanReact()) || (toggle && toggle->CanReact());
+    if (!controlTakesIt)
+        pressedBesideControls = true;
     if (!pressTarget)
         return;
-    if (Button* b = pressTarget->Get<Button>(); b && b->CanReact())
-        b->pressed = true;
+    if (button && button->CanReact())
+        button->pressed = true;
     const PointerEvent event{at};
     ForEachHandler(*pressTarget, [&](PointerHandler& h) { h.OnPointerPress(event); });
 }
@@ -145,11 +152,17 @@ void PointerDispatch::UpdateHover(Vec2 at, const SceneObject* ignore)
 
 void PointerDispatch::Back()
 {
-    std::vector<SceneObject*> candidates = scene.backControls;
-    candidates.push_back(scene.backControl);
-    for (SceneObject* control : candidates)
+    if (!PressFirstReachable(scene.backControls))
+        PressIfReachable(scene.backControl);
+}
+
+// A copy of the list: a click may change the scene's lists.
+bool PointerDispatch::PressFirstReachable(std::vector<SceneObject*> controls)
+{
+    for (SceneObject* control : controls)
         if (PressIfReachable(control))
-            return;
+            return true;
+    return false;
 }
 
 bool PointerDispatch::PressIfReachable(SceneObject* control)
@@ -171,6 +184,8 @@ void PointerDispatch::Forget(const std::unordered_set<SceneObject*>& gone)
 {
     if (gone.count(pressTarget))
         pressTarget = nullptr;
+    if (gone.count(lastPressHit))
+        lastPressHit = nullptr;
     std::erase_if(hovered, [&](SceneObject* o) { return gone.count(o) > 0; });
 }
 

@@ -16,7 +16,8 @@ class SceneObject;
 // press, drag and release on the object that was pressed (or its nearest
 // parent that takes the pointer), enter and leave on every object whose
 // subtree the pointer comes into or goes out of, clicks on buttons and
-// toggles, and escape on the scene's back control.
+// toggles, escape on the scene's back controls and a gamepad's start button
+// on its pause controls.
 //
 // The pointer's held state is followed event by event, so a down, a move and
 // an up that arrive in one frame still make a drag. A press never steals
@@ -33,6 +34,13 @@ public:
 
     SceneObject* PressTarget() const { return pressTarget; }
     bool Held() const { return held; }
+    // What lay on top under the last press, when it was handled (null for
+    // nothing that takes a hit, or once that object is gone).
+    SceneObject* LastPressHit() const { return lastPressHit; }
+    // Some press of this frame landed beside every control: on no button or
+    // toggle that could react to it. A press a control takes is that
+    // control's alone.
+    bool PressedBesideControls() const { return pressedBesideControls; }
 
 private:
     void Press(Vec2 at);
@@ -46,11 +54,15 @@ private:
     // Clicks the control's button when it can react and a tap at its centre
     // would reach it; false when it could not be pressed.
     bool PressIfReachable(SceneObject* control);
+    // The first of the controls that PressIfReachable could press.
+    bool PressFirstReachable(std::vector<SceneObject*> controls);
 
     Scene& scene;
     SceneObject* pressTarget = nullptr;
+    SceneObject* lastPressHit = nullptr;
     std::vector<SceneObject*> hovered;
     bool held = false;
+    bool pressedBesideControls = false;
 };
 
 } // namespace moonbrew

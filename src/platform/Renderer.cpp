@@ -150,6 +150,17 @@ Letterbox FitCanvas(Vec2 targetSize)
 Renderer::Renderer(SDL_Renderer& t, Log& l, const std::filesystem::path& assets)
     : target(t), sprites(t, l, assets / "art"), texts(t, l, BundledFont(assets / "fonts"))
 {
+    CutPictures(true);
+}
+
+void Renderer::CutPictures(bool on)
+{
+    SDL_RendererInfo info;
+    const bool software = SDL_GetRendererInfo(&target, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    if (on && !tiles)
+        tiles = std::make_unique<PictureTiles>(target, !software);
+    else if (!on)
+        tiles.reset();
 }
 
 Renderer::~Renderer() = default;
@@ -170,12 +181,18 @@ void Renderer::Draw(const Scene& scene)
                           static_cast<int>(std::lround(far.x - corner.x)),
                           static_cast<int>(std::lround(far.y - corner.y))};
     SDL_RenderSetClipRect(&target, &canvas);
+    canvasLeft = static_cast<float>(canvas.x);
+    canvasTop = static_cast<float>(canvas.y);
+    canvasRight = static_cast<float>(canvas.x + canvas.w);
+    canvasBottom = static_cast<float>(canvas.y + canvas.h);
     if (const Camera* camera = scene.MainCamera())
         DrawWorld(scene, *camera);
     DrawScreen(scene);
     SDL_RenderSetClipRect(&target, nullptr);
     sprites.EndFrame();
     texts.EndFrame();
+    if (tiles)
+        tiles->EndFrame();
 }
 
 Renderer::Placement Renderer::Place(const SceneObject& object)
@@ -300,10 +317,7 @@ void Renderer::DrawPicture(const std::string& sprite, const Image& image, const 
     const SDL_FRect& dest = cut.dest;
     if (!texture)
     {
-        const SDL_Color c = ToSdl(color);
-        SDL_SetRenderDrawBlendMode(&target, SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(&target, c.r, c.g, c.b, c.a);
-        SDL_RenderFillRectF(&target, &dest);
+        Fill(dest, ToSdl(color));
         return;
     }
     int tw = 0;
@@ -312,15 +326,73 @@ void Renderer::DrawPicture(const std::string& sprite, const Image& image, const 
     const int sw = std::max(1, static_cast<int>(std::lround(tw * cut.u)));
     const int sh = std::max(1, static_cast<int>(std::lround(th * cut.v)));
     const SDL_Rect source{0, th - sh, sw, sh};
-    const SDL_Color c = ToSdl(color);
-    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
-    SDL_SetTextureAlphaMod(texture, c.a);
     const int flip = (quad.flipX ? SDL_FLIP_HORIZONTAL : 0) | (quad.flipY ? SDL_FLIP_VERTICAL : 0);
-    if (flip == SDL_FLIP_NONE)
-        SDL_RenderCopyF(&target, texture, &source, &dest);
-    else
-        SDL_RenderCopyExF(&target, texture, &source, &dest, 0.0, nullptr,
-                          static_cast<SDL_RendererFlip>(flip));
+    const bool whole = sw == tw && sh == th && flip == SDL_FLIP_NONE && texture != sprites.StandIn();
+    if (whole && DrawTiles(sprite, texture, dest, ToSdl(color)))
+        return;
+    Copy(texture, source, dest, flip, ToSdl(color));
+}
+
+bool Renderer::DrawTiles(const std::string& sprite, SDL_Texture* texture, const SDL_FRect& dest,
+                         SDL_Color tint)
+{
+    if (!tiles)
+        return false;
+    if (tiles->Filtered())
+        return DrawFilteredTiles(sprite, texture, dest, tint);
+    // Whole pixels as the software renderer takes them: each number cut
+    // towards zero on its own.
+    const int x = static_cast<int>(dest.x);
+    const int y = static_cast<int>(dest.y);
+    const auto* found = tiles->Find(sprite, texture, static_cast<int>(dest.w), static_cast<int>(dest.h));
+    if (!found)
+        return false;
+    if (counting)
+        counting->wholePixels += Visible(dest);
+    for (const PictureTiles::Tile& tile : *found)
+    {
+        const SDL_FRect at{static_cast<float>(x + tile.x), static_cast<float>(y + tile.y),
+                           static_cast<float>(tile.w), static_cast<float>(tile.h)};
+        if (at.x >= canvasRight || at.y >= canvasBottom || at.x + at.w <= canvasLeft ||
+            at.y + at.h <= canvasTop)
+            continue;
+        // Copying ignores the fading, so a faded opaque tile is blended.
+        SDL_SetTextureBlendMode(tile.texture,
+                                tile.opaque && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        Copy(tile.texture, {0, 0, tile.w, tile.h}, at, SDL_FLIP_NONE, tint, true);
+    }
+    return true;
+}
+
+bool Renderer::DrawFilteredTiles(const std::string& sprite, SDL_Texture* texture, const SDL_FRect& dest,
+                                 SDL_Color tint)
+{
+    const auto* found = tiles->Find(sprite, texture, static_cast<int>(dest.w), static_cast<int>(dest.h));
+    if (!found)
+        return false;
+    if (counting)
+        counting->wholePixels += Visible(dest);
+    int tw = 0;
+    int th = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    const float sx = dest.w / static_cast<float>(tw);
+    const float sy = dest.h / static_cast<float>(th);
+    for (const PictureTiles::Tile& tile : *found)
+    {
+        // Each edge from the picture's own, so that neighbours meet exactly.
+        const float left = dest.x + static_cast<float>(tile.x) * sx;
+        const float top = dest.y + static_cast<float>(tile.y) * sy;
+        const float right = dest.x + static_cast<float>(tile.x + tile.w) * sx;
+        const float bottom = dest.y + static_cast<float>(tile.y + tile.h) * sy;
+        if (left >= canvasRight || top >= canvasBottom || right <= canvasLeft || bottom <= canvasTop)
+            continue;
+        SDL_SetTextureBlendMode(texture,
+                                tile.opaque && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        Copy(texture, {tile.x, tile.y, tile.w, tile.h}, {left, top, right - left, bottom - top},
+             SDL_FLIP_NONE, tint, true);
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    return true;
 }
 
 void Renderer::DrawRadial(SDL_Texture* texture, const Quad& quad, float amount, Color color)
@@ -350,6 +422,14 @@ void Renderer::DrawRadial(SDL_Texture* texture, const Quad& quad, float amount, 
     SDL_SetRenderDrawBlendMode(&target, SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(&target, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
                        static_cast<int>(indices.size()));
+    // Counted by its bounding rectangle's share; it is not listed, as a
+    // texture copied into a rectangle would not draw it.
+    if (counting)
+    {
+        ++counting->draws;
+        counting->blendedPixels += Visible(rect) * amount;
+        counting->wholePixels += Visible(rect) * amount;
+    }
 }
 
 void Renderer::DrawLabel(const Label& label, const Quad& box, float fontScale, float animatedScale,
@@ -369,8 +449,10 @@ void Renderer::DrawLabel(const Label& label, const Quad& box, float fontScale, f
     {
         if (texts.FontMissing() && sprites.StandIn())
         {
-            const SDL_FRect dest = RectOf(box.centre, box.size);
-            SDL_RenderCopyF(&target, sprites.StandIn(), nullptr, &dest);
+            int side = 0;
+            SDL_QueryTexture(sprites.StandIn(), nullptr, nullptr, &side, nullptr);
+            Copy(sprites.StandIn(), {0, 0, side, side}, RectOf(box.centre, box.size), SDL_FLIP_NONE,
+                 {255, 255, 255, 255});
         }
         return;
     }
@@ -383,10 +465,7 @@ void Renderer::DrawLabel(const Label& label, const Quad& box, float fontScale, f
     else if (label.alignment == TextAlign::Right)
         left = box.centre.x + box.size.x / 2 - drawn.x;
     const SDL_FRect dest{left, box.centre.y - drawn.y / 2, drawn.x, drawn.y};
-    const SDL_Color c = ToSdl(color);
-    SDL_SetTextureColorMod(text.texture, c.r, c.g, c.b);
-    SDL_SetTextureAlphaMod(text.texture, c.a);
-    SDL_RenderCopyF(&target, text.texture, nullptr, &dest);
+    Copy(text.texture, {0, 0, text.width, text.height}, dest, SDL_FLIP_NONE, ToSdl(color));
 }
 
 void Renderer::DrawOverlay(const std::string& text)
@@ -399,14 +478,63 @@ void Renderer::DrawOverlay(const std::string& text)
     const float pad = kOverlayMargin * letterbox.scale / 2;
     const SDL_FRect backing{corner.x - pad, corner.y - pad, rendered.width + 2 * pad,
                             rendered.height + 2 * pad};
-    SDL_SetRenderDrawBlendMode(&target, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(&target, 0, 0, 0, 160);
-    SDL_RenderFillRectF(&target, &backing);
+    Fill(backing, {0, 0, 0, 160});
     const SDL_FRect dest{corner.x, corner.y, static_cast<float>(rendered.width),
                          static_cast<float>(rendered.height)};
-    SDL_SetTextureColorMod(rendered.texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(rendered.texture, 255);
-    SDL_RenderCopyF(&target, rendered.texture, nullptr, &dest);
+    Copy(rendered.texture, {0, 0, rendered.width, rendered.height}, dest, SDL_FLIP_NONE,
+         {255, 255, 255, 255});
+}
+
+void Renderer::Copy(SDL_Texture* texture, const SDL_Rect& source, const SDL_FRect& dest, int flip,
+                    SDL_Color tint, bool piece)
+{
+    SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(texture, tint.a);
+    if (flip == SDL_FLIP_NONE)
+        SDL_RenderCopyF(&target, texture, &source, &dest);
+    else
+        SDL_RenderCopyExF(&target, texture, &source, &dest, 0.0, nullptr,
+                          static_cast<SDL_RendererFlip>(flip));
+    if (!counting)
+        return;
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(texture, &mode);
+    Count(texture, source, dest, flip, tint, mode != SDL_BLENDMODE_NONE, 1.0f, piece);
+}
+
+void Renderer::Fill(const SDL_FRect& dest, SDL_Color color)
+{
+    SDL_SetRenderDrawBlendMode(&target, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(&target, color.r, color.g, color.b, color.a);
+    SDL_RenderFillRectF(&target, &dest);
+    if (counting)
+        Count(nullptr, {}, dest, SDL_FLIP_NONE, color, true, 1.0f, false);
+}
+
+double Renderer::Visible(const SDL_FRect& dest) const
+{
+    const float w = std::min(dest.x + dest.w, canvasRight) - std::max(dest.x, canvasLeft);
+    const float h = std::min(dest.y + dest.h, canvasBottom) - std::max(dest.y, canvasTop);
+    return w > 0 && h > 0 ? static_cast<double>(w) * h : 0.0;
+}
+
+void Renderer::Count(SDL_Texture* texture, const SDL_Rect& source, const SDL_FRect& dest, int flip,
+                     SDL_Color color, bool blends, float share, bool piece)
+{
+    const double pixels = Visible(dest) * share;
+    ++counting->draws;
+    (blends ? counting->blendedPixels : counting->copiedPixels) += pixels;
+    if (!piece)
+        counting->wholePixels += pixels;
+    if (!counting->keepBlits)
+        return;
+    DrawCount::Blit& blit = counting->blits.emplace_back();
+    blit.texture = texture;
+    blit.source = {source.x, source.y, source.w, source.h};
+    blit.dest = {dest.x, dest.y, dest.w, dest.h};
+    blit.flip = flip;
+    blit.rgba = {color.r, color.g, color.b, color.a};
+    blit.blends = blends;
 }
 
 OffscreenCanvas::OffscreenCanvas(Log& l, int width, int height, const std::filesystem::path& assets) : log(l)

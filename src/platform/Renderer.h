@@ -1,13 +1,19 @@
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Math.h"
+#include "platform/PictureTiles.h"
 #include "platform/SpriteCache.h"
 #include "platform/TextCache.h"
 
+struct SDL_Color;
+struct SDL_FRect;
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
@@ -49,6 +55,32 @@ struct Letterbox
 
 Letterbox FitCanvas(Vec2 targetSize);
 
+// What the draws of frames cost the target, for measuring: a renderer with a
+// count attached (Renderer::CountDraws) adds every draw to it; with none
+// attached it only tests a pointer. Areas are target pixels inside the canvas.
+struct DrawCount
+{
+    // One draw as it reached SDL: part of a texture copied into a rectangle
+    // of the target, or, with no texture, a filled rectangle.
+    struct Blit
+    {
+        SDL_Texture* texture = nullptr;
+        std::array<int, 4> source{};         // x, y, width, height in the texture
+        std::array<float, 4> dest{};         // and in the target
+        int flip = 0;                        // SDL_RendererFlip
+        std::array<unsigned char, 4> rgba{}; // the tint, or the fill's colour
+        bool blends = true;
+    };
+
+    double blendedPixels = 0.0; // drawn by draws that blend
+    double copiedPixels = 0.0;  // drawn by draws that copy, without blending
+    // What the same pictures would have blended, each drawn whole.
+    double wholePixels = 0.0;
+    long long draws = 0;
+    bool keepBlits = false; // also list the draws in `blits`
+    std::vector<Blit> blits;
+};
+
 // Draws a scene to an SDL renderer target of any size: the world through
 // the main camera (far to near), then the screen elements over it, both
 // inside the letterboxed canvas. Pictures and texts are made once and kept
@@ -66,6 +98,11 @@ public:
     // Small text with a dark backing in the canvas' top-left corner, drawn
     // over whatever is there (the frame statistics).
     void DrawOverlay(const std::string& text);
+    // Adds every draw from now on to `count`; null stops counting.
+    void CountDraws(DrawCount* count) { counting = count; }
+    // Whether big pictures are drawn from their tiles (see PictureTiles), as
+    // they are unless this turns it off.
+    void CutPictures(bool on);
 
     const Letterbox& CurrentLetterbox() const { return letterbox; }
     SpriteCache& Sprites() { return sprites; }
@@ -98,11 +135,29 @@ private:
                      Color color);
     void DrawRadial(SDL_Texture* texture, const Quad& quad, float amount, Color color);
     void DrawLabel(const Label& label, const Quad& box, float fontScale, float animatedScale, float alpha);
+    // The one way pictures and texts reach the target: `source` of the
+    // texture into `dest`, mirrored by `flip`, tinted by `tint`.
+    // A piece is part of a picture counted whole by the draw that made it.
+    void Copy(SDL_Texture* texture, const SDL_Rect& source, const SDL_FRect& dest, int flip, SDL_Color tint,
+              bool piece = false);
+    void Fill(const SDL_FRect& dest, SDL_Color color);
+    // Adds a draw to the count (`share` of its rectangle drawn); a piece's
+    // picture was counted whole before.
+    void Count(SDL_Texture* texture, const SDL_Rect& source, const SDL_FRect& dest, int flip, SDL_Color color,
+               bool blends, float share, bool piece);
+    double Visible(const SDL_FRect& dest) const; // target pixels inside the canvas
+    // Draws a picture from its tiles; false when it is to be drawn whole.
+    bool DrawTiles(const std::string& sprite, SDL_Texture* texture, const SDL_FRect& dest, SDL_Color tint);
+    bool DrawFilteredTiles(const std::string& sprite, SDL_Texture* texture, const SDL_FRect& dest,
+                           SDL_Color tint);
 
     SDL_Renderer& target;
     SpriteCache sprites;
     TextCache texts;
+    std::unique_ptr<PictureTiles> tiles;
     Letterbox letterbox;
+    float canvasLeft = 0, canvasTop = 0, canvasRight = 0, canvasBottom = 0; // target pixels
+    DrawCount* counting = nullptr;
 };
 
 // Draws frames offscreen on SDL's software renderer, which needs no video

@@ -450,9 +450,8 @@ void Scene::FlushDestroyed()
         pointer.Forget(gone);
         if (gone.count(backControl))
             backControl = nullptr;
-        if (gone.count(pauseControl))
-            pauseControl = nullptr;
         std::erase_if(backControls, [&](SceneObject* o) { return gone.count(o) > 0; });
+        std::erase_if(pauseControls, [&](SceneObject* o) { return gone.count(o) > 0; });
         if (mainCamera && gone.count(&mainCamera->Object()))
             mainCamera = nullptr;
         std::erase_if(objects,

@@ -69,9 +69,12 @@ public:
     // screen, is passed over, so the back key acts on the top-most panel.
     std::vector<SceneObject*> backControls;
     SceneObject* backControl = nullptr;
-    // The control that the "pause" key (a gamepad's start button) presses;
-    // in a scene without one, "pause" is the back key.
-    SceneObject* pauseControl = nullptr;
+    // What the "pause" key (a gamepad's start button) presses: the first of
+    // these that a tap would reach now; where none is, "pause" is the back key.
+    std::vector<SceneObject*> pauseControls;
+
+    // The pointer as this frame's events left it.
+    const PointerDispatch& Pointer() const { return pointer; }
 
     // A held scene stands still: no physics, no frame updates, no time for
     // routines and delayed calls, no animation in the world. Screen elements

@@ -193,6 +193,11 @@ void IAPManager::BuyProductID(const std::string& productId)
     controller->InitiatePurchase(*product);
 }
 
+bool IAPManager::CanRestoreOn(const std::string& platform)
+{
+    return platform == "iOS" || platform == "Mac OS X";
+}
+
 void IAPManager::RestorePurchases()
 {
     if (!IsInitialized())
@@ -201,7 +206,7 @@ void IAPManager::RestorePurchases()
         return;
     }
     const std::string platform = Platform().PlatformName();
-    if (platform == "iOS" || platform == "Mac OS X")
+    if (CanRestoreOn(platform))
     {
         Logger().Info("RestorePurchases started ...");
         Log& log = Logger();

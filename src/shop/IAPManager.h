@@ -46,6 +46,9 @@ public:
     void Buy3Potions();
     void Buy5Potions();
     void RestorePurchases();
+    // Whether the store can restore earlier transactions on this platform
+    // (the Apple ones); elsewhere the shop offers no restore control.
+    static bool CanRestoreOn(const std::string& platform);
 
     void OnInitialized(std::shared_ptr<StoreController> controller,
                        std::shared_ptr<ExtensionProvider> extensions);

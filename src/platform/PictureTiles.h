@@ -1,0 +1,87 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+
+namespace moonbrew
+{
+
+// Big pictures cut in tiles (see CutPicture) so that a draw blends only what
+// shows: tiles that show nothing are left out, opaque ones are copied without
+// blending, only the rest are blended.
+//
+// SDL's software renderer draws a scaled picture by stretching the whole of
+// it to the drawn size, whole pixels wide and high, and then blending every
+// pixel of the result, in every frame. For it a picture drawn at the same
+// size in two frames is stretched once, by the renderer itself, and the
+// result cut and kept in tiles of their own. Drawn at the drawn rectangle's
+// whole-pixel corner, as the renderer places the stretched picture, the tiles
+// give the same pixels as the whole picture did.
+//
+// Other renderers filter a scaled picture as they draw it, reading each
+// pixel's neighbours. For them the picture's own pixels are cut, with a
+// margin of one pixel for the filter, and the tiles are parts of the
+// picture's texture drawn over their share of the drawn rectangle.
+class PictureTiles
+{
+public:
+    // One tile: its texture and its place from the drawn rectangle's corner;
+    // filtered, no texture of its own and its place in the picture's pixels.
+    struct Tile
+    {
+        SDL_Texture* texture = nullptr;
+        int x = 0;
+        int y = 0;
+        int w = 0;
+        int h = 0;
+        bool opaque = false;
+    };
+
+    PictureTiles(SDL_Renderer& target, bool filtered);
+    ~PictureTiles();
+    PictureTiles(const PictureTiles&) = delete;
+    PictureTiles& operator=(const PictureTiles&) = delete;
+
+    // The tiles of `texture`, the picture `name`, stretched to `width` x
+    // `height` pixels; null while it is drawn whole: a small or huge picture,
+    // a size first drawn in this frame, or one more in a frame that has cut one.
+    const std::vector<Tile>* Find(const std::string& name, SDL_Texture* texture, int width, int height);
+    // Called once per frame: forgets tiles that have not been drawn for a while.
+    void EndFrame();
+    bool Filtered() const { return filtered; }
+
+    // Pictures smaller than this many pixels, or larger than the other, are
+    // always drawn whole: the stretched copy of a huge one would be held in
+    // memory as long as it is drawn.
+    static constexpr int kSmallest = 128 * 128;
+    static constexpr int kLargest = 4096 * 2048;
+    static constexpr int kTileSide = 32;
+
+private:
+    using Key = std::tuple<std::string, int, int, int, int>; // name, texture size, drawn size
+    struct Entry
+    {
+        std::vector<Tile> tiles;
+        bool made = false;
+        bool failed = false; // SDL could not make it: drawn whole
+        long long lastUsed = 0;
+    };
+
+    SDL_Surface* Stretch(SDL_Texture* texture, int width, int height);
+    void Make(Entry& entry, SDL_Texture* texture, int width, int height);
+    static void Free(Entry& entry);
+
+    SDL_Renderer& target;
+    const bool filtered;
+    std::map<Key, Entry> entries;
+    long long frame = 0;
+    long long lastMade = -1;
+};
+
+} // namespace moonbrew
