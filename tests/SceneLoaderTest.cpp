@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -111,6 +112,38 @@ TEST_F(SceneLoaderTest, SwitchHappensBetweenFramesAndTheNewSceneStartsFresh)
     }
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(rt.runtime->SceneFrames(), 1);
+}
+
+TEST_F(SceneLoaderTest, ABuiltSceneWaitsUntilItMayBeShownButNotForever)
+{
+    struct Case
+    {
+        int framesUntilReady; // the check says yes from this frame on
+        int expectedFrames;   // frames run before the new scene is active (an immediate load: one)
+    };
+    for (const Case c : {Case{0, 0}, Case{5, 5}, Case{1000, SceneLoader::kMostReadyWaits}})
+    {
+        SCOPED_TRACE(c.framesUntilReady);
+        rt.Boot(0);
+        int asked = 0;
+        std::vector<int> shownIndices;
+        Loader().readyToShow = [&](const Scene& next)
+        {
+            shownIndices.push_back(next.BuildIndex());
+            return asked++ >= c.framesUntilReady;
+        };
+        const auto handle = Loader().Load(4);
+        int frames = 0;
+        while (rt.ActiveScene().BuildIndex() != 4 && frames < 200)
+        {
+            rt.Frame();
+            ++frames;
+        }
+        EXPECT_EQ(frames, std::max(1, c.expectedFrames));
+        EXPECT_TRUE(handle->done);
+        EXPECT_EQ(shownIndices.front(), 4) << "asked about the scene being loaded";
+        Loader().readyToShow = nullptr;
+    }
 }
 
 TEST_F(SceneLoaderTest, SlowLoadLetsTheOldSceneRunUntilItIsDone)

@@ -55,20 +55,26 @@ std::shared_ptr<const LoadHandle> SceneLoader::Load(int buildIndex)
 
 void SceneLoader::Tick()
 {
-    if (!pending || ready)
+    if (!pending || pending->done)
         return;
-    if (framesLeft > 0)
+    if (!ready)
     {
-        --framesLeft;
-        return;
+        if (framesLeft > 0)
+        {
+            --framesLeft;
+            return;
+        }
+        ready = Build(pending->buildIndex);
+        readyWaits = 0;
+        if (!ready)
+            return;
     }
-    ready = Build(pending->buildIndex);
-    pending->done = ready != nullptr;
+    pending->done = !readyToShow || readyToShow(*ready) || ++readyWaits > kMostReadyWaits;
 }
 
 std::unique_ptr<Scene> SceneLoader::TakeReadyScene()
 {
-    if (!ready)
+    if (!ready || !pending || !pending->done)
         return nullptr;
     pending.reset();
     activeIndex = ready->BuildIndex();

@@ -45,6 +45,11 @@ public:
     // How many frames a load takes before it is ready (0: at once). Tests use
     // it to see the waiting side of a load.
     int loadFrames = 0;
+    // Asked once a frame, once the new scene is built, whether it may be
+    // shown (the window waits for its art); a load waits for it at most
+    // kMostReadyWaits frames. None: a built scene is ready at once.
+    std::function<bool(const Scene&)> readyToShow;
+    static constexpr int kMostReadyWaits = 90;
 
     // Runtime side: called once per frame, and between frames to take the
     // scene that is ready, if any.
@@ -62,6 +67,7 @@ private:
     int activeIndex = -1;
     std::shared_ptr<LoadHandle> pending;
     int framesLeft = 0;
+    int readyWaits = 0;
     std::unique_ptr<Scene> ready;
 };
 

@@ -13,8 +13,10 @@
 #include <optional>
 #include <sstream>
 #include <string_view>
+#include <thread>
 
 #include "platform/Log.h"
+#include "platform/RasterWorker.h"
 
 namespace moonbrew
 {
@@ -33,6 +35,9 @@ constexpr int kStandInCells = 8;
 // a run needs in its first half minute are made ahead in the next.
 constexpr const char* kOrderFile = "order.txt";
 constexpr long long kAheadWithinFrames = 1800;
+// Rasters the worker finished are made textures at a frame's end until this
+// much of the frame has gone to it (at least one a frame).
+constexpr Uint64 kUploadMicrosecondsPerFrame = 4000;
 
 // A length in an SVG's root tag: a bare number or pixels; anything else
 // (percentages, physical units) is not a size we can use.
@@ -170,7 +175,9 @@ void WriteRaster(const std::filesystem::path& file, const SDL_Surface& surface)
     std::error_code error;
     std::filesystem::create_directories(file.parent_path(), error);
     std::filesystem::path part = file;
-    part += ".part" + std::to_string(SDL_GetTicks64());
+    // The worker's threads and the render thread may write the same raster.
+    part += ".part" + std::to_string(SDL_GetTicks64()) + "-" +
+            std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id()));
     {
         std::ofstream out(part, std::ios::binary | std::ios::trunc);
         RasterHeader header{};
@@ -192,6 +199,20 @@ void WriteRaster(const std::filesystem::path& file, const SDL_Surface& surface)
     std::filesystem::rename(part, file, error);
     if (error)
         std::filesystem::remove(part, error);
+}
+
+// The raster from the disk cache when it is there, else rasterised (and then
+// kept there); null when the SVG cannot be rasterised. Safe on any thread.
+SDL_Surface* ReadOrRasterise(const std::string& bytes, int width, int height,
+                             const std::filesystem::path& cached)
+{
+    SDL_Surface* surface = cached.empty() ? nullptr : ReadRaster(cached, width, height);
+    if (surface)
+        return surface;
+    surface = RasteriseSvg(bytes, width, height);
+    if (surface && !cached.empty())
+        WriteRaster(cached, *surface);
+    return surface;
 }
 
 std::optional<std::string> ReadFile(const std::filesystem::path& file)
@@ -246,17 +267,8 @@ SDL_Texture* SpriteCache::Get(const std::string& name, Vec2 pixels)
         source.rasters.front().lastUsed = frame;
         return source.rasters.front().texture;
     }
-    // The raster keeps the picture's proportions and must cover the drawn
-    // rectangle in both directions.
-    const float cover = std::max(pixels.x / source.natural.x, pixels.y / source.natural.y);
-    const float longest = std::max(source.natural.x, source.natural.y);
-    const float needed = std::clamp(cover * longest, 1.0f, maxSide);
-    Raster* best = nullptr;
-    for (Raster& r : source.rasters)
-        if (r.longSide * kLargestUpscale >= needed && r.longSide <= needed * kLargestDownscale &&
-            (!best || r.longSide > best->longSide))
-            best = &r;
-    if (best)
+    const float needed = NeededSide(source, pixels, maxSide);
+    if (Raster* best = Serving(source, needed))
     {
         best->lastUsed = frame;
         return best->texture;
@@ -277,6 +289,37 @@ SDL_Texture* SpriteCache::Get(const std::string& name, Vec2 pixels)
                   });
     source.rasters.push_back({texture, side, frame});
     return texture;
+}
+
+float SpriteCache::NeededSide(const Source& source, Vec2 pixels, float maxSide)
+{
+    // The raster keeps the picture's proportions and must cover the drawn
+    // rectangle in both directions.
+    const float cover = std::max(pixels.x / source.natural.x, pixels.y / source.natural.y);
+    const float longest = std::max(source.natural.x, source.natural.y);
+    return std::clamp(cover * longest, 1.0f, maxSide);
+}
+
+SpriteCache::Raster* SpriteCache::Serving(Source& source, float needed)
+{
+    Raster* best = nullptr;
+    for (Raster& r : source.rasters)
+        if (r.longSide * kLargestUpscale >= needed && r.longSide <= needed * kLargestDownscale &&
+            (!best || r.longSide > best->longSide))
+            best = &r;
+    return best;
+}
+
+SpriteCache::RasterSize SpriteCache::RasterPixels(const Source& source, float longSide)
+{
+    const float scale = longSide / std::max(source.natural.x, source.natural.y);
+    return {std::max(1, static_cast<int>(std::ceil(source.natural.x * scale - 1e-3f))),
+            std::max(1, static_cast<int>(std::ceil(source.natural.y * scale - 1e-3f)))};
+}
+
+std::string SpriteCache::RasterId(const Source& source, RasterSize size)
+{
+    return source.key + "-" + std::to_string(size.width) + "x" + std::to_string(size.height) + ".raster";
 }
 
 SpriteCache::Source& SpriteCache::Find(const std::string& name)
@@ -337,32 +380,23 @@ void SpriteCache::Broken(const std::string& name, Source& source, const std::str
 
 SDL_Texture* SpriteCache::FromSvg(const std::string& name, Source& source, float longSide)
 {
-    const float scale = longSide / std::max(source.natural.x, source.natural.y);
-    const int width = std::max(1, static_cast<int>(std::ceil(source.natural.x * scale - 1e-3f)));
-    const int height = std::max(1, static_cast<int>(std::ceil(source.natural.y * scale - 1e-3f)));
-    const std::filesystem::path cached = CachedRaster(source, width, height);
-    if (!cached.empty())
+    const RasterSize size = RasterPixels(source, longSide);
+    const std::string file = RasterId(source, size);
+    const std::filesystem::path cached = CachedRaster(source, size.width, size.height);
+    if (!cached.empty() && std::find(listed.begin(), listed.end(), file) == listed.end())
     {
-        const std::string file = cached.filename().string();
-        if (auto made = ahead.find(file); made != ahead.end())
-        {
-            SDL_Texture* texture = made->second.texture;
-            ahead.erase(made);
-            return texture;
-        }
-        if (std::find(listed.begin(), listed.end(), file) == listed.end())
-        {
-            listed.push_back(file);
-            std::ofstream(diskCache / kOrderFile, std::ios::app) << frame << ' ' << file << '\n';
-        }
+        listed.push_back(file);
+        std::ofstream(diskCache / kOrderFile, std::ios::app) << frame << ' ' << file << '\n';
     }
-    SDL_Surface* surface = cached.empty() ? nullptr : ReadRaster(cached, width, height);
+    if (auto made = ahead.find(file); made != ahead.end())
+    {
+        SDL_Texture* texture = made->second.texture;
+        ahead.erase(made);
+        return texture;
+    }
+    SDL_Surface* surface = worker ? worker->Take(file) : nullptr;
     if (!surface)
-    {
-        surface = RasteriseSvg(source.bytes, width, height);
-        if (surface && !cached.empty())
-            WriteRaster(cached, *surface);
-    }
+        surface = ReadOrRasterise(source.bytes, size.width, size.height, cached);
     if (!surface)
     {
         Broken(name, source,
@@ -379,7 +413,7 @@ std::filesystem::path SpriteCache::CachedRaster(const Source& source, int width,
 {
     if (diskCache.empty())
         return {};
-    return diskCache / (source.key + "-" + std::to_string(width) + "x" + std::to_string(height) + ".raster");
+    return diskCache / RasterId(source, {width, height});
 }
 
 SDL_Texture* SpriteCache::Upload(SDL_Surface* surface)
@@ -441,17 +475,114 @@ void SpriteCache::SetDiskCache(std::filesystem::path folder)
                           { return std::find(early.begin(), early.end(), f) != early.end(); });
 }
 
+void SpriteCache::UseWorker(RasterWorker& w)
+{
+    worker = &w;
+}
+
+SpriteCache::RasterSize SpriteCache::PreparedSize(const Source& source, Vec2 pixels, float maxSide)
+{
+    return RasterPixels(source, std::min(RoundUpToStep(NeededSide(source, pixels, maxSide)), maxSide));
+}
+
+void SpriteCache::Ask(RasterWorker& worker, const Source& source, RasterSize size,
+                      const std::filesystem::path& diskCache, bool urgent)
+{
+    const std::string id = RasterId(source, size);
+    worker.Add(
+        id,
+        [bytes = source.bytes, size, cached = diskCache.empty() ? diskCache : diskCache / id]
+        { return ReadOrRasterise(bytes, size.width, size.height, cached); },
+        urgent);
+}
+
+void SpriteCache::PrepareBeforeDrawing(RasterWorker& worker, const std::filesystem::path& artFolder,
+                                       const std::filesystem::path& diskCache, const std::string& name,
+                                       Vec2 pixels)
+{
+    auto bytes = ReadFile(artFolder / (name + ".svg"));
+    if (!bytes || !(pixels.x >= 0.5f && pixels.y >= 0.5f))
+        return;
+    Source source;
+    source.bytes = std::move(*bytes);
+    source.key = ContentKey(source.bytes);
+    source.natural = DeclaredSize(source.bytes);
+    // A picture without a declared size is left to the draw, which learns it.
+    if (source.natural.x > 0 && source.natural.y > 0)
+        Ask(worker, source, PreparedSize(source, pixels, kLargestSide), diskCache, true);
+}
+
+std::string SpriteCache::PreparedId(const std::string& name, Vec2 pixels)
+{
+    if (!worker || !(pixels.x >= 0.5f && pixels.y >= 0.5f))
+        return {};
+    Source& source = Find(name);
+    if (source.broken || !source.svg || Serving(source, NeededSide(source, pixels, maxSide)))
+        return {};
+    return RasterId(source, PreparedSize(source, pixels, maxSide));
+}
+
+void SpriteCache::Prepare(const std::string& name, Vec2 pixels, bool urgent)
+{
+    const std::string id = PreparedId(name, pixels);
+    if (!id.empty() && !ahead.count(id))
+        Ask(*worker, sources.at(name), PreparedSize(sources.at(name), pixels, maxSide), diskCache, urgent);
+}
+
+bool SpriteCache::Preparing(const std::string& name, Vec2 pixels)
+{
+    const std::string id = PreparedId(name, pixels);
+    return !id.empty() &&
+           (worker->Holds(id) || std::find(finished.begin(), finished.end(), id) != finished.end());
+}
+
+void SpriteCache::TakeFromWorker()
+{
+    if (!worker)
+        return;
+    for (std::string& id : worker->TakeFinished())
+        finished.push_back(std::move(id));
+    const Uint64 start = SDL_GetPerformanceCounter();
+    const Uint64 budget = SDL_GetPerformanceFrequency() * kUploadMicrosecondsPerFrame / 1000000;
+    while (!finished.empty() && SDL_GetPerformanceCounter() - start <= budget)
+    {
+        const std::string id = std::move(finished.front());
+        finished.pop_front();
+        SDL_Surface* surface = worker->Take(id);
+        if (!surface)
+            continue;
+        if (ahead.count(id))
+        {
+            SDL_FreeSurface(surface);
+            continue;
+        }
+        if (SDL_Texture* texture = Upload(surface))
+            ahead[id] = {texture, 0.0f, frame};
+    }
+}
+
 void SpriteCache::MakeOneAhead()
 {
     while (nextAhead < aheadCount)
     {
         const std::string& file = listed[nextAhead++];
+        if (ahead.count(file))
+            continue;
         const auto size = file.rfind('-');
         const auto by = file.rfind('x');
         if (size == std::string::npos || by == std::string::npos || by < size)
             continue;
         const int width = std::atoi(file.c_str() + size + 1);
         const int height = std::atoi(file.c_str() + by + 1);
+        // With a worker, the file is read there, and made a texture with
+        // the worker's other rasters.
+        if (worker)
+        {
+            worker->Add(
+                file, [path = diskCache / file, width, height] { return ReadRaster(path, width, height); },
+                false);
+            continue;
+        }
         SDL_Surface* surface = ReadRaster(diskCache / file, width, height);
         if (!surface)
             continue;
@@ -464,6 +595,7 @@ void SpriteCache::MakeOneAhead()
 void SpriteCache::EndFrame()
 {
     ++frame;
+    TakeFromWorker();
     MakeOneAhead();
     if (frame % kSweepEveryFrames != 0)
         return;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <deque>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -15,6 +17,7 @@ namespace moonbrew
 {
 
 class Log;
+class RasterWorker;
 
 // The pictures of the sprites, made for the target they are drawn on. A
 // sprite is the file <art>/<name>.svg, or <name>.png.
@@ -32,6 +35,12 @@ class Log;
 // cache also lists the rasters in the order a run first needed them; the next
 // run makes those of its first half minute ahead of time, one a frame, so that
 // a scene's art is ready before the scene is first shown.
+//
+// With a worker, the rasters a scene is going to need can be asked for before
+// they are drawn (Prepare): the worker reads or rasterises them on threads of
+// its own, and each frame's end turns a few finished ones into textures, so
+// that the draw finds them made. A draw never waits for the worker: a raster
+// it has not finished is made by the draw itself, as without a worker.
 //
 // A missing or broken file is logged once and drawn as a magenta and black
 // checker, never a crash.
@@ -53,6 +62,22 @@ public:
     void EndFrame();
     // Where rasters are kept between runs (made when needed); none when empty.
     void SetDiskCache(std::filesystem::path folder);
+    // Rasters asked for by Prepare are made by `worker` from now on; it
+    // outlives this cache.
+    void UseWorker(RasterWorker& worker);
+    // Asks `worker`, before there is a cache to draw with, for the raster of
+    // sprite `name` (an SVG in `artFolder`) over `pixels`, urgently; a cache
+    // using that worker finds it made.
+    static void PrepareBeforeDrawing(RasterWorker& worker, const std::filesystem::path& artFolder,
+                                     const std::filesystem::path& diskCache, const std::string& name,
+                                     Vec2 pixels);
+    // Asks the worker for the raster that drawing sprite `name` over `pixels`
+    // would use, unless it is made already; `urgent` puts it before the
+    // rasters asked for without. Nothing without a worker.
+    void Prepare(const std::string& name, Vec2 pixels, bool urgent);
+    // Whether that raster is still being made ahead, or made and not yet a
+    // texture.
+    bool Preparing(const std::string& name, Vec2 pixels);
 
     // The raster side chosen for a needed side: rounded up to 1/16 of its
     // power of two, so steps are 3 to 6 percent.
@@ -76,6 +101,24 @@ private:
     };
 
     Source& Find(const std::string& name);
+    // The raster side drawing `source` over `pixels` needs, and the raster
+    // already made that serves it, if any.
+    static float NeededSide(const Source& source, Vec2 pixels, float maxSide);
+    Raster* Serving(Source& source, float needed);
+    // The raster's size in pixels, and its name: the disk cache's file name.
+    struct RasterSize
+    {
+        int width = 0;
+        int height = 0;
+    };
+    static RasterSize RasterPixels(const Source& source, float longSide);
+    static std::string RasterId(const Source& source, RasterSize size);
+    static RasterSize PreparedSize(const Source& source, Vec2 pixels, float maxSide);
+    static void Ask(RasterWorker& worker, const Source& source, RasterSize size,
+                    const std::filesystem::path& diskCache, bool urgent);
+    // Which raster Prepare would ask for; empty when none is needed.
+    std::string PreparedId(const std::string& name, Vec2 pixels);
+    void TakeFromWorker();
     void Load(const std::string& name, Source& source);
     void Broken(const std::string& name, Source& source, const std::string& why);
     SDL_Texture* FromSvg(const std::string& name, Source& source, float longSide);
@@ -94,11 +137,15 @@ private:
     size_t nextAhead = 0;
     size_t aheadCount = 0; // the first of `listed` are the ones to make ahead
     std::unordered_map<std::string, Raster> ahead;
+    // Finished by the worker, to be turned into textures at a frame's end.
+    std::deque<std::string> finished;
     std::unordered_map<std::string, Source> sources;
     SDL_Texture* standIn = nullptr;
-    float maxSide = 4096.0f;
+    static constexpr float kLargestSide = 4096.0f;
+    float maxSide = kLargestSide;
     long long frame = 0;
     int loads = 0;
+    RasterWorker* worker = nullptr;
 };
 
 } // namespace moonbrew

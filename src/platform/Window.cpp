@@ -2,19 +2,24 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <map>
 #include <memory>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/AudioDevice.h"
 #include "platform/Log.h"
+#include "platform/RasterWorker.h"
 #include "platform/Renderer.h"
 #include "platform/Runtime.h"
 #include "platform/Scene.h"
+#include "platform/SceneArt.h"
 
 namespace moonbrew
 {
@@ -26,6 +31,12 @@ constexpr double kFrameSeconds = 1.0 / 60.0;
 // While suspended the loop only waits for the window to come back.
 constexpr int kSuspendedWaitMs = 100;
 constexpr double kStatsSeconds = 0.5;
+// Threads that rasterise art ahead: one beside the render thread on two cores,
+// never more than two.
+int ArtThreads()
+{
+    return std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 1, 1, 2);
+}
 
 Vec2 WindowSize(SDL_Window* window)
 {
@@ -195,15 +206,29 @@ void WaitForFrameEnd(Uint64 frameStart)
 class WindowLoop
 {
 public:
-    WindowLoop(Runtime& r, Log& l, SdlWindow& w, const WindowOptions& o)
+    WindowLoop(Runtime& r, Log& l, SdlWindow& w, const WindowOptions& o, RasterWorker& artWorker)
         : runtime(r), log(l), window(w), options(o), renderer(*w.renderer, l),
           sound(r.Platform().audioDevice), controllers(l), windowed(o.placement)
     {
         renderer.Sprites().SetDiskCache(options.artCache);
+        renderer.Sprites().UseWorker(artWorker);
+        if ((prepared = runtime.ActiveScene()))
+            PrepareArt(*prepared, true);
+        // Every other scene is built once, one a frame, to learn its art,
+        // which is then made while this scene plays; a scene being loaded is
+        // shown once its art is made (its loading screen shows meanwhile).
+        for (const int index : runtime.Loader().BuildIndices())
+            if (index != runtime.Loader().ActiveSceneIndex())
+                toSurvey.push_back(index);
+        runtime.Loader().readyToShow = [this](const Scene& next)
+        {
+            return ArtReady(next);
+        };
     }
 
     ~WindowLoop()
     {
+        runtime.Loader().readyToShow = nullptr;
         if (options.closed)
             options.closed({windowed.width, windowed.height, window.Fullscreen()});
     }
@@ -274,6 +299,7 @@ private:
         // frame's cost is measured after it.
         SDL_RenderPresent(window.renderer);
         stats.Add(seconds, SecondsBetween(start, SDL_GetPerformanceCounter()));
+        PrepareAhead();
         WaitForFrameEnd(start);
     }
 
@@ -285,6 +311,53 @@ private:
             renderer.DrawOverlay(stats.Text());
         if (suspended)
             SDL_RenderPresent(window.renderer);
+    }
+
+    // The active scene's art, hidden parts too, once it becomes active; then,
+    // after the first frame, one other scene's a frame.
+    void PrepareAhead()
+    {
+        if (Scene* scene = runtime.ActiveScene(); scene && scene != prepared)
+        {
+            prepared = scene;
+            PrepareArt(*scene, true);
+            return;
+        }
+        if (toSurvey.empty())
+            return;
+        const int index = toSurvey.front();
+        toSurvey.erase(toSurvey.begin());
+        if (const auto scene = runtime.Loader().Build(index))
+            PrepareArt(*scene, false);
+    }
+
+    std::vector<ArtUse> PrepareArt(const Scene& scene, bool urgent)
+    {
+        std::vector<ArtUse> uses = SceneArt(scene, CanvasScale());
+        // Urgent work goes to the front: the last asked is made first.
+        if (urgent)
+            for (auto use = uses.rbegin(); use != uses.rend(); ++use)
+                renderer.Sprites().Prepare(use->sprite, use->pixels, true);
+        else
+            for (const ArtUse& use : uses)
+                renderer.Sprites().Prepare(use.sprite, use.pixels, false);
+        return uses;
+    }
+
+    bool ArtReady(const Scene& scene)
+    {
+        const std::vector<ArtUse> uses = PrepareArt(scene, true);
+        return std::none_of(uses.begin(), uses.end(),
+                            [&](const ArtUse& use)
+                            { return renderer.Sprites().Preparing(use.sprite, use.pixels); });
+    }
+
+    float CanvasScale() const
+    {
+        int width = 0;
+        int height = 0;
+        SDL_GetRendererOutputSize(window.renderer, &width, &height);
+        return FitCanvas({static_cast<float>(width), static_cast<float>(height)}).scale;
     }
 
     // What the screen shows now, at its own pixel size, without transparency.
@@ -313,6 +386,9 @@ private:
     bool overlay = false;
     bool suspended = false;
     Uint64 previous = 0;
+    // Scenes whose art is still to be learnt, and the scene whose art was asked for last.
+    std::vector<int> toSurvey;
+    Scene* prepared = nullptr;
 };
 
 } // namespace
@@ -469,6 +545,26 @@ void WindowEvents::Window(int what, Input& input)
     }
 }
 
+namespace
+{
+
+// The art of the scene's first frame at the size the window is opening with,
+// made by `worker` while the window and its renderer are being made.
+void PrepareBeforeTheWindow(const Scene& scene, const WindowOptions& options, RasterWorker& worker)
+{
+    Vec2 size{static_cast<float>(options.placement.width), static_cast<float>(options.placement.height)};
+    SDL_DisplayMode desktop;
+    if (options.placement.fullscreen && SDL_GetDesktopDisplayMode(0, &desktop) == 0)
+        size = {static_cast<float>(desktop.w), static_cast<float>(desktop.h)};
+    const std::vector<ArtUse> uses = SceneArt(scene, FitCanvas(size).scale);
+    // Urgent work goes to the front: the last asked is made first.
+    for (auto use = uses.rbegin(); use != uses.rend(); ++use)
+        SpriteCache::PrepareBeforeDrawing(worker, AssetFolder() / "art", options.artCache, use->sprite,
+                                          use->pixels);
+}
+
+} // namespace
+
 int RunWindow(Runtime& runtime, Log& log, const WindowOptions& options)
 {
     // A mouse is a mouse: no touches made up from it.
@@ -484,10 +580,14 @@ int RunWindow(Runtime& runtime, Log& log, const WindowOptions& options)
         log.Info(std::string("gamepad: SDL cannot look for game controllers (") + SDL_GetError() + ")");
     int code = 1;
     {
+        // The first scene's art is made while the window opens.
+        RasterWorker artWorker(ArtThreads());
+        if (const Scene* first = runtime.ActiveScene())
+            PrepareBeforeTheWindow(*first, options, artWorker);
         SdlWindow window;
         if (window.Open(log, options.placement))
         {
-            WindowLoop(runtime, log, window, options).Run();
+            WindowLoop(runtime, log, window, options, artWorker).Run();
             code = 0;
         }
     }

@@ -1,0 +1,405 @@
+// Rasters made ahead on worker threads: each is made once, urgent work goes
+// first, a broken picture does not stop the rest, shutting down in the middle
+// of work is clean, and a sprite made ahead is drawn without being made again.
+
+#include <SDL.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "TempFolder.h"
+#include "TestRuntime.h"
+#include "platform/Camera.h"
+#include "platform/RasterWorker.h"
+#include "platform/Renderer.h"
+#include "platform/Scene.h"
+#include "platform/SceneArt.h"
+#include "platform/SceneLoader.h"
+#include "platform/Ui.h"
+
+namespace moonbrew
+{
+namespace
+{
+
+using namespace std::chrono_literals;
+
+SDL_Surface* Square(int side)
+{
+    return SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_ARGB8888);
+}
+
+// Holds the worker's thread inside a job until it is let go.
+class Gate
+{
+public:
+    void Open()
+    {
+        {
+            const std::lock_guard lock(mutex);
+            open = true;
+        }
+        wake.notify_all();
+    }
+    void Wait()
+    {
+        std::unique_lock lock(mutex);
+        entered = true;
+        wake.notify_all();
+        wake.wait(lock, [this] { return open; });
+    }
+    void WaitUntilEntered()
+    {
+        std::unique_lock lock(mutex);
+        wake.wait(lock, [this] { return entered; });
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool open = false;
+    bool entered = false;
+};
+
+// Takes `id` once the worker has finished it, waiting a few seconds at most.
+SDL_Surface* TakeWhenDone(RasterWorker& worker, const std::string& id)
+{
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (worker.Pending(id) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(1ms);
+    return worker.Take(id);
+}
+
+TEST(RasterWorkerTest, EachRasterIsMadeOnceAndABrokenOneDoesNotStopTheRest)
+{
+    RasterWorker worker(2);
+    std::atomic<int> made{0};
+    const auto square = [&made](int side) -> RasterWorker::Make
+    {
+        return [&made, side]
+        {
+            ++made;
+            return Square(side);
+        };
+    };
+    worker.Add(
+        "broken", [&made] { return ++made, static_cast<SDL_Surface*>(nullptr); }, false);
+    worker.Add("a", square(8), false);
+    worker.Add("a", square(8), true);
+    worker.Add("b", square(16), false);
+
+    EXPECT_EQ(TakeWhenDone(worker, "broken"), nullptr);
+    SDL_Surface* a = TakeWhenDone(worker, "a");
+    SDL_Surface* b = TakeWhenDone(worker, "b");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(a->w, 8);
+    EXPECT_EQ(b->w, 16);
+    EXPECT_EQ(made, 3) << "asked for twice, made once";
+    EXPECT_EQ(worker.Take("a"), nullptr) << "handed over once";
+    SDL_FreeSurface(a);
+    SDL_FreeSurface(b);
+}
+
+TEST(RasterWorkerTest, UrgentWorkGoesBeforeWorkAskedForEarlier)
+{
+    RasterWorker worker(1);
+    Gate gate;
+    std::mutex orderMutex;
+    std::vector<std::string> order;
+    const auto note = [&](std::string id) -> RasterWorker::Make
+    {
+        return [&, id]
+        {
+            const std::lock_guard lock(orderMutex);
+            order.push_back(id);
+            return Square(1);
+        };
+    };
+    worker.Add(
+        "busy",
+        [&gate]
+        {
+            gate.Wait();
+            return Square(1);
+        },
+        false);
+    gate.WaitUntilEntered();
+    worker.Add("later", note("later"), false);
+    worker.Add("soon", note("soon"), false);
+    worker.Add("now", note("now"), true);
+    worker.Add("soon", note("soon"), true); // moved to the front
+    gate.Open();
+    for (const char* id : {"busy", "later", "soon", "now"})
+        SDL_FreeSurface(TakeWhenDone(worker, id));
+    EXPECT_EQ(order, (std::vector<std::string>{"soon", "now", "later"}));
+}
+
+TEST(RasterWorkerTest, TakingWorkNotYetFinishedGivesNothingAndNeverBlocks)
+{
+    RasterWorker worker(1);
+    Gate gate;
+    std::atomic<int> made{0};
+    worker.Add(
+        "busy",
+        [&]
+        {
+            gate.Wait();
+            ++made;
+            return Square(4);
+        },
+        false);
+    worker.Add(
+        "waiting", [&] { return ++made, Square(4); }, false);
+    gate.WaitUntilEntered();
+    // The caller makes these itself; the worker lets its own go.
+    EXPECT_EQ(worker.Take("busy"), nullptr);
+    EXPECT_EQ(worker.Take("waiting"), nullptr);
+    EXPECT_FALSE(worker.Pending("waiting"));
+    gate.Open();
+    worker.Add(
+        "after", [&] { return ++made, Square(4); }, false);
+    SDL_FreeSurface(TakeWhenDone(worker, "after"));
+    EXPECT_EQ(made, 2) << "the waiting one was never made";
+    EXPECT_TRUE(worker.TakeFinished().empty()) << "the abandoned surface was freed, not kept";
+}
+
+TEST(RasterWorkerTest, ShutdownInTheMiddleOfWorkFinishesTheCurrentRasterAndDropsTheRest)
+{
+    std::atomic<int> made{0};
+    Gate gate;
+    std::thread opener;
+    {
+        RasterWorker worker(1);
+        worker.Add(
+            "done", [] { return Square(64); }, false); // finished, never taken
+        while (worker.Pending("done"))
+            std::this_thread::sleep_for(1ms);
+        worker.Add(
+            "busy",
+            [&]
+            {
+                gate.Wait();
+                ++made;
+                return Square(64);
+            },
+            false);
+        for (int i = 0; i < 20; ++i)
+            worker.Add(
+                "queued" + std::to_string(i), [&] { return ++made, Square(64); }, false);
+        gate.WaitUntilEntered();
+        opener = std::thread(
+            [&gate]
+            {
+                std::this_thread::sleep_for(20ms);
+                gate.Open();
+            });
+    }
+    opener.join();
+    EXPECT_EQ(made, 1) << "only the raster being made when it stopped";
+}
+
+TEST(RasterWorkerTest, SurfacesBeyondTheKeptBytesAreLetGo)
+{
+    RasterWorker worker(1, 64 * 64 * 4);
+    worker.Add(
+        "first", [] { return Square(64); }, false);
+    worker.Add(
+        "second", [] { return Square(64); }, false);
+    SDL_Surface* second = TakeWhenDone(worker, "second");
+    SDL_Surface* first = worker.Take("first");
+    EXPECT_NE(first, nullptr);
+    EXPECT_EQ(second, nullptr) << "no room left: made, then let go";
+    SDL_FreeSurface(first);
+}
+
+void Write(const std::filesystem::path& file, const std::string& text)
+{
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+// A sprite cache with a worker, drawing offscreen: "block" (white), "halves"
+// and "broken".
+class PreparedArtTest : public ::testing::Test
+{
+protected:
+    PreparedArtTest()
+    {
+        const auto art = assets.Path() / "art";
+        std::filesystem::create_directories(art);
+        std::filesystem::create_directories(assets.Path() / "fonts");
+        Write(art / "block.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">)"
+                                 R"(<rect x="0" y="0" width="100" height="100" fill="#ffffff"/></svg>)");
+        Write(art / "halves.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="50">)"
+                                  R"(<rect x="0" y="0" width="50" height="50" fill="#ff0000"/>)"
+                                  R"(<rect x="50" y="0" width="50" height="50" fill="#0000ff"/></svg>)");
+        // Its size is declared only inside a comment: no picture can be made of it.
+        Write(art / "broken.svg", R"(<!-- <svg width="10" height="10"> -->)");
+        rt.Register(0,
+                    [](Scene& scene)
+                    {
+                        SceneObject& root = scene.Create("Canvas");
+                        root.Add<Canvas>();
+                        SceneObject& block = scene.Create("Block", &root);
+                        block.localPosition = {300, 360, 0};
+                        block.Add<Image>(Sprite{"block"}, Vec2{400, 400});
+                        SceneObject& halves = scene.Create("Halves", &root);
+                        halves.localPosition = {900, 360, 0};
+                        halves.Add<Image>(Sprite{"halves"}, Vec2{200, 100});
+                        SceneObject& broken = scene.Create("Broken", &root);
+                        broken.localPosition = {640, 640, 0};
+                        broken.Add<Image>(Sprite{"broken"}, Vec2{80, 80});
+                    });
+        rt.Boot(0);
+        canvas = std::make_unique<OffscreenCanvas>(rt.log, 1280, 720, assets.Path());
+    }
+
+    SpriteCache& Sprites() { return canvas->GetRenderer().Sprites(); }
+
+    // Frame ends until nothing asked for is still being made.
+    void EndFramesUntilPrepared(const std::vector<ArtUse>& uses)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        const auto preparing = [&]
+        {
+            for (const ArtUse& use : uses)
+                if (Sprites().Preparing(use.sprite, use.pixels))
+                    return true;
+            return false;
+        };
+        while (preparing() && std::chrono::steady_clock::now() < deadline)
+        {
+            std::this_thread::sleep_for(1ms);
+            Sprites().EndFrame();
+        }
+    }
+
+    testsupport::TempFolder assets;
+    test::TestRuntime rt;
+    RasterWorker worker{1}; // outlives the canvas
+    std::unique_ptr<OffscreenCanvas> canvas;
+};
+
+TEST_F(PreparedArtTest, APreparedRasterIsDrawnWithoutBeingMadeAgain)
+{
+    testsupport::TempFolder cache;
+    Sprites().SetDiskCache(cache.Path());
+    Sprites().UseWorker(worker);
+    const std::vector<ArtUse> uses = SceneArt(rt.ActiveScene(), 1.0f);
+    ASSERT_EQ(uses.size(), 3u);
+    // The broken one first: the rest are made after it failed.
+    for (auto use = uses.rbegin(); use != uses.rend(); ++use)
+        Sprites().Prepare(use->sprite, use->pixels, true);
+    EndFramesUntilPrepared(uses);
+    EXPECT_EQ(Sprites().Loads(), 2) << "both pictures became textures at a frame's end";
+
+    canvas->Draw(rt.ActiveScene());
+    EXPECT_EQ(Sprites().Loads(), 2) << "the draw found them ready";
+    const Color checker = canvas->PixelAt(640, 640);
+    EXPECT_TRUE(checker == (Color{1, 0, 1, 1}) || checker == (Color{0, 0, 0, 1}));
+    int errors = 0;
+    for (const LogLine& line : rt.log.Lines())
+        errors += line.text.find("sprite 'broken'") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(errors, 1) << "the draw found it broken and said so once";
+    EXPECT_EQ(canvas->PixelAt(300, 360), (Color{1, 1, 1, 1}));
+    EXPECT_EQ(canvas->PixelAt(850, 360), (Color{1, 0, 0, 1}));
+    EXPECT_EQ(canvas->PixelAt(950, 360), (Color{0, 0, 1, 1}));
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(cache.Path()))
+        files += entry.path().extension() == ".raster" ? 1 : 0;
+    EXPECT_EQ(files, 2) << "the worker kept what it made on disk";
+    canvas->Draw(rt.ActiveScene());
+    EXPECT_EQ(Sprites().Loads(), 2);
+
+    // Asked for again once made: nothing more is made.
+    for (const ArtUse& use : uses)
+        Sprites().Prepare(use.sprite, use.pixels, true);
+    EXPECT_FALSE(Sprites().Preparing("block", {400, 400}));
+}
+
+TEST_F(PreparedArtTest, ArtAskedForBeforeTheCacheExistsIsFoundMade)
+{
+    testsupport::TempFolder cache;
+    canvas.reset();
+    SpriteCache::PrepareBeforeDrawing(worker, assets.Path() / "art", cache.Path(), "block", {400, 400});
+    SpriteCache::PrepareBeforeDrawing(worker, assets.Path() / "art", cache.Path(), "missing", {400, 400});
+    canvas = std::make_unique<OffscreenCanvas>(rt.log, 1280, 720, assets.Path());
+    Sprites().SetDiskCache(cache.Path());
+    Sprites().UseWorker(worker);
+    EndFramesUntilPrepared({{"block", {400, 400}}});
+    EXPECT_EQ(Sprites().Loads(), 1);
+    canvas->Draw(rt.ActiveScene());
+    EXPECT_EQ(Sprites().Loads(), 2) << "only the halves were made by the draw";
+    EXPECT_EQ(canvas->PixelAt(300, 360), (Color{1, 1, 1, 1}));
+}
+
+TEST_F(PreparedArtTest, DrawnBeforeTheWorkerFinishesIsTheSamePicture)
+{
+    const auto drawnPixels = [&](bool prepare)
+    {
+        canvas = std::make_unique<OffscreenCanvas>(rt.log, 1280, 720, assets.Path());
+        if (prepare)
+        {
+            Sprites().UseWorker(worker);
+            for (const ArtUse& use : SceneArt(rt.ActiveScene(), 1.0f))
+                Sprites().Prepare(use.sprite, use.pixels, false);
+        }
+        canvas->Draw(rt.ActiveScene()); // whatever the worker has done so far
+        canvas->Draw(rt.ActiveScene());
+        const SDL_Surface& pixels = canvas->Pixels();
+        const auto* bytes = static_cast<const unsigned char*>(pixels.pixels);
+        return std::vector<unsigned char>(bytes, bytes + pixels.pitch * pixels.h);
+    };
+    EXPECT_EQ(drawnPixels(true), drawnPixels(false));
+}
+
+TEST(SceneArtTest, ListsShownThenHiddenThenTemplateArtAtTheSizesDrawn)
+{
+    test::TestRuntime rt;
+    rt.Register(0,
+                [](Scene& scene)
+                {
+                    SceneObject& eye = scene.Create("Main Camera");
+                    eye.localPosition = {0, 0, -10};
+                    scene.SetMainCamera(&eye.Add<Camera>()); // 72 canvas pixels a unit
+                    SceneObject& root = scene.Create("Canvas");
+                    root.Add<Canvas>();
+                    SceneObject& panel = scene.Create("Panel", &root);
+                    panel.localScale = {2, 2, 1};
+                    panel.SetActive(false);
+                    scene.Create("Icon", &panel).Add<Image>(Sprite{"icon"}, Vec2{50, 30});
+                    scene.Create("Sky", &root).Add<Image>(Sprite{"sky"}, Vec2{1280, 720});
+                    scene.Create("Again", &root).Add<Image>(Sprite{"sky"}, Vec2{1280, 720});
+                    scene.Create("Plain", &root).Add<Image>(Sprite{""}, Vec2{10, 10});
+                    SceneObject& tree = scene.Create("Tree");
+                    tree.localScale = {-1, 1, 1};
+                    tree.Add<Image>(Sprite{"tree"}, Vec2{2, 4});
+                    scene.CreateTemplate("Berry").Add<Image>(Sprite{"berry"}, Vec2{0.5f, 0.5f});
+                    // A panel's item taken for a world one: far too large, left out.
+                    scene.CreateTemplate("Item").Add<Image>(Sprite{"item"}, Vec2{90, 90});
+                });
+    rt.Boot(0);
+    const std::vector<ArtUse> uses = SceneArt(rt.ActiveScene(), 1.5f);
+    ASSERT_EQ(uses.size(), 4u);
+    EXPECT_EQ(uses[0].sprite, "sky");
+    EXPECT_EQ(uses[0].pixels, (Vec2{1920, 1080}));
+    EXPECT_EQ(uses[1].sprite, "tree");
+    EXPECT_EQ(uses[1].pixels, (Vec2{216, 432}));
+    EXPECT_EQ(uses[2].sprite, "icon");
+    EXPECT_EQ(uses[2].pixels, (Vec2{150, 90}));
+    EXPECT_EQ(uses[3].sprite, "berry");
+    EXPECT_EQ(uses[3].pixels, (Vec2{54, 54}));
+}
+
+} // namespace
+} // namespace moonbrew
