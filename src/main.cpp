@@ -111,11 +111,7 @@ int main(int argc, char** argv)
     RegisterSounds(audio);
     std::unique_ptr<AudioDevice> device;
     if (!line->headless)
-    {
         device = SdlAudioDevice::Open(audio, log);
-        if (device)
-            audio.PrepareInBackground();
-    }
     if (!device)
         device = std::make_unique<SilentAudioDevice>();
 

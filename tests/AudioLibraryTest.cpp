@@ -68,16 +68,26 @@ TEST_F(AudioLibraryTest, CachedSamplesSurviveLaterRegistrations)
     EXPECT_EQ(whoosh.samples.size(), 22050u);
 }
 
-TEST_F(AudioLibraryTest, BackgroundPreparationSynthesisesEachClipOnceAlongsideReads)
+TEST_F(AudioLibraryTest, MakeSynthesisesAfreshAndKeepsNothing)
 {
-    library.PrepareInBackground();
-    // Reads while the thread works wait for their clip and never make it twice.
-    EXPECT_EQ(library.Samples("ding").samples.size(), 11025u);
-    EXPECT_EQ(library.Samples("whoosh").samples.size(), 22050u);
-    library.PrepareInBackground();
-    EXPECT_EQ(library.Samples("whoosh").samples.size(), 22050u);
-    EXPECT_EQ(whooshCalls, 1);
-    EXPECT_EQ(dingCalls, 1);
+    // What a sound device converts and keeps in its own format: the library holds no copy.
+    EXPECT_EQ(library.Make("whoosh").samples.size(), 22050u);
+    EXPECT_EQ(library.Make("whoosh").samples.size(), 22050u);
+    EXPECT_EQ(whooshCalls, 2);
+    library.Samples("whoosh");
+    library.Samples("whoosh");
+    EXPECT_EQ(whooshCalls, 3);
+    EXPECT_TRUE(library.Make("missing").samples.empty());
+}
+
+TEST_F(AudioLibraryTest, SongsAreTheClipsRegisteredAsSongs)
+{
+    library.Register("tune", 16.0f, Counting(dingCalls, 1), ClipKind::Song);
+    EXPECT_TRUE(library.IsSong("tune"));
+    EXPECT_FALSE(library.IsSong("whoosh"));
+    EXPECT_FALSE(library.IsSong("missing"));
+    library.Register("tune", 1.0f, Counting(dingCalls, 1));
+    EXPECT_FALSE(library.IsSong("tune")) << "registered again as an effect";
 }
 
 TEST_F(AudioLibraryTest, UnknownNamesGiveEmptyResults)

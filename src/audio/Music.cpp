@@ -109,9 +109,15 @@ Voice Glass(FmTone tone, float ring)
                          synth::HoldMatters::No);
 }
 
+// A pad's notes are long and its chords come back often: kept, they would hold
+// several seconds of sound per note while the song is made. Each is made
+// afresh instead (the pad is the same every time it is made).
 Voice PadVoice(PadTone tone)
 {
-    return synth::Cached([tone](float frequency, float held) { return synth::Pad(frequency, held, tone); });
+    return [tone](float frequency, float held)
+    {
+        return synth::Pad(frequency, held, tone);
+    };
 }
 
 Voice BassVoice(BassTone tone, float holdFraction)

@@ -589,6 +589,7 @@ struct Recipe
     std::string_view name;
     float length;
     ClipData (*make)(float length);
+    ClipKind kind = ClipKind::Effect;
 };
 
 constexpr std::array kRecipes = {
@@ -612,12 +613,12 @@ constexpr std::array kRecipes = {
     Recipe{"medal_silver", 0.5f, SilverMedal},
     Recipe{"medal_gold", 0.7f, GoldMedal},
     Recipe{"new_best", 1.3f, NewBest},
-    Recipe{"ad_music", music::kAdvertForm.Seconds(), AdvertSong},
-    Recipe{"music_menu", music::kMenuForm.Seconds(), MenuSong},
-    Recipe{"music_run", music::kRunForm.Seconds(), RunSong},
-    Recipe{"music_lab", music::kLabForm.Seconds(), LabSong},
-    Recipe{"music_shop", music::kShopForm.Seconds(), ShopSong},
-    Recipe{"music_achievements", music::kAchievementsForm.Seconds(), AchievementsSong},
+    Recipe{"ad_music", music::kAdvertForm.Seconds(), AdvertSong, ClipKind::Song},
+    Recipe{"music_menu", music::kMenuForm.Seconds(), MenuSong, ClipKind::Song},
+    Recipe{"music_run", music::kRunForm.Seconds(), RunSong, ClipKind::Song},
+    Recipe{"music_lab", music::kLabForm.Seconds(), LabSong, ClipKind::Song},
+    Recipe{"music_shop", music::kShopForm.Seconds(), ShopSong, ClipKind::Song},
+    Recipe{"music_achievements", music::kAchievementsForm.Seconds(), AchievementsSong, ClipKind::Song},
 };
 
 } // namespace
@@ -626,8 +627,9 @@ void RegisterSounds(AudioLibrary& library)
 {
     for (const Recipe& recipe : kRecipes)
     {
-        library.Register(std::string(recipe.name), recipe.length,
-                         [recipe] { return recipe.make(recipe.length); });
+        library.Register(
+            std::string(recipe.name), recipe.length, [recipe] { return recipe.make(recipe.length); },
+            recipe.kind);
     }
 }
 

@@ -5,7 +5,7 @@
 namespace moonbrew
 {
 
-// Registers every sound of the game: the effects and the music, all synthesised on first use.
+// Registers every sound of the game: the effects, and the music and the advert's jingle as songs.
 void RegisterSounds(AudioLibrary& library);
 
 } // namespace moonbrew

@@ -2,6 +2,8 @@
 
 #include "platform/AudioLibrary.h"
 
+#include <vector>
+
 namespace moonbrew
 {
 
@@ -19,6 +21,12 @@ public:
     virtual void Stop(int voice) = 0;
     // Pauses or resumes everything (the window lost or regained focus).
     virtual void SetPaused(bool paused) = 0;
+    // Once a frame: a device that makes clips away from the frame starts the
+    // voices whose clips have become ready.
+    virtual void Update() {}
+    // A new scene runs, holding these clips: a device lets go of every song
+    // it does not hold (made again should it ever play again).
+    virtual void SceneChanged(const std::vector<AudioClip>& held) { (void)held; }
 };
 
 // No device: nothing is heard.

@@ -5,15 +5,21 @@
 namespace moonbrew
 {
 
-void AudioLibrary::Register(std::string name, float lengthSeconds, Synthesiser synthesise)
+void AudioLibrary::Register(std::string name, float lengthSeconds, Synthesiser synthesise, ClipKind kind)
 {
-    entries.insert_or_assign(std::move(name), Entry{lengthSeconds, std::move(synthesise), std::nullopt,
-                                                    std::make_shared<std::once_flag>()});
+    entries.insert_or_assign(std::move(name),
+                             Entry{lengthSeconds, std::move(synthesise), kind, std::nullopt});
 }
 
 bool AudioLibrary::Has(std::string_view name) const
 {
     return entries.find(name) != entries.end();
+}
+
+bool AudioLibrary::IsSong(std::string_view name) const
+{
+    const auto found = entries.find(name);
+    return found != entries.end() && found->second.kind == ClipKind::Song;
 }
 
 AudioClip AudioLibrary::Clip(std::string_view name) const
@@ -30,31 +36,19 @@ const ClipData& AudioLibrary::Samples(std::string_view name)
 {
     const auto found = entries.find(name);
     if (found == entries.end())
-    {
         return empty;
-    }
     Entry& entry = found->second;
-    std::call_once(*entry.made,
-                   [&entry] { entry.samples = entry.synthesise ? entry.synthesise() : ClipData{}; });
+    if (!entry.samples)
+        entry.samples = Make(name);
     return *entry.samples;
 }
 
-AudioLibrary::~AudioLibrary()
+ClipData AudioLibrary::Make(std::string_view name) const
 {
-    if (preparer.joinable())
-        preparer.join();
-}
-
-void AudioLibrary::PrepareInBackground()
-{
-    if (preparer.joinable())
-        return;
-    preparer = std::thread(
-        [this]
-        {
-            for (auto& [name, entry] : entries)
-                Samples(name);
-        });
+    const auto found = entries.find(name);
+    if (found == entries.end() || !found->second.synthesise)
+        return {};
+    return found->second.synthesise();
 }
 
 std::vector<std::string> AudioLibrary::Names() const

@@ -1,7 +1,10 @@
 #include "platform/Runtime.h"
 
+#include "platform/AudioDevice.h"
+#include "platform/AudioSource.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Scene.h"
+#include "platform/SceneObject.h"
 
 namespace moonbrew
 {
@@ -23,14 +26,25 @@ bool Runtime::Boot(int buildIndex)
     auto first = loader.Build(buildIndex);
     if (!first)
         return false;
-    scene.reset();
-    scene = std::move(first);
     loader.SetActiveIndex(buildIndex);
+    Switch(std::move(first));
+    return true;
+}
+
+void Runtime::Switch(std::unique_ptr<Scene> next)
+{
+    scene.reset();
+    scene = std::move(next);
     sceneFrames = 0;
     ++scenesStarted;
+    // The sound device may let go of the songs the scene before played.
+    std::vector<AudioClip> held;
+    for (SceneObject* object : scene->AllObjects())
+        for (AudioSource* source : object->GetAll<AudioSource>())
+            held.push_back(source->clip);
+    services.audioDevice.SceneChanged(held);
     scene->Start();
     services.prefs.Commit();
-    return true;
 }
 
 void Runtime::FocusLost()
@@ -57,14 +71,8 @@ void Runtime::Frame(float seconds)
     // Everything this frame wrote is saved as one transaction, off the frame's path.
     services.prefs.Commit();
     if (auto next = loader.TakeReadyScene())
-    {
-        scene.reset();
-        scene = std::move(next);
-        sceneFrames = 0;
-        ++scenesStarted;
-        scene->Start();
-        services.prefs.Commit();
-    }
+        Switch(std::move(next));
+    services.audioDevice.Update();
 }
 
 } // namespace moonbrew

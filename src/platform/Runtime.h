@@ -49,6 +49,9 @@ public:
     void FocusLost();
 
 private:
+    // Ends the running scene and starts `next` in its place.
+    void Switch(std::unique_ptr<Scene> next);
+
     Clock clock;
     Input input;
     Random random;
