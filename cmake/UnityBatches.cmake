@@ -32,11 +32,12 @@ moonbrew_unity_batch(
 
 moonbrew_unity_batch(
   src/platform/TemplateCheck.cpp src/platform/TextCache.cpp src/platform/Ui.cpp src/platform/UiKit.cpp
-  src/platform/Window.cpp)
+  src/platform/Window.cpp src/platform/PictureCut.cpp src/platform/PictureTiles.cpp
+  src/platform/RasterWorker.cpp src/platform/SceneArt.cpp)
 
 moonbrew_unity_batch(
   src/state/DeliveredPurchases.cpp src/state/Discovery.cpp src/state/GrimoireMemory.cpp
-  src/state/Inventory.cpp)
+  src/state/Inventory.cpp src/state/PendingProduct.cpp)
 
 moonbrew_unity_batch(
   src/audio/Instruments.cpp src/audio/Music.cpp src/audio/Notation.cpp src/audio/Sounds.cpp
@@ -65,7 +66,8 @@ moonbrew_unity_batch(
 moonbrew_unity_batch(
   src/lab/Recipes.cpp src/lab/itemCounterScript.cpp src/lab/pickUpPotionScript.cpp
   src/shop/GameControllerShopScene.cpp src/shop/IAPManager.cpp src/achievements/CoinDing.cpp
-  src/achievements/FillGlint.cpp src/achievements/achievements_Script.cpp)
+  src/achievements/FillGlint.cpp src/achievements/achievements_Script.cpp src/lab/EmptyStockNote.cpp
+  src/lab/MeterCaption.cpp)
 
 moonbrew_unity_batch(
   src/content/AchievementsScene.cpp src/content/AdVideoArt.cpp src/content/ArtShapes.cpp
@@ -100,7 +102,7 @@ moonbrew_unity_batch(
   tests/PauseTest.cpp tests/PhysicsTest.cpp tests/PlayerFlightTest.cpp tests/PotionsTest.cpp
   tests/PreferenceStoreTest.cpp tests/ProgramTest.cpp tests/RandomTest.cpp tests/RecipesTest.cpp
   tests/RecordFileTest.cpp tests/RendererTest.cpp tests/RoutineTest.cpp tests/SaveDurabilityTest.cpp
-  tests/SceneLoaderTest.cpp)
+  tests/SceneLoaderTest.cpp tests/PictureTilesTest.cpp tests/RasterWorkerTest.cpp)
 
 moonbrew_unity_batch(
   tests/SceneObjectTest.cpp tests/ScrollingWorldTest.cpp tests/SdlAudioDeviceTest.cpp
@@ -113,4 +115,4 @@ moonbrew_unity_batch(
   bench/PhysicsBench.cpp bench/PreferenceStoreBench.cpp bench/RendererBench.cpp bench/RuntimeBench.cpp)
 
 moonbrew_unity_batch(
-  bench/SoundsBench.cpp bench/StartupBench.cpp)
+  bench/SoundsBench.cpp bench/StartupBench.cpp bench/JourneyBlendBench.cpp bench/PeakMemoryBench.cpp)

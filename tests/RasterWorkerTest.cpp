@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TestFiles.h"
 #include "TempFolder.h"
 #include "TestRuntime.h"
 #include "platform/Camera.h"
@@ -223,11 +224,6 @@ TEST(RasterWorkerTest, SurfacesBeyondTheKeptBytesAreLetGo)
     SDL_FreeSurface(first);
 }
 
-void Write(const std::filesystem::path& file, const std::string& text)
-{
-    std::ofstream(file, std::ios::binary) << text;
-}
-
 // A sprite cache with a worker, drawing offscreen: "block" (white), "halves"
 // and "broken".
 class PreparedArtTest : public ::testing::Test
@@ -238,13 +234,10 @@ protected:
         const auto art = assets.Path() / "art";
         std::filesystem::create_directories(art);
         std::filesystem::create_directories(assets.Path() / "fonts");
-        Write(art / "block.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">)"
-                                 R"(<rect x="0" y="0" width="100" height="100" fill="#ffffff"/></svg>)");
-        Write(art / "halves.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="50">)"
-                                  R"(<rect x="0" y="0" width="50" height="50" fill="#ff0000"/>)"
-                                  R"(<rect x="50" y="0" width="50" height="50" fill="#0000ff"/></svg>)");
+        testsupport::WriteText(art / "block.svg", testsupport::kBlockSvg);
+        testsupport::WriteText(art / "halves.svg", testsupport::kHalvesSvg);
         // Its size is declared only inside a comment: no picture can be made of it.
-        Write(art / "broken.svg", R"(<!-- <svg width="10" height="10"> -->)");
+        testsupport::WriteText(art / "broken.svg", R"(<!-- <svg width="10" height="10"> -->)");
         rt.Register(0,
                     [](Scene& scene)
                     {

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TestFiles.h"
 #include "TempFolder.h"
 #include "TestRuntime.h"
 #include "platform/Animator.h"
@@ -44,11 +45,6 @@ std::string Describe(Color c)
     EXPECT_TRUE(Near((canvas).PixelAt(x, y), expected))                                                      \
         << "at (" << (x) << ", " << (y) << "): " << Describe((canvas).PixelAt(x, y)) << " instead of "       \
         << Describe(expected)
-
-void Write(const std::filesystem::path& file, const std::string& text)
-{
-    std::ofstream(file, std::ios::binary) << text;
-}
 
 // Pixels of an area of the canvas that pass a test.
 int Count(const OffscreenCanvas& canvas, SDL_Rect area, const std::function<bool(Color)>& wanted)
@@ -89,12 +85,9 @@ protected:
         std::filesystem::create_directories(fonts);
         std::filesystem::copy_file(std::filesystem::path(MOONBREW_ASSET_DIR) / "fonts" / "Quicksand-Bold.ttf",
                                    fonts / "Quicksand-Bold.ttf");
-        Write(art / "block.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">)"
-                                 R"(<rect x="0" y="0" width="100" height="100" fill="#ffffff"/></svg>)");
-        Write(art / "halves.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="50">)"
-                                  R"(<rect x="0" y="0" width="50" height="50" fill="#ff0000"/>)"
-                                  R"(<rect x="50" y="0" width="50" height="50" fill="#0000ff"/></svg>)");
-        Write(art / "broken.svg", "this is no picture");
+        testsupport::WriteText(art / "block.svg", testsupport::kBlockSvg);
+        testsupport::WriteText(art / "halves.svg", testsupport::kHalvesSvg);
+        testsupport::WriteText(art / "broken.svg", "this is no picture");
         SDL_Surface* dot = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ARGB8888);
         SDL_FillRect(dot, nullptr, 0xff0000ffu);
         IMG_SavePNG(dot, (art / "dot.png").string().c_str());
@@ -739,9 +732,9 @@ TEST_F(RendererTest, RastersAreKeptOnDiskAndReadBackInALaterRun)
     EXPECT_EQ(std::filesystem::file_size(file.path), whole);
 
     // Other content is another file.
-    Write(assets.Path() / "art" / "block.svg",
-          R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">)"
-          R"(<rect x="0" y="0" width="100" height="100" fill="#ff0000"/></svg>)");
+    testsupport::WriteText(assets.Path() / "art" / "block.svg",
+                           R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">)"
+                           R"(<rect x="0" y="0" width="100" height="100" fill="#ff0000"/></svg>)");
     EXPECT_TRUE(Near(drawWithCache(), {1, 0, 0, 1}));
     EXPECT_EQ(RastersIn(folder).size(), 2u);
 }

@@ -11,8 +11,8 @@ namespace
 {
 
 // Tiles not drawn for half a minute (at 60 frames a second) are let go.
-constexpr long long kForgetAfterFrames = 1800;
-constexpr long long kSweepEveryFrames = 300;
+constexpr long long kForgetTilesAfterFrames = 1800;
+constexpr long long kSweepTilesEveryFrames = 300;
 // Tiles keep the picture's own pixel format: a blit from one format to
 // another rounds as that pair of formats does.
 Uint32 FormatOf(SDL_Texture* texture)
@@ -157,11 +157,11 @@ void PictureTiles::Free(Entry& entry)
 void PictureTiles::EndFrame()
 {
     ++frame;
-    if (frame % kSweepEveryFrames != 0)
+    if (frame % kSweepTilesEveryFrames != 0)
         return;
     for (auto it = entries.begin(); it != entries.end();)
     {
-        if (frame - it->second.lastUsed <= kForgetAfterFrames)
+        if (frame - it->second.lastUsed <= kForgetTilesAfterFrames)
         {
             ++it;
             continue;
