@@ -258,6 +258,27 @@ struct Course
 namespace
 {
 
+// Runs `frames` frames of the game's fixed-step clock: `onStep` is called at
+// each physics step with its time, and the steps of each frame are counted.
+template <typename OnStep>
+void StepFrames(int frames, float frame, float& accumulator, float& t, std::vector<int>& stepsInFrame,
+                OnStep onStep)
+{
+    for (int n = 0; n < frames; ++n)
+    {
+        int steps = 0;
+        accumulator += frame;
+        while (accumulator >= kStep)
+        {
+            accumulator -= kStep;
+            ++steps;
+            t += kStep;
+            onStep(t);
+        }
+        stepsInFrame.push_back(steps);
+    }
+}
+
 void CourseOf(const Sight& sight, float accumulator, const Plan& plan, Course& course)
 {
     course.stepsInFrame.clear();
@@ -276,49 +297,32 @@ void CourseOf(const Sight& sight, float accumulator, const Plan& plan, Course& c
     const int strips = static_cast<int>(sight.low.size());
     float t = 0.0f;
     int strip = 0;
-    for (int n = 0; n < frames; ++n)
-    {
-        int steps = 0;
-        accumulator += plan.frame;
-        while (accumulator >= kStep)
-        {
-            accumulator -= kStep;
-            ++steps;
-            t += kStep;
-            strip = std::clamp(sight.Strip(sight.witchX + plan.speed * t), 0, strips - 1);
-            const size_t s = static_cast<size_t>(strip);
-            std::uint32_t nearBits = 0;
-            for (size_t b = 0; b < course.zones; ++b)
-            {
-                const BerryZone& zone = sight.berries[b];
-                const int i = strip - zone.first;
-                const bool near = i >= 0 && i < static_cast<int>(zone.heights.size());
-                course.berries.push_back(near ? zone.heights[static_cast<size_t>(i)] : Span{});
-                if (!course.berries.back().Empty())
-                    nearBits |= 1u << b;
-            }
-            course.steps.push_back({t, sight.low[s], sight.high[s], nearBits});
-        }
-        course.stepsInFrame.push_back(steps);
-    }
+    StepFrames(frames, plan.frame, accumulator, t, course.stepsInFrame,
+               [&](float at)
+               {
+                   strip = std::clamp(sight.Strip(sight.witchX + plan.speed * at), 0, strips - 1);
+                   const size_t s = static_cast<size_t>(strip);
+                   std::uint32_t nearBits = 0;
+                   for (size_t b = 0; b < course.zones; ++b)
+                   {
+                       const BerryZone& zone = sight.berries[b];
+                       const int i = strip - zone.first;
+                       const bool near = i >= 0 && i < static_cast<int>(zone.heights.size());
+                       course.berries.push_back(near ? zone.heights[static_cast<size_t>(i)] : Span{});
+                       if (!course.berries.back().Empty())
+                           nearBits |= 1u << b;
+                   }
+                   course.steps.push_back({at, sight.low[s], sight.high[s], nearBits});
+               });
     const size_t end = static_cast<size_t>(strip);
     course.endMiddle = (std::max(sight.low[end], -3.5f) + std::min(sight.high[end], 3.5f)) / 2;
     course.scored = course.stepsInFrame.size();
     // Beyond the look-ahead, a route is flown on in open air: were anything
     // to stand there, the pilot would see it coming and choose afresh.
-    for (int n = 0; n < kRouteFrames; ++n)
-    {
-        int steps = 0;
-        accumulator += plan.frame;
-        while (accumulator >= kStep)
-        {
-            accumulator -= kStep;
-            ++steps;
-            t += kStep;
-            course.steps.push_back({t, sight.openLow, sight.openHigh, 0});
-        }
-        course.stepsInFrame.push_back(steps);
-    }
+    StepFrames(kRouteFrames, plan.frame, accumulator, t, course.stepsInFrame,
+               [&](float at) {
+                   course.steps.push_back({at, sight.openLow, sight.openHigh, 0});
+               });
 }
 
 // Flies one choice (tap in the coming frame or not) followed by a habit and
