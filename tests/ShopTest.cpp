@@ -17,6 +17,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <set>
@@ -253,6 +255,65 @@ TEST_F(ShopTest, ASecondDeliveryAddsItsGoodsAndTheGreetingTellsBoth)
     EXPECT_NE(told.find(" potion"), std::string::npos) << told;
     Press("CloseGreetingsButton");
     EXPECT_FALSE(Find("GreetingScreen").ActiveFlag());
+}
+
+// The line under the list of goods agrees with their number, also when a second delivery joins the first.
+constexpr std::array<const char*, GameControllerShopScene::kPacks> kBuyButtons = {
+    "Buy50BerriesButton", "Buy100BerriesButton", "Buy500BerriesButton",
+    "Buy1PotionsButton",  "Buy3PotionsButton",   "Buy5PotionsButton"};
+
+struct GreetingCase
+{
+    const char* name;
+    std::vector<int> packs;
+    const char* note;
+};
+
+class GreetingTest : public ShopTest, public ::testing::WithParamInterface<GreetingCase>
+{
+};
+
+TEST_P(GreetingTest, TheNoteUnderTheGoodsAgreesWithTheirNumber)
+{
+    OpenReadyShop();
+    // Each bought before the last one's report has come, as the greeting would cover the shelf after it.
+    for (const int pack : GetParam().packs)
+    {
+        Press(kBuyButtons[pack - 1]);
+        Press("StoreBuyButton");
+    }
+    game.RunFor(0.6f);
+    ASSERT_TRUE(Find("GreetingScreen").ActiveFlag());
+    EXPECT_EQ(Get<Label>("GreetingNote").text, GetParam().note) << Get<Label>("GreetingText").text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shop, GreetingTest,
+    ::testing::Values(GreetingCase{"OnePotion", {4}, "is waiting for you in the lab."},
+                      GreetingCase{"TwoSinglePotions", {4, 4}, "are waiting for you in the lab."},
+                      GreetingCase{"ThreePotions", {5}, "are waiting for you in the lab."},
+                      GreetingCase{"FiftyBerries", {1}, "are waiting for you in the lab."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The greeting's words, picture and button lie inside the frame drawn an eighth of the panel's height in
+// from its rim.
+TEST_F(ShopTest, TheGreetingFitsInsideItsPanelsFrame)
+{
+    Start(scenes::kShop);
+    Shop().sellProduct(4);
+    const Vec2 panel = Get<Image>("GreetingPanel").size;
+    const float inner = panel.y / 2 - panel.y / 8;
+    for (const char* name :
+         {"Heading", "GreetingPicture", "GreetingText", "GreetingNote", "CloseGreetingsButton"})
+    {
+        SCOPED_TRACE(name);
+        SceneObject* part = Find("GreetingPanel").FindInChildren(name);
+        ASSERT_NE(part, nullptr);
+        const Image* image = part->Get<Image>();
+        const Label* label = part->Get<Label>();
+        const float half = image ? image->size.y / 2 : label->fontSize / 2;
+        EXPECT_LE(std::abs(part->localPosition.y) + half, inner);
+    }
 }
 
 // The back key closes the greeting first, and only then leaves the shop.

@@ -52,6 +52,10 @@ const std::array<Pack, GameControllerShopScene::kPacks> kPackTable = {{
 constexpr std::array<const char*, items::kPotionKinds> kPotionNames = {"blue", "red", "green", "yellow",
                                                                        "violet"};
 
+// The line under the list of what arrived: one item is waiting, more are.
+constexpr const char* kOneWaiting = "is waiting for you in the lab.";
+constexpr const char* kManyWaiting = "are waiting for you in the lab.";
+
 std::string Counted(int count, const std::string& one, const std::string& many)
 {
     return std::to_string(count) + " " + (count == 1 ? one : many);
@@ -94,6 +98,7 @@ void GameControllerShopScene::VisitFields(FieldVisitor& v)
     Visit(v, "greetingScreen", greetingScreen);
     Visit(v, "soundManager", soundManager);
     Visit(v, "greetingText", greetingText);
+    Visit(v, "greetingNote", greetingNote);
     Visit(v, "greetingPicture", greetingPicture);
     Visit(v, "packPictures", packPictures);
 }
@@ -175,6 +180,13 @@ void GameControllerShopScene::TellWhatArrived(int pack, std::string_view codes)
         ++arrived[id];
     if (greetingText)
         greetingText->text = ArrivalText(arrived);
+    if (greetingNote)
+    {
+        int items = 0;
+        for (const auto& [id, count] : arrived)
+            items += count;
+        greetingNote->text = items == 1 ? kOneWaiting : kManyWaiting;
+    }
     if (greetingPicture && pack >= 1 && pack <= static_cast<int>(packPictures.size()))
         greetingPicture->sprite = packPictures[pack - 1];
 }
