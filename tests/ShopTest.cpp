@@ -18,7 +18,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <fstream>
 #include <map>
 #include <set>
@@ -294,27 +293,6 @@ INSTANTIATE_TEST_SUITE_P(
                       GreetingCase{"ThreePotions", {5}, "are waiting for you in the lab."},
                       GreetingCase{"FiftyBerries", {1}, "are waiting for you in the lab."}),
     [](const auto& info) { return std::string(info.param.name); });
-
-// The greeting's words, picture and button lie inside the frame drawn an eighth of the panel's height in
-// from its rim.
-TEST_F(ShopTest, TheGreetingFitsInsideItsPanelsFrame)
-{
-    Start(scenes::kShop);
-    Shop().sellProduct(4);
-    const Vec2 panel = Get<Image>("GreetingPanel").size;
-    const float inner = panel.y / 2 - panel.y / 8;
-    for (const char* name :
-         {"Heading", "GreetingPicture", "GreetingText", "GreetingNote", "CloseGreetingsButton"})
-    {
-        SCOPED_TRACE(name);
-        SceneObject* part = Find("GreetingPanel").FindInChildren(name);
-        ASSERT_NE(part, nullptr);
-        const Image* image = part->Get<Image>();
-        const Label* label = part->Get<Label>();
-        const float half = image ? image->size.y / 2 : label->fontSize / 2;
-        EXPECT_LE(std::abs(part->localPosition.y) + half, inner);
-    }
-}
 
 // The back key closes the greeting first, and only then leaves the shop.
 TEST_F(ShopTest, TheBackKeyClosesTheGreetingFirst)

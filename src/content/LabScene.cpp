@@ -329,10 +329,10 @@ SceneObject& AddHintPanel(Scene& scene, GameControllerCraftingScene2& gc)
     SceneObject& canvas = kit::AddCanvas(scene, "HintCanvas", 30);
     SceneObject& shade = kit::AddShade(scene, canvas, "InformationBG", kit::kDim);
     SceneObject& panel =
-        kit::AddImage(scene, canvas, "InformationOverlay", "panel_small", {640, 360}, {640, 400});
+        kit::AddImage(scene, canvas, "InformationOverlay", "panel_small", {640, 360}, {640, 440});
     panel.Get<Image>()->raycastTarget = true;
     kit::AddOpenAnimation(panel);
-    kit::AddImage(scene, panel, "HintIcon", "icon_hint", {-250, -140}, {80, 80});
+    kit::AddImage(scene, panel, "HintIcon", "icon_hint", {-240, -140}, {80, 80});
     kit::AddLabel(scene, panel, "HintHeading", "Potion holders", {0, -140}, {380, 56}, 40, kit::kGold);
     kit::AddLabel(scene, panel, "HintText",
                   "Drag a potion from your stock onto an empty holder. It waits there for your next flight: "
@@ -343,7 +343,7 @@ SceneObject& AddHintPanel(Scene& scene, GameControllerCraftingScene2& gc)
     toggle.Get<Toggle>()->AddValueChanged([&gc](bool on) { gc.DontShowHints(on); });
     kit::AddLabel(scene, panel, "DontShowHintsLabel", "Don't show again", {60, 120}, {300, 50}, 28,
                   kit::kMoonlight, TextAlign::Left);
-    SceneObject& close = kit::AddRoundButton(scene, panel, "CloseHintButton", "icon_close", {275, -155}, 88,
+    SceneObject& close = kit::AddRoundButton(scene, panel, "CloseHintButton", "icon_close", {275, -175}, 88,
                                              [&gc] { gc.CloseHint(); });
     gc.informationBG = &shade;
     gc.informationOverlay = &panel;
