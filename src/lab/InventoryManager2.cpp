@@ -124,6 +124,7 @@ void InventoryManager2::ShowHolders()
         if (!potion)
             continue;
         GetScene().Copy(*potion, *holders[n]);
+        grimoire::NoteHeld(prefs, value);
         SceneObject* shown = holders[n]->Child(0);
         shown->SetWorldPosition(holders[n]->WorldPosition());
         if (ItemDrag2* drag = shown->Get<ItemDrag2>())
@@ -137,7 +138,7 @@ void InventoryManager2::PopulateInventory(int itemId)
 {
     inventory.push_back(itemId);
     ArrangeInventoryBox(itemId);
-    // A berry in the stock has its page in the grimoire.
+    // An item in the stock has its page in the grimoire.
     grimoire::NoteHeld(Prefs(), itemId);
 }
 
