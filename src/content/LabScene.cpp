@@ -11,6 +11,7 @@
 #include "lab/FullSizeOnShow.h"
 #include "lab/GameControllerCraftingScene2.h"
 #include "lab/Grimoire.h"
+#include "lab/HideWhileShown.h"
 #include "lab/InventoryManager2.h"
 #include "lab/ItemData.h"
 #include "lab/ItemDrag2.h"
@@ -405,6 +406,9 @@ void BuildLabScene(Scene& scene)
                                                  "Grimoire", {170, 548}, {260, 92}, [&book] { book.Open(); });
     AddNewsPulse(bookButton);
     book.bookButton = &bookButton;
+    // The holders' panel lies over both buttons at the left: they step aside
+    // while it is open (it has its own close button).
+    gc.potionPickingBox->Add<HideWhileShown>().hidden = {&bookButton, scene.FindByName("PickButton")};
 
     // Held items are drawn over everything but the loading screen.
     SceneObject& dragLayer = kit::AddCanvas(scene, "DragLayer", 50);
