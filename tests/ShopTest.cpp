@@ -11,6 +11,7 @@
 #include "shell/TipsScript.h"
 #include "shop/GameControllerShopScene.h"
 #include "shop/IAPManager.h"
+#include "lab/InventoryManager2.h"
 #include "state/Inventory.h"
 #include "state/SavedKeys.h"
 
@@ -490,6 +491,64 @@ TEST_F(ShopTest, AReportAfterTheShopHasClosedStillDelivers)
     Start(scenes::kShop);
     EXPECT_FALSE(Find("GreetingScreen").ActiveFlag());
 }
+
+// A player quick enough to reach the lab before the store's report: the goods delivered meanwhile join the
+// lab's stock, and the lab's next rewrite of the saved inventory keeps them.
+struct LateReportCase
+{
+    const char* name;
+    const char*
+        then; // what the player does in the lab once the report has come ("Potion": the potion's item)
+    bool intoAHolder; // the potion ends in holder 1 rather than in the stock
+};
+
+class LateReportTest : public ShopTest, public ::testing::WithParamInterface<LateReportCase>
+{
+};
+
+TEST_P(LateReportTest, GoodsReportedWhileTheLabIsOpenAreKept)
+{
+    Prefs().SetString(keys::kSavedInventory, "111");
+    OpenReadyShop();
+    Press("Buy1PotionsButton");
+    Press("StoreBuyButton");
+    Press("CloseButton");
+    game.Frames(2);
+    Press("LabButton");
+    game.Frames(2);
+    ASSERT_EQ(ActiveIndex(), scenes::kLab);
+    ASSERT_EQ(Inventory(), "111") << "the report came before the lab opened";
+    game.RunFor(1.0f);
+    ASSERT_EQ(Inventory().size(), 6u);
+    const std::string potion = Inventory().substr(3);
+    const int potionId = DecodeInventory(potion).at(0);
+    EXPECT_EQ(Get<InventoryManager2>("InventoryManager").inventory, (std::vector<int>{1, 1, 1, potionId}));
+    EXPECT_NE(Active().FindByName("Item" + std::to_string(potionId)), nullptr)
+        << "the potion shows in a cell";
+
+    std::string then = GetParam().then;
+    if (const auto at = then.find("Potion"); at != std::string::npos)
+        then.replace(at, 6, "Item" + std::to_string(potionId));
+    Drive(then);
+    if (GetParam().intoAHolder)
+    {
+        EXPECT_EQ(Prefs().GetInt(keys::kHolder[0]), potionId);
+        EXPECT_EQ(Inventory(), "111");
+    }
+    else
+        EXPECT_NE(Inventory().find(potion), std::string::npos) << Inventory();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shop, LateReportTest,
+    ::testing::Values(LateReportCase{"DropsABerryIntoTheCauldron",
+                                     "down Item1\nmove Cauldron\nup\nframes 1\n", false},
+                      LateReportCase{"PutsThePotionIntoAHolder",
+                                     "press PickButton\nframes 2\npress CloseHintButton\nframes 1\n"
+                                     "down Potion\nmove HandHolder1\nup\nframes 1\n",
+                                     true},
+                      LateReportCase{"LeavesTheLab", "press BackButton\nframes 3\n", false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShopTest, LeavingWithTheDialogueOpenCancelsThePurchase)
 {
