@@ -27,7 +27,9 @@ constexpr int kColumns = 5;
 constexpr Vec2 kCellSize{108.0f, 108.0f};
 constexpr Vec2 kItemSize{84.0f, 84.0f};
 constexpr Vec2 kPanelCentre{935.0f, 330.0f};
-constexpr Vec2 kCauldronCentre{480.0f, 392.0f};
+// The cauldron stands on the rug's left end, clear of the panel at the right,
+// with its meter on the wall beside it and its boil button above it.
+constexpr Vec2 kCauldronCentre{450.0f, 542.0f};
 
 // The ten items by id: 0 is an empty token, 1 to 6 the berries, 7 to 9 the
 // harmful ones.
@@ -157,7 +159,7 @@ void BuildFirstLabScene(Scene& scene)
     CauldronScript& cauldron = cauldronObject.Add<CauldronScript>();
     cauldron.im = &inventory;
     SceneObject& meter =
-        kit::AddImage(scene, canvas, "IngredientMeter", "meter_frame", {250, 400}, {54, 270});
+        kit::AddImage(scene, canvas, "IngredientMeter", "meter_frame", {140, 380}, {54, 270});
     SceneObject& fill = kit::AddImage(scene, meter, "Fill", "meter_fill", {0, 0}, {40, 252});
     fill.Get<Image>()->fillMethod = FillMethod::Vertical;
     fill.Get<Image>()->SetFillAmount(0.0f);
@@ -170,7 +172,7 @@ void BuildFirstLabScene(Scene& scene)
     cauldron.trash = &trash;
 
     SceneObject& boil = kit::AddPillButton(scene, canvas, "BoilButton", "button_pill_violet", "Boil",
-                                           {480, 640}, {250, 92}, [&cauldron] { cauldron.Boil(); });
+                                           {450, 338}, {250, 92}, [&cauldron] { cauldron.Boil(); });
     boil.SetActive(false);
     cauldron.boilButton = &boil;
 
