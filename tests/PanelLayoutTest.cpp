@@ -88,7 +88,9 @@ INSTANTIATE_TEST_SUITE_P(
                       PanelCase{"LabProduct", scenes::kLab, "ProductPanel", {}},
                       PanelCase{"LabHint", scenes::kLab, "InformationOverlay", {"CloseHintButton"}},
                       PanelCase{"LabHolders", scenes::kLab, "PotionPickingBox", {"PickCloseButton"}},
-                      PanelCase{"ShopGreeting", scenes::kShop, "GreetingPanel", {}}),
+                      PanelCase{"ShopGreeting", scenes::kShop, "GreetingPanel", {}},
+                      PanelCase{"FirstLabStock", scenes::kFirstLab, "InventoryPanel", {}},
+                      PanelCase{"FirstLabProduct", scenes::kFirstLab, "ProductPanel", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
