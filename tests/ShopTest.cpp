@@ -257,23 +257,25 @@ TEST_F(ShopTest, ASecondDeliveryAddsItsGoodsAndTheGreetingTellsBoth)
     EXPECT_FALSE(Find("GreetingScreen").ActiveFlag());
 }
 
-// The line under the list of goods agrees with their number, also when a second delivery joins the first.
 constexpr std::array<const char*, GameControllerShopScene::kPacks> kBuyButtons = {
     "Buy50BerriesButton", "Buy100BerriesButton", "Buy500BerriesButton",
     "Buy1PotionsButton",  "Buy3PotionsButton",   "Buy5PotionsButton"};
 
+// The line under the list of goods agrees with their number, also when a second delivery joins the first;
+// potions of too many colours to name on the list's two lines are counted together.
 struct GreetingCase
 {
     const char* name;
     std::vector<int> packs;
     const char* note;
+    const char* list; // null: the colours drawn decide it
 };
 
 class GreetingTest : public ShopTest, public ::testing::WithParamInterface<GreetingCase>
 {
 };
 
-TEST_P(GreetingTest, TheNoteUnderTheGoodsAgreesWithTheirNumber)
+TEST_P(GreetingTest, ItsListKeepsToThreePartsAndTheNoteUnderItAgreesInNumber)
 {
     OpenReadyShop();
     // Each bought before the last one's report has come, as the greeting would cover the shelf after it.
@@ -284,15 +286,32 @@ TEST_P(GreetingTest, TheNoteUnderTheGoodsAgreesWithTheirNumber)
     }
     game.RunFor(0.6f);
     ASSERT_TRUE(Find("GreetingScreen").ActiveFlag());
-    EXPECT_EQ(Get<Label>("GreetingNote").text, GetParam().note) << Get<Label>("GreetingText").text;
+    const std::string list = Get<Label>("GreetingText").text;
+    EXPECT_EQ(Get<Label>("GreetingNote").text, GetParam().note) << list;
+    if (GetParam().list)
+    {
+        EXPECT_EQ(list, GetParam().list);
+    }
+    int parts = 1;
+    for (std::size_t at = list.find(", "); at != std::string::npos; at = list.find(", ", at + 1))
+        ++parts;
+    parts += list.find(" and ") != std::string::npos ? 1 : 0;
+    EXPECT_LE(parts, 3) << list;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Shop, GreetingTest,
-    ::testing::Values(GreetingCase{"OnePotion", {4}, "is waiting for you in the lab."},
-                      GreetingCase{"TwoSinglePotions", {4, 4}, "are waiting for you in the lab."},
-                      GreetingCase{"ThreePotions", {5}, "are waiting for you in the lab."},
-                      GreetingCase{"FiftyBerries", {1}, "are waiting for you in the lab."}),
+    ::testing::Values(GreetingCase{"OnePotion", {4}, "is waiting for you in the lab.", nullptr},
+                      GreetingCase{"TwoSinglePotions", {4, 4}, "are waiting for you in the lab.", nullptr},
+                      GreetingCase{"ThreePotions", {5}, "are waiting for you in the lab.", nullptr},
+                      GreetingCase{"FiftyBerries",
+                                   {1},
+                                   "are waiting for you in the lab.",
+                                   "25 berries and 25 rare berries"},
+                      GreetingCase{"BerriesAndEightPotions",
+                                   {1, 5, 6},
+                                   "are waiting for you in the lab.",
+                                   "25 berries, 25 rare berries and 8 potions"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The back key closes the greeting first, and only then leaves the shop.
