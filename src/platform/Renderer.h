@@ -134,7 +134,9 @@ private:
     void DrawPicture(const std::string& sprite, const Image& image, const Quad& quad, float rasterScale,
                      Color color);
     void DrawRadial(SDL_Texture* texture, const Quad& quad, float amount, Color color);
-    void DrawLabel(const Label& label, const Quad& box, float fontScale, float animatedScale, float alpha);
+    // `width`: the box's width in target pixels when nothing animates it.
+    void DrawLabel(const Label& label, const Quad& box, float fontScale, float width, float animatedScale,
+                   float alpha);
     // The one way pictures and texts reach the target: `source` of the
     // texture into `dest`, mirrored by `flip`, tinted by `tint`.
     // A piece is part of a picture counted whole by the draw that made it.

@@ -20,6 +20,7 @@
 #include "platform/Runtime.h"
 #include "platform/Scene.h"
 #include "platform/SceneArt.h"
+#include "platform/SceneText.h"
 
 namespace moonbrew
 {
@@ -212,8 +213,12 @@ public:
     {
         renderer.Sprites().SetDiskCache(options.artCache);
         renderer.Sprites().UseWorker(artWorker);
+        renderer.Texts().MakeAhead();
         if ((prepared = runtime.ActiveScene()))
+        {
             PrepareArt(*prepared, true);
+            PrepareTexts(*prepared, true);
+        }
         // Every other scene is built once, one a frame, to learn its art,
         // which is then made while this scene plays; a scene being loaded is
         // shown once its art is made (its loading screen shows meanwhile).
@@ -321,6 +326,7 @@ private:
         {
             prepared = scene;
             PrepareArt(*scene, true);
+            PrepareTexts(*scene, true);
             return;
         }
         if (toSurvey.empty())
@@ -328,7 +334,10 @@ private:
         const int index = toSurvey.front();
         toSurvey.erase(toSurvey.begin());
         if (const auto scene = runtime.Loader().Build(index))
+        {
             PrepareArt(*scene, false);
+            PrepareTexts(*scene, false);
+        }
     }
 
     std::vector<ArtUse> PrepareArt(const Scene& scene, bool urgent)
@@ -344,12 +353,26 @@ private:
         return uses;
     }
 
+    // The scene's label texts, rendered ahead as its art is made.
+    std::vector<TextUse> PrepareTexts(const Scene& scene, bool urgent)
+    {
+        std::vector<TextUse> uses = SceneText(scene, CanvasScale());
+        for (const TextUse& use : uses)
+            renderer.Texts().Prepare(use.text, use.pixels, use.wrap, use.align, urgent);
+        return uses;
+    }
+
     bool ArtReady(const Scene& scene)
     {
         const std::vector<ArtUse> uses = PrepareArt(scene, true);
+        const std::vector<TextUse> texts = PrepareTexts(scene, true);
         return std::none_of(uses.begin(), uses.end(),
                             [&](const ArtUse& use)
-                            { return renderer.Sprites().Preparing(use.sprite, use.pixels); });
+                            { return renderer.Sprites().Preparing(use.sprite, use.pixels); }) &&
+               std::none_of(texts.begin(), texts.end(),
+                            [&](const TextUse& use) {
+                                return renderer.Texts().Preparing(use.text, use.pixels, use.wrap, use.align);
+                            });
     }
 
     float CanvasScale() const
