@@ -360,17 +360,24 @@ TEST_F(PreparedArtTest, DrawnBeforeTheWorkerFinishesIsTheSamePicture)
     EXPECT_EQ(drawnPixels(true), drawnPixels(false));
 }
 
+// A main camera at the origin and a canvas, whose root is returned.
+SceneObject& CameraAndCanvas(Scene& scene)
+{
+    SceneObject& eye = scene.Create("Main Camera");
+    eye.localPosition = {0, 0, -10};
+    scene.SetMainCamera(&eye.Add<Camera>());
+    SceneObject& root = scene.Create("Canvas");
+    root.Add<Canvas>();
+    return root;
+}
+
 TEST(SceneArtTest, ListsShownThenHiddenThenTemplateArtAtTheSizesDrawn)
 {
     test::TestRuntime rt;
     rt.Register(0,
                 [](Scene& scene)
                 {
-                    SceneObject& eye = scene.Create("Main Camera");
-                    eye.localPosition = {0, 0, -10};
-                    scene.SetMainCamera(&eye.Add<Camera>()); // 72 canvas pixels a unit
-                    SceneObject& root = scene.Create("Canvas");
-                    root.Add<Canvas>();
+                    SceneObject& root = CameraAndCanvas(scene); // 72 canvas pixels a unit
                     SceneObject& panel = scene.Create("Panel", &root);
                     panel.localScale = {2, 2, 1};
                     panel.SetActive(false);
@@ -404,11 +411,7 @@ TEST(SceneTextTest, ListsShownThenHiddenThenTemplateTextsAsTheyAreRendered)
     rt.Register(0,
                 [](Scene& scene)
                 {
-                    SceneObject& eye = scene.Create("Main Camera");
-                    eye.localPosition = {0, 0, -10};
-                    scene.SetMainCamera(&eye.Add<Camera>());
-                    SceneObject& root = scene.Create("Canvas");
-                    root.Add<Canvas>();
+                    SceneObject& root = CameraAndCanvas(scene);
                     SceneObject& panel = scene.Create("Panel", &root);
                     panel.localScale = {2, 2, 1};
                     panel.SetActive(false);
