@@ -14,9 +14,11 @@
 #include "platform/Camera.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
+#include "platform/PictureCut.h"
 #include "platform/Scene.h"
 #include "platform/SceneObject.h"
 #include "platform/SceneText.h"
+#include "platform/SurfaceCuts.h"
 #include "platform/Ui.h"
 
 namespace moonbrew
@@ -162,6 +164,16 @@ void Renderer::CutPictures(bool on)
         tiles = std::make_unique<PictureTiles>(target, !software);
     else if (!on)
         tiles.reset();
+}
+
+void Renderer::TakeCutsFrom(SurfaceCuts& cuts)
+{
+    sprites.uploaded = [this, &cuts](SDL_Texture* texture, SDL_Surface& pixels)
+    {
+        PictureCut cut;
+        if (cuts.Take(pixels, cut) && tiles)
+            tiles->UseCut(texture, cut);
+    };
 }
 
 Renderer::~Renderer() = default;

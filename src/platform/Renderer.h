@@ -27,6 +27,7 @@ class Label;
 class Log;
 class Scene;
 class SceneObject;
+class SurfaceCuts;
 
 // The asset folder: the environment variable MOONBREW_ASSETS when it is set;
 // otherwise the installed folder, found from the program's own location, when
@@ -103,6 +104,9 @@ public:
     // Whether big pictures are drawn from their tiles (see PictureTiles), as
     // they are unless this turns it off.
     void CutPictures(bool on);
+    // Filtered tiles are taken from `cuts` (made where the rasters are made)
+    // as textures are made; it outlives this renderer.
+    void TakeCutsFrom(SurfaceCuts& cuts);
 
     const Letterbox& CurrentLetterbox() const { return letterbox; }
     SpriteCache& Sprites() { return sprites; }

@@ -21,6 +21,7 @@
 #include "platform/Scene.h"
 #include "platform/SceneArt.h"
 #include "platform/SceneText.h"
+#include "platform/SurfaceCuts.h"
 
 namespace moonbrew
 {
@@ -207,12 +208,14 @@ void WaitForFrameEnd(Uint64 frameStart)
 class WindowLoop
 {
 public:
-    WindowLoop(Runtime& r, Log& l, SdlWindow& w, const WindowOptions& o, RasterWorker& artWorker)
+    WindowLoop(Runtime& r, Log& l, SdlWindow& w, const WindowOptions& o, RasterWorker& artWorker,
+               SurfaceCuts& cuts)
         : runtime(r), log(l), window(w), options(o), renderer(*w.renderer, l),
           sound(r.Platform().audioDevice), controllers(l), windowed(o.placement)
     {
         renderer.Sprites().SetDiskCache(options.artCache);
         renderer.Sprites().UseWorker(artWorker);
+        renderer.TakeCutsFrom(cuts);
         renderer.Texts().MakeAhead();
         if ((prepared = runtime.ActiveScene()))
         {
@@ -603,14 +606,17 @@ int RunWindow(Runtime& runtime, Log& log, const WindowOptions& options)
         log.Info(std::string("gamepad: SDL cannot look for game controllers (") + SDL_GetError() + ")");
     int code = 1;
     {
-        // The first scene's art is made while the window opens.
+        // The first scene's art is made while the window opens, and cut for
+        // drawing in tiles there too.
+        SurfaceCuts cuts;
         RasterWorker artWorker(ArtThreads());
+        artWorker.AfterMaking([&cuts](SDL_Surface& surface) { cuts.Cut(surface); });
         if (const Scene* first = runtime.ActiveScene())
             PrepareBeforeTheWindow(*first, options, artWorker);
         SdlWindow window;
         if (window.Open(log, options.placement))
         {
-            WindowLoop(runtime, log, window, options, artWorker).Run();
+            WindowLoop(runtime, log, window, options, artWorker, cuts).Run();
             code = 0;
         }
     }
