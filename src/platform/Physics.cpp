@@ -23,6 +23,16 @@ namespace
 // sleep while nothing moves them, and wake when their object moves.
 constexpr float kProxyMass = 1.0e6f;
 
+// Bodies moved by code within this of one shared displacement count as moved
+// by it: put in place after the shift, they stay inside the broad phase's
+// margin around their shapes, so it keeps them where they are filed.
+constexpr float kSharedMoveTolerance = b2_aabbExtension / 10.0f;
+
+bool SameMove(b2Vec2 a, b2Vec2 b)
+{
+    return std::abs(a.x - b.x) <= kSharedMoveTolerance && std::abs(a.y - b.y) <= kSharedMoveTolerance;
+}
+
 b2Vec2 ToB2(Vec2 v)
 {
     return {v.x, v.y};
@@ -58,6 +68,16 @@ struct PhysicsWorld::Impl : public b2ContactListener
     std::vector<Collider*> standAlone;
     bool meetingsDirty = true;
     unsigned long long meetingsVersion = 0;
+
+    // Where code put a body since the last step, in the order the bodies
+    // were synced; the places are given to Box2D once every body is synced.
+    struct Placement
+    {
+        b2Body* body;
+        b2Vec2 to;
+    };
+    std::vector<Placement> placements;
+    std::vector<Placement> resting; // scratch: the others' places before a shift
 
     Impl() { world.SetContactListener(this); }
 
@@ -146,7 +166,7 @@ struct PhysicsWorld::Impl : public b2ContactListener
             body->SetLinearVelocity(ToB2(b.velocity));
         }
         if (pos.x != b.syncedPosition.value.x || pos.y != b.syncedPosition.value.y)
-            body->SetTransform(ToB2(pos.XY()), 0.0f);
+            placements.push_back({body, ToB2(pos.XY())});
     }
 
     static Body* HolderFor(const Collider& c)
@@ -285,7 +305,7 @@ struct PhysicsWorld::Impl : public b2ContactListener
             const bool dynamic = proxy->GetType() == b2_dynamicBody;
             if (here.x != c.proxyPosition.value.x || here.y != c.proxyPosition.value.y)
             {
-                proxy->SetTransform(ToB2(here.XY()), 0.0f);
+                placements.push_back({proxy, ToB2(here.XY())});
                 if (dynamic)
                     proxy->SetAwake(true);
             }
@@ -304,6 +324,90 @@ struct PhysicsWorld::Impl : public b2ContactListener
             SyncBody(*b);
         for (Collider* c : colliders)
             SyncCollider(*c);
+        Place();
+    }
+
+    // The displacement most of the moved bodies share, and how many share it
+    // (a majority vote, then a count).
+    std::pair<b2Vec2, int> SharedMove() const
+    {
+        b2Vec2 candidate{0.0f, 0.0f};
+        int votes = 0;
+        for (const Placement& p : placements)
+        {
+            const b2Vec2 move = p.to - p.body->GetPosition();
+            if (votes == 0)
+                candidate = move;
+            votes += SameMove(move, candidate) ? 1 : -1;
+        }
+        int sharing = 0;
+        for (const Placement& p : placements)
+            sharing += SameMove(p.to - p.body->GetPosition(), candidate) ? 1 : 0;
+        return {candidate, sharing};
+    }
+
+    // Box2D files each shape in its broad phase with a small margin; a body
+    // moved further (by SetTransform, which knows no velocity) is taken out
+    // and filed again, and then paired afresh. When most bodies move by one
+    // displacement, as a scrolling world does, the whole world is shifted by
+    // it instead, which moves every body and every filed box without
+    // re-filing; then every body is put exactly where it belongs. The shifted
+    // ones land within their margins (most of them exactly in place already,
+    // and those are left alone), and only the few others are filed again.
+    // Positions, velocities and contacts end as with SetTransform alone.
+    void Place()
+    {
+        const auto [move, sharing] = SharedMove();
+        const bool shift = sharing > world.GetBodyCount() - sharing &&
+                           std::max(std::abs(move.x), std::abs(move.y)) > kSharedMoveTolerance &&
+                           CentredBodies();
+        if (!shift)
+        {
+            for (const Placement& p : placements)
+                p.body->SetTransform(p.to, 0.0f);
+            placements.clear();
+            return;
+        }
+        resting.clear();
+        for (b2Body* b = world.GetBodyList(); b; b = b->GetNext())
+            resting.push_back({b, b->GetPosition()});
+        world.ShiftOrigin(-move);
+        for (const Placement& p : placements)
+            PutBack(p);
+        std::sort(placements.begin(), placements.end(),
+                  [](const Placement& a, const Placement& b) { return a.body < b.body; });
+        for (const Placement& r : resting)
+        {
+            const auto placed =
+                std::lower_bound(placements.begin(), placements.end(), r.body,
+                                 [](const Placement& p, const b2Body* body) { return p.body < body; });
+            if (placed == placements.end() || placed->body != r.body)
+                PutBack(r);
+        }
+        placements.clear();
+    }
+
+    // After a shift: a body that landed exactly in place keeps its filed boxes
+    // as they are (its centre moved with it, since it equals its position).
+    static void PutBack(const Placement& p)
+    {
+        const b2Vec2 at = p.body->GetPosition();
+        if (at.x != p.to.x || at.y != p.to.y)
+            p.body->SetTransform(p.to, 0.0f);
+    }
+
+    // SetTransform puts a body's centre of mass at its position turned by its
+    // angle: exact only where that centre is the body's origin, as it is for
+    // every body here (masses are set centred, and bodies never rotate).
+    bool CentredBodies()
+    {
+        for (b2Body* b = world.GetBodyList(); b; b = b->GetNext())
+        {
+            const b2Vec2 centre = b->GetLocalCenter();
+            if (centre.x != 0.0f || centre.y != 0.0f || b->GetAngle() != 0.0f)
+                return false;
+        }
+        return true;
     }
 
     static void SetMass(b2Body* body, float mass)
