@@ -287,13 +287,15 @@ TEST(PhysicsTest, ColliderMovedUnderABodyBecomesPartOfIt)
 
 // A scrolling chunk has no body; code moves it every frame towards the
 // limiter, which has none either. They meet after several seconds, also when
-// both stood still long enough to fall asleep before the chunk set off.
+// both stood still long enough to fall asleep before the chunk set off, and
+// also when other chunks, far off, could meet the limiter too.
 struct StandAloneCase
 {
     const char* name;
     bool chunkIsTrigger;
     bool moveTheLimiter; // instead of the chunk
     float restSeconds = 0.0f;
+    int otherChunks = 0;
 };
 
 void PrintTo(const StandAloneCase& c, std::ostream* os)
@@ -319,6 +321,17 @@ TEST_P(StandAloneContactTest, CodeMovedStandAloneCollidersReportTheirContact)
             Probe& chunkProbe = chunk.Add<Probe>(journal);
             SceneObject& limiter = MakeTrigger(s, "Limiter", {-2, 0, 0}, {1, 10});
             Probe& limiterProbe = limiter.Add<Probe>(journal);
+            // The other chunks can meet the limiter only, which makes it the
+            // one side of the pair with a dynamic body.
+            limiter.Get<Collider>()->category = 4;
+            for (int i = 0; i < c.otherChunks; ++i)
+            {
+                Collider& other =
+                    *MakeTrigger(s, "Other", {12, 50.0f + 5.0f * static_cast<float>(i), 0}, {2, 2})
+                         .Get<Collider>();
+                other.category = 2;
+                other.mask = 4;
+            }
             // Three units a second: they touch after about 4.2 s and part at 5.2 s.
             Probe& mover = c.moveTheLimiter ? limiterProbe : chunkProbe;
             const float direction = c.moveTheLimiter ? 1.0f : -1.0f;
@@ -341,13 +354,16 @@ TEST_P(StandAloneContactTest, CodeMovedStandAloneCollidersReportTheirContact)
     EXPECT_EQ(ContactsOf(*journal, "Chunk"), (Lines{"trigger-begin Limiter", "trigger-end Limiter"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, StandAloneContactTest,
-                         ::testing::Values(StandAloneCase{"SolidChunkMoves", false, false},
-                                           StandAloneCase{"TriggerChunkMoves", true, false},
-                                           StandAloneCase{"LimiterMoves", false, true},
-                                           StandAloneCase{"ChunkMovesAfterARest", true, false, 2.0f},
-                                           StandAloneCase{"LimiterMovesAfterARest", false, true, 2.0f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StandAloneContactTest,
+    ::testing::Values(StandAloneCase{"SolidChunkMoves", false, false},
+                      StandAloneCase{"TriggerChunkMoves", true, false},
+                      StandAloneCase{"LimiterMoves", false, true},
+                      StandAloneCase{"ChunkMovesAfterARest", true, false, 2.0f},
+                      StandAloneCase{"LimiterMovesAfterARest", false, true, 2.0f},
+                      StandAloneCase{"OneOfManyChunksMovesAfterARest", true, false, 2.0f, 3},
+                      StandAloneCase{"LimiterOfManyChunksMovesAfterARest", false, true, 2.0f, 3}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A scrolling row carries a floor the bird lands on and two posts she flies
 // through, and eight far-off markers that meet nothing: once with the row, so

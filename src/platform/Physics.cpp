@@ -16,11 +16,12 @@ namespace
 
 // A stand-alone collider gets a body of its own. Most stand on a static body,
 // moved wherever code moves their object: static bodies cost the step nothing.
-// Box2D reports contacts only where one of the two is dynamic, so colliders
-// that can touch another stand-alone one (a scrolling chunk and the limiter)
-// get a dynamic body, heavy and without gravity, put back in place every step;
-// in practice it stands where its object is, as a static shape would. Those
-// sleep while nothing moves them, and wake when their object moves.
+// Box2D reports contacts only where one of the two is dynamic, so of two
+// colliders that can touch each other (a scrolling chunk and the limiter) one
+// gets a dynamic body, heavy and without gravity, put back in place every step;
+// in practice it stands where its object is, as a static shape would. It never
+// sleeps: Box2D looks at no contact between a sleeping and a static body, and
+// its static partners move without waking it.
 constexpr float kProxyMass = 1.0e6f;
 
 // Bodies moved by code within this of one shared displacement count as moved
@@ -66,6 +67,7 @@ struct PhysicsWorld::Impl : public b2ContactListener
     std::vector<Collider*> colliders;
     std::vector<TriggerEvent> events;
     std::vector<Collider*> standAlone;
+    std::vector<int> partners; // scratch: each stand-alone collider's possible partners
     bool meetingsDirty = true;
     unsigned long long meetingsVersion = 0;
 
@@ -191,7 +193,11 @@ struct PhysicsWorld::Impl : public b2ContactListener
     }
 
     // Which stand-alone colliders can touch one another, worked out again
-    // whenever colliders come or go or the hierarchy changes.
+    // whenever colliders come or go or the hierarchy changes. Box2D reports a
+    // contact only where one of the two is dynamic, so of two that can meet,
+    // the one with as many such partners as the other or more gets a dynamic
+    // body: a limiter that many chunks scroll into is dynamic, the chunks stay
+    // static, and every pair still has a dynamic side.
     void FindMeetings()
     {
         const unsigned long long version =
@@ -206,14 +212,27 @@ struct PhysicsWorld::Impl : public b2ContactListener
                 standAlone.push_back(c);
         for (Collider* c : colliders)
             c->meetsStandAlone.value = false;
+        auto meet = [](const Collider& a, const Collider& b)
+        {
+            return (a.category & b.mask) && (b.category & a.mask);
+        };
+        partners.assign(standAlone.size(), 0);
         for (size_t i = 0; i < standAlone.size(); ++i)
             for (size_t j = i + 1; j < standAlone.size(); ++j)
-            {
-                Collider& a = *standAlone[i];
-                Collider& b = *standAlone[j];
-                if ((a.category & b.mask) && (b.category & a.mask))
-                    a.meetsStandAlone.value = b.meetsStandAlone.value = true;
-            }
+                if (meet(*standAlone[i], *standAlone[j]))
+                {
+                    ++partners[i];
+                    ++partners[j];
+                }
+        for (size_t i = 0; i < standAlone.size(); ++i)
+            for (size_t j = i + 1; j < standAlone.size(); ++j)
+                if (meet(*standAlone[i], *standAlone[j]))
+                {
+                    if (partners[i] >= partners[j])
+                        standAlone[i]->meetsStandAlone.value = true;
+                    if (partners[j] >= partners[i])
+                        standAlone[j]->meetsStandAlone.value = true;
+                }
     }
 
     void BuildShape(const Collider& c, Vec3 offset, Vec3 scale, b2FixtureDef& def, b2PolygonShape& poly,
@@ -276,6 +295,7 @@ struct PhysicsWorld::Impl : public b2ContactListener
                 def.position = ToB2(here.XY());
                 def.gravityScale = 0.0f;
                 def.fixedRotation = true;
+                def.allowSleep = false;
                 c.proxy.value = world.CreateBody(&def);
                 target = c.proxy.value;
                 c.proxyPosition.value = here;
@@ -302,15 +322,10 @@ struct PhysicsWorld::Impl : public b2ContactListener
         if (c.proxy.value)
         {
             b2Body* proxy = c.proxy.value;
-            const bool dynamic = proxy->GetType() == b2_dynamicBody;
             if (here.x != c.proxyPosition.value.x || here.y != c.proxyPosition.value.y)
-            {
                 placements.push_back({proxy, ToB2(here.XY())});
-                if (dynamic)
-                    proxy->SetAwake(true);
-            }
             c.proxyPosition.value = here;
-            if (dynamic)
+            if (proxy->GetType() == b2_dynamicBody)
                 proxy->SetLinearVelocity({0.0f, 0.0f});
         }
     }
