@@ -66,8 +66,18 @@ struct PhysicsWorld::Impl : public b2ContactListener
     std::vector<Body*> bodies;
     std::vector<Collider*> colliders;
     std::vector<TriggerEvent> events;
-    std::vector<Collider*> standAlone;
-    std::vector<int> partners; // scratch: each stand-alone collider's possible partners
+    // A stand-alone collider with the filters it had when meetings were found.
+    struct StandAlone
+    {
+        Collider* collider;
+        std::uint16_t category;
+        std::uint16_t mask;
+        bool operator==(const StandAlone&) const = default;
+    };
+    std::vector<StandAlone> standAlone;
+    std::vector<StandAlone> meetingKey; // the list the meetings were last found for
+    std::vector<int> partners;          // scratch: each stand-alone collider's possible partners
+    bool meetingsNew = true;            // a collider came or went since
     bool meetingsDirty = true;
     unsigned long long meetingsVersion = 0;
 
@@ -206,10 +216,16 @@ struct PhysicsWorld::Impl : public b2ContactListener
             return;
         meetingsDirty = false;
         meetingsVersion = version;
+        meetingKey.swap(standAlone);
         standAlone.clear();
         for (Collider* c : colliders)
             if (!CachedHolder(*c))
-                standAlone.push_back(c);
+                standAlone.push_back({c, c->category, c->mask});
+        // Most hierarchy changes (an object shown or hidden) leave the same
+        // stand-alone colliders with the same filters, and so the same answer.
+        if (!meetingsNew && standAlone == meetingKey)
+            return;
+        meetingsNew = false;
         for (Collider* c : colliders)
             c->meetsStandAlone.value = false;
         auto meet = [](const Collider& a, const Collider& b)
@@ -219,19 +235,19 @@ struct PhysicsWorld::Impl : public b2ContactListener
         partners.assign(standAlone.size(), 0);
         for (size_t i = 0; i < standAlone.size(); ++i)
             for (size_t j = i + 1; j < standAlone.size(); ++j)
-                if (meet(*standAlone[i], *standAlone[j]))
+                if (meet(*standAlone[i].collider, *standAlone[j].collider))
                 {
                     ++partners[i];
                     ++partners[j];
                 }
         for (size_t i = 0; i < standAlone.size(); ++i)
             for (size_t j = i + 1; j < standAlone.size(); ++j)
-                if (meet(*standAlone[i], *standAlone[j]))
+                if (meet(*standAlone[i].collider, *standAlone[j].collider))
                 {
                     if (partners[i] >= partners[j])
-                        standAlone[i]->meetsStandAlone.value = true;
+                        standAlone[i].collider->meetsStandAlone.value = true;
                     if (partners[j] >= partners[i])
-                        standAlone[j]->meetsStandAlone.value = true;
+                        standAlone[j].collider->meetsStandAlone.value = true;
                 }
     }
 
@@ -447,26 +463,26 @@ Vec2 PhysicsWorld::Gravity() const
 
 void PhysicsWorld::Register(Body& body)
 {
-    impl->meetingsDirty = true;
+    impl->meetingsDirty = impl->meetingsNew = true;
     impl->bodies.push_back(&body);
 }
 
 void PhysicsWorld::Unregister(Body& body)
 {
-    impl->meetingsDirty = true;
+    impl->meetingsDirty = impl->meetingsNew = true;
     impl->DestroyBody(body);
     std::erase(impl->bodies, &body);
 }
 
 void PhysicsWorld::Register(Collider& collider)
 {
-    impl->meetingsDirty = true;
+    impl->meetingsDirty = impl->meetingsNew = true;
     impl->colliders.push_back(&collider);
 }
 
 void PhysicsWorld::Unregister(Collider& collider)
 {
-    impl->meetingsDirty = true;
+    impl->meetingsDirty = impl->meetingsNew = true;
     impl->DestroyFixture(collider);
     std::erase(impl->colliders, &collider);
     std::erase_if(impl->events, [&](const TriggerEvent& e) { return e.a == &collider || e.b == &collider; });
