@@ -181,17 +181,26 @@ struct PhysicsWorld::Impl : public b2ContactListener
             placements.push_back({body, ToB2(pos.XY())});
     }
 
-    static Body* HolderFor(const Collider& c)
+    // The first live body on the collider's object or its nearest parent
+    // with one. Bodies are few, so they are looked for among the registered
+    // ones (in the order they were attached, as an object's own components
+    // are) rather than among each object's components.
+    Body* HolderFor(const Collider& c) const
     {
         for (const SceneObject* o = &c.Object(); o; o = o->Parent())
-            if (Body* b = o->Get<Body>(); b && b->IsLive())
-                return b;
+            for (Body* b : bodies)
+                if (&b->Object() == o)
+                {
+                    if (b->IsLive())
+                        return b;
+                    break;
+                }
         return nullptr;
     }
 
     // The holder changes only with the hierarchy: looked for again only when
     // the scene's hierarchy changed since.
-    static Body* CachedHolder(Collider& c)
+    Body* CachedHolder(Collider& c) const
     {
         const unsigned long long version = c.GetScene().HierarchyVersion();
         if (c.ownerVersion.value != version)
