@@ -81,15 +81,16 @@ struct PhysicsWorld::Impl : public b2ContactListener
     bool meetingsDirty = true;
     unsigned long long meetingsVersion = 0;
 
-    // Where code put a body since the last step, in the order the bodies
-    // were synced; the places are given to Box2D once every body is synced.
+    // Where each body belongs after a sync, in the order the bodies were
+    // synced, and whether code moved it there since the last step; the places
+    // are given to Box2D once every body is synced.
     struct Placement
     {
         b2Body* body;
         b2Vec2 to;
+        bool moved;
     };
     std::vector<Placement> placements;
-    std::vector<Placement> resting; // scratch: the others' places before a shift
 
     Impl() { world.SetContactListener(this); }
 
@@ -150,6 +151,8 @@ struct PhysicsWorld::Impl : public b2ContactListener
                 b.velocity = b.Velocity();
                 b.body.value->SetEnabled(false);
             }
+            if (b.body.value)
+                placements.push_back({b.body.value, b.body.value->GetPosition(), false});
             return;
         }
         const Vec3 pos = b.Object().WorldPosition();
@@ -177,8 +180,8 @@ struct PhysicsWorld::Impl : public b2ContactListener
             body->SetEnabled(true);
             body->SetLinearVelocity(ToB2(b.velocity));
         }
-        if (pos.x != b.syncedPosition.value.x || pos.y != b.syncedPosition.value.y)
-            placements.push_back({body, ToB2(pos.XY())});
+        const bool moved = pos.x != b.syncedPosition.value.x || pos.y != b.syncedPosition.value.y;
+        placements.push_back({body, moved ? ToB2(pos.XY()) : body->GetPosition(), moved});
     }
 
     // The first live body on the collider's object or its nearest parent
@@ -347,8 +350,8 @@ struct PhysicsWorld::Impl : public b2ContactListener
         if (c.proxy.value)
         {
             b2Body* proxy = c.proxy.value;
-            if (here.x != c.proxyPosition.value.x || here.y != c.proxyPosition.value.y)
-                placements.push_back({proxy, ToB2(here.XY())});
+            const bool moved = here.x != c.proxyPosition.value.x || here.y != c.proxyPosition.value.y;
+            placements.push_back({proxy, moved ? ToB2(here.XY()) : proxy->GetPosition(), moved});
             c.proxyPosition.value = here;
             if (proxy->GetType() == b2_dynamicBody)
                 proxy->SetLinearVelocity({0.0f, 0.0f});
@@ -374,15 +377,16 @@ struct PhysicsWorld::Impl : public b2ContactListener
         b2Vec2 candidate{0.0f, 0.0f};
         int votes = 0;
         for (const Placement& p : placements)
-        {
-            const b2Vec2 move = p.to - p.body->GetPosition();
-            if (votes == 0)
-                candidate = move;
-            votes += SameMove(move, candidate) ? 1 : -1;
-        }
+            if (p.moved)
+            {
+                const b2Vec2 move = p.to - p.body->GetPosition();
+                if (votes == 0)
+                    candidate = move;
+                votes += SameMove(move, candidate) ? 1 : -1;
+            }
         int sharing = 0;
         for (const Placement& p : placements)
-            sharing += SameMove(p.to - p.body->GetPosition(), candidate) ? 1 : 0;
+            sharing += p.moved && SameMove(p.to - p.body->GetPosition(), candidate) ? 1 : 0;
         return {candidate, sharing};
     }
 
@@ -398,32 +402,20 @@ struct PhysicsWorld::Impl : public b2ContactListener
     void Place()
     {
         const auto [move, sharing] = SharedMove();
-        const bool shift = sharing > world.GetBodyCount() - sharing &&
-                           std::max(std::abs(move.x), std::abs(move.y)) > kSharedMoveTolerance &&
-                           CentredBodies();
-        if (!shift)
+        const int bodyCount = world.GetBodyCount();
+        const bool shift =
+            sharing > bodyCount - sharing && static_cast<int>(placements.size()) == bodyCount &&
+            std::max(std::abs(move.x), std::abs(move.y)) > kSharedMoveTolerance && CentredBodies();
+        if (shift)
         {
+            world.ShiftOrigin(-move);
             for (const Placement& p : placements)
-                p.body->SetTransform(p.to, 0.0f);
-            placements.clear();
-            return;
+                PutBack(p);
         }
-        resting.clear();
-        for (b2Body* b = world.GetBodyList(); b; b = b->GetNext())
-            resting.push_back({b, b->GetPosition()});
-        world.ShiftOrigin(-move);
-        for (const Placement& p : placements)
-            PutBack(p);
-        std::sort(placements.begin(), placements.end(),
-                  [](const Placement& a, const Placement& b) { return a.body < b.body; });
-        for (const Placement& r : resting)
-        {
-            const auto placed =
-                std::lower_bound(placements.begin(), placements.end(), r.body,
-                                 [](const Placement& p, const b2Body* body) { return p.body < body; });
-            if (placed == placements.end() || placed->body != r.body)
-                PutBack(r);
-        }
+        else
+            for (const Placement& p : placements)
+                if (p.moved)
+                    p.body->SetTransform(p.to, 0.0f);
         placements.clear();
     }
 
