@@ -303,8 +303,9 @@ struct PhysicsWorld::Impl : public b2ContactListener
             return;
         }
         Body* holder = CachedHolder(c);
-        const Vec3 here = c.Object().WorldPosition();
-        const Vec3 scale = c.Object().WorldScale();
+        const SceneObject::Placement placement = c.Object().WorldPlacement();
+        const Vec3 here = placement.position;
+        const Vec3 scale = placement.scale;
         Vec3 offset{};
         if (holder)
             offset = here - holder->Object().WorldPosition();
