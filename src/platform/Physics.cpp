@@ -399,7 +399,9 @@ struct PhysicsWorld::Impl : public b2ContactListener
     // re-filing; then every body is put exactly where it belongs. The shifted
     // ones land within their margins (most of them exactly in place already,
     // and those are left alone), and only the few others are filed again.
-    // Positions, velocities and contacts end as with SetTransform alone.
+    // Positions, velocities and contacts end as with SetTransform alone; only
+    // the order in which Box2D reports several contacts of one step may
+    // differ, since it follows how the broad phase filed the shapes.
     void Place()
     {
         const auto [move, sharing] = SharedMove();
