@@ -120,11 +120,7 @@ SceneObject::Placement SceneObject::WorldPlacement() const
         placement = {chain[count]->localPosition, chain[count]->localScale};
     }
     while (count > 0)
-    {
-        const SceneObject* o = chain[--count];
-        placement = {placement.position + o->localPosition.Scaled(placement.scale),
-                     o->localScale.Scaled(placement.scale)};
-    }
+        placement = chain[--count]->PlacedUnder(placement);
     return placement;
 }
 
