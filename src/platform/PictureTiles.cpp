@@ -62,6 +62,18 @@ const std::vector<PictureTiles::Tile>* PictureTiles::Find(const std::string& nam
     return entry.made ? &entry.tiles : nullptr;
 }
 
+const std::vector<PictureTiles::Tile>* PictureTiles::FindMade(const std::string& name, int textureWidth,
+                                                              int textureHeight, int width, int height)
+{
+    if (filtered)
+        width = height = 0;
+    const auto found = entries.find({name, textureWidth, textureHeight, width, height});
+    if (found == entries.end() || !found->second.made)
+        return nullptr;
+    found->second.lastUsed = frame;
+    return &found->second.tiles;
+}
+
 SDL_Surface* PictureTiles::Stretch(SDL_Texture* texture, int width, int height)
 {
     const Uint32 format = FormatOf(texture);
@@ -157,11 +169,28 @@ void PictureTiles::Free(Entry& entry)
 void PictureTiles::EndFrame()
 {
     ++frame;
-    if (frame % kSweepTilesEveryFrames != 0)
-        return;
+    if (frame % kSweepTilesEveryFrames == 0)
+        Forget(kForgetTilesAfterFrames);
+}
+
+void PictureTiles::ForgetUndrawn()
+{
+    Forget(1);
+}
+
+int PictureTiles::Pictures() const
+{
+    int count = 0;
+    for (const auto& [key, entry] : entries)
+        count += entry.made ? 1 : 0;
+    return count;
+}
+
+void PictureTiles::Forget(long long unusedFrames)
+{
     for (auto it = entries.begin(); it != entries.end();)
     {
-        if (frame - it->second.lastUsed <= kForgetTilesAfterFrames)
+        if (frame - it->second.lastUsed <= unusedFrames)
         {
             ++it;
             continue;

@@ -52,8 +52,18 @@ public:
     // `height` pixels; null while it is drawn whole: a small or huge picture,
     // a size first drawn in this frame, or one more in a frame that has cut one.
     const std::vector<Tile>* Find(const std::string& name, SDL_Texture* texture, int width, int height);
+    // The tiles made already of the picture `name`, whose texture is
+    // `textureWidth` x `textureHeight`, stretched to `width` x `height`; null
+    // when none are made. Needs no texture: that may have been let go.
+    const std::vector<Tile>* FindMade(const std::string& name, int textureWidth, int textureHeight, int width,
+                                      int height);
     // Called once per frame: forgets tiles that have not been drawn for a while.
     void EndFrame();
+    // Forgets at once every picture's tiles not drawn in the last frame (a
+    // new scene has started).
+    void ForgetUndrawn();
+    // How many pictures' tiles are held now.
+    int Pictures() const;
     bool Filtered() const { return filtered; }
 
     // Pictures smaller than this many pixels, or larger than the other, are
@@ -76,6 +86,8 @@ private:
     SDL_Surface* Stretch(SDL_Texture* texture, int width, int height);
     void Make(Entry& entry, SDL_Texture* texture, int width, int height);
     static void Free(Entry& entry);
+    // Forgets the tiles not drawn for more than that many frames.
+    void Forget(long long unusedFrames);
 
     SDL_Renderer& target;
     const bool filtered;

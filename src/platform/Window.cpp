@@ -213,7 +213,7 @@ public:
         renderer.Sprites().SetDiskCache(options.artCache);
         renderer.Sprites().UseWorker(artWorker);
         if ((prepared = runtime.ActiveScene()))
-            PrepareArt(*prepared, true);
+            PrepareArt(*prepared);
         // Every other scene is built once, one a frame, to learn its art,
         // which is then made while this scene plays; a scene being loaded is
         // shown once its art is made (its loading screen shows meanwhile).
@@ -319,34 +319,37 @@ private:
     {
         if (Scene* scene = runtime.ActiveScene(); scene && scene != prepared)
         {
+            // The scene before is gone: its pictures are let go now.
+            const bool first = !prepared;
             prepared = scene;
-            PrepareArt(*scene, true);
+            const std::vector<ArtUse> uses = PrepareArt(*scene);
+            if (!first)
+                renderer.SceneStarted(uses);
             return;
         }
         if (toSurvey.empty())
             return;
         const int index = toSurvey.front();
         toSurvey.erase(toSurvey.begin());
+        // Made into the disk cache only: a scene is shown only after it is
+        // loaded, and its loading reads them from there.
         if (const auto scene = runtime.Loader().Build(index))
-            PrepareArt(*scene, false);
+            for (const ArtUse& use : SceneArt(*scene, CanvasScale()))
+                renderer.Sprites().PrepareOnDisk(use.sprite, use.pixels);
     }
 
-    std::vector<ArtUse> PrepareArt(const Scene& scene, bool urgent)
+    // Asks for the scene's art urgently: the last asked is made first.
+    std::vector<ArtUse> PrepareArt(const Scene& scene)
     {
         std::vector<ArtUse> uses = SceneArt(scene, CanvasScale());
-        // Urgent work goes to the front: the last asked is made first.
-        if (urgent)
-            for (auto use = uses.rbegin(); use != uses.rend(); ++use)
-                renderer.Sprites().Prepare(use->sprite, use->pixels, true);
-        else
-            for (const ArtUse& use : uses)
-                renderer.Sprites().Prepare(use.sprite, use.pixels, false);
+        for (auto use = uses.rbegin(); use != uses.rend(); ++use)
+            renderer.Sprites().Prepare(use->sprite, use->pixels, true);
         return uses;
     }
 
     bool ArtReady(const Scene& scene)
     {
-        const std::vector<ArtUse> uses = PrepareArt(scene, true);
+        const std::vector<ArtUse> uses = PrepareArt(scene);
         return std::none_of(uses.begin(), uses.end(),
                             [&](const ArtUse& use)
                             { return renderer.Sprites().Preparing(use.sprite, use.pixels); });
