@@ -388,7 +388,8 @@ bool Renderer::DrawTiles(const std::string& sprite, SDL_Texture* texture, const 
     return true;
 }
 
-void Renderer::DrawTileList(const std::vector<PictureTiles::Tile>& found, const SDL_FRect& dest, SDL_Color tint)
+void Renderer::DrawTileList(const std::vector<PictureTiles::Tile>& found, const SDL_FRect& dest,
+                            SDL_Color tint)
 {
     if (counting)
         counting->wholePixels += Visible(dest);

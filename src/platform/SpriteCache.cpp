@@ -586,7 +586,8 @@ void SpriteCache::LetGoOfTiledTextures()
 {
     for (auto& [name, source] : sources)
         for (Raster& r : source.rasters)
-            if (r.texture && !r.keepTexture && r.tiledUsed == frame && frame - r.wholeUsed >= kWholeUnusedFrames)
+            if (r.texture && !r.keepTexture && r.tiledUsed == frame &&
+                frame - r.wholeUsed >= kWholeUnusedFrames)
             {
                 SDL_DestroyTexture(r.texture);
                 r.texture = nullptr;
@@ -642,7 +643,9 @@ void SpriteCache::KeepOnly(const std::vector<ArtUse>& uses)
             kept.push_back(serving->id);
     }
     const auto unused = [&](const std::string& id, long long lastUsed)
-    { return frame - lastUsed > 1 && std::find(kept.begin(), kept.end(), id) == kept.end(); };
+    {
+        return frame - lastUsed > 1 && std::find(kept.begin(), kept.end(), id) == kept.end();
+    };
     std::erase_if(ahead,
                   [&](const auto& entry)
                   {
@@ -667,8 +670,8 @@ int SpriteCache::Textures() const
 {
     int count = static_cast<int>(ahead.size());
     for (const auto& [name, source] : sources)
-        count += static_cast<int>(
-            std::count_if(source.rasters.begin(), source.rasters.end(), [](const Raster& r) { return r.texture; }));
+        count += static_cast<int>(std::count_if(source.rasters.begin(), source.rasters.end(),
+                                                [](const Raster& r) { return r.texture; }));
     return count;
 }
 
