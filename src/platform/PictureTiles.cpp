@@ -34,7 +34,8 @@ PictureTiles::~PictureTiles()
 }
 
 const std::vector<PictureTiles::Tile>* PictureTiles::Find(const std::string& name, SDL_Texture* texture,
-                                                          int width, int height)
+                                                          int width, int height, const OwnPixels& ownPixels,
+                                                          const std::function<void()>& doneWithTexture)
 {
     const long long area = static_cast<long long>(width) * height;
     if (width <= 0 || height <= 0 || area < kSmallest || area > kLargest)
@@ -58,7 +59,7 @@ const std::vector<PictureTiles::Tile>* PictureTiles::Find(const std::string& nam
     if (added || seen == frame || lastMade == frame)
         return nullptr;
     lastMade = frame;
-    Make(entry, texture, filtered ? tw : width, filtered ? th : height);
+    Make(entry, texture, filtered ? tw : width, filtered ? th : height, ownPixels, doneWithTexture);
     return entry.made ? &entry.tiles : nullptr;
 }
 
@@ -74,7 +75,8 @@ const std::vector<PictureTiles::Tile>* PictureTiles::FindMade(const std::string&
     return &found->second.tiles;
 }
 
-SDL_Surface* PictureTiles::Stretch(SDL_Texture* texture, int width, int height)
+SDL_Surface* PictureTiles::Stretch(SDL_Texture* texture, int width, int height,
+                                   const std::function<void()>& done)
 {
     const Uint32 format = FormatOf(texture);
     if (format == SDL_PIXELFORMAT_UNKNOWN)
@@ -82,7 +84,7 @@ SDL_Surface* PictureTiles::Stretch(SDL_Texture* texture, int width, int height)
     SDL_Texture* canvas = SDL_CreateTexture(&target, format, SDL_TEXTUREACCESS_TARGET, width, height);
     if (!canvas)
         return nullptr;
-    SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, format);
+    SDL_Surface* pixels = nullptr;
     SDL_Texture* previous = SDL_GetRenderTarget(&target);
     SDL_Rect clip{};
     SDL_RenderGetClipRect(&target, &clip);
@@ -94,7 +96,7 @@ SDL_Surface* PictureTiles::Stretch(SDL_Texture* texture, int width, int height)
     SDL_GetTextureAlphaMod(texture, &a);
 
     bool read = false;
-    if (pixels && SDL_SetRenderTarget(&target, canvas) == 0)
+    if (SDL_SetRenderTarget(&target, canvas) == 0)
     {
         // The picture's own pixels, stretched as a draw of it stretches them
         // (or copied, at its own size).
@@ -102,14 +104,25 @@ SDL_Surface* PictureTiles::Stretch(SDL_Texture* texture, int width, int height)
         SDL_SetTextureColorMod(texture, 255, 255, 255);
         SDL_SetTextureAlphaMod(texture, 255);
         const SDL_Rect whole{0, 0, width, height};
-        read = SDL_RenderCopy(&target, texture, nullptr, &whole) == 0 &&
-               SDL_RenderReadPixels(&target, nullptr, format, pixels->pixels, pixels->pitch) == 0;
+        const bool copied =
+            SDL_RenderCopy(&target, texture, nullptr, &whole) == 0 && SDL_RenderFlush(&target) == 0;
+        SDL_SetTextureBlendMode(texture, mode);
+        SDL_SetTextureColorMod(texture, r, g, b);
+        SDL_SetTextureAlphaMod(texture, a);
+        // Read back only once the texture may be gone.
+        if (copied && done)
+            done();
+        pixels = copied ? SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, format) : nullptr;
+        read = pixels && SDL_RenderReadPixels(&target, nullptr, format, pixels->pixels, pixels->pitch) == 0;
         SDL_SetRenderTarget(&target, previous);
         SDL_RenderSetClipRect(&target, clipped ? &clip : nullptr);
     }
-    SDL_SetTextureBlendMode(texture, mode);
-    SDL_SetTextureColorMod(texture, r, g, b);
-    SDL_SetTextureAlphaMod(texture, a);
+    else
+    {
+        SDL_SetTextureBlendMode(texture, mode);
+        SDL_SetTextureColorMod(texture, r, g, b);
+        SDL_SetTextureAlphaMod(texture, a);
+    }
     SDL_DestroyTexture(canvas);
     if (!read)
     {
@@ -119,10 +132,20 @@ SDL_Surface* PictureTiles::Stretch(SDL_Texture* texture, int width, int height)
     return pixels;
 }
 
-void PictureTiles::Make(Entry& entry, SDL_Texture* texture, int width, int height)
+void PictureTiles::Make(Entry& entry, SDL_Texture* texture, int width, int height, const OwnPixels& ownPixels,
+                        const std::function<void()>& doneWithTexture)
 {
     entry.failed = true;
-    SDL_Surface* pixels = Stretch(texture, width, height);
+    SDL_Surface* pixels = filtered && ownPixels ? ownPixels() : nullptr;
+    // Only the alpha is cut by, so any 32-bit format with one will do.
+    if (pixels && (pixels->w != width || pixels->h != height || pixels->format->BitsPerPixel != 32 ||
+                   !pixels->format->Amask))
+    {
+        SDL_FreeSurface(pixels);
+        pixels = nullptr;
+    }
+    if (!pixels)
+        pixels = Stretch(texture, width, height, doneWithTexture);
     if (!pixels)
         return;
     const auto* data = static_cast<const Uint32*>(pixels->pixels);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <tuple>
@@ -51,7 +52,20 @@ public:
     // The tiles of `texture`, the picture `name`, stretched to `width` x
     // `height` pixels; null while it is drawn whole: a small or huge picture,
     // a size first drawn in this frame, or one more in a frame that has cut one.
-    const std::vector<Tile>* Find(const std::string& name, SDL_Texture* texture, int width, int height);
+    //
+    // Filtered tiles are cut from the picture's own pixels. `ownPixels`, when
+    // given, hands them over without the renderer (its raster read from
+    // disk, say), which spares a copy of the picture on the target and one
+    // read back from it; null from it, they are read back from the texture.
+    //
+    // Tiles of their own are cut from the picture stretched onto the target;
+    // `doneWithTexture`, when given, is called once it is there, before the
+    // tiles are made, and may let go of the texture (so that the picture is
+    // not held three times over while it is cut).
+    using OwnPixels = std::function<SDL_Surface*()>;
+    const std::vector<Tile>* Find(const std::string& name, SDL_Texture* texture, int width, int height,
+                                  const OwnPixels& ownPixels = {},
+                                  const std::function<void()>& doneWithTexture = {});
     // The tiles made already of the picture `name`, whose texture is
     // `textureWidth` x `textureHeight`, stretched to `width` x `height`; null
     // when none are made. Needs no texture: that may have been let go.
@@ -83,8 +97,9 @@ private:
         long long lastUsed = 0;
     };
 
-    SDL_Surface* Stretch(SDL_Texture* texture, int width, int height);
-    void Make(Entry& entry, SDL_Texture* texture, int width, int height);
+    SDL_Surface* Stretch(SDL_Texture* texture, int width, int height, const std::function<void()>& done);
+    void Make(Entry& entry, SDL_Texture* texture, int width, int height, const OwnPixels& ownPixels,
+              const std::function<void()>& doneWithTexture);
     static void Free(Entry& entry);
     // Forgets the tiles not drawn for more than that many frames.
     void Forget(long long unusedFrames);

@@ -344,8 +344,10 @@ void Renderer::DrawPicture(const std::string& sprite, const Image& image, const 
     const SDL_Rect source{0, th - sh, sw, sh};
     const int flip = (quad.flipX ? SDL_FLIP_HORIZONTAL : 0) | (quad.flipY ? SDL_FLIP_VERTICAL : 0);
     const bool whole = sw == tw && sh == th && flip == SDL_FLIP_NONE && texture != sprites.StandIn();
-    if (whole && DrawTiles(sprite, texture, dest, ToSdl(color)))
+    if (whole && DrawTiles(sprite, pixels, texture, dest, ToSdl(color)))
         return;
+    if (!texture) // let go while its tiles were being made, which then failed
+        texture = sprites.Get(sprite, pixels);
     Copy(texture, source, dest, flip, ToSdl(color));
 }
 
@@ -374,14 +376,22 @@ bool Renderer::DrawKeptTiles(const std::string& sprite, const Image& image, cons
     return true;
 }
 
-bool Renderer::DrawTiles(const std::string& sprite, SDL_Texture* texture, const SDL_FRect& dest,
+bool Renderer::DrawTiles(const std::string& sprite, Vec2 pixels, SDL_Texture*& texture, const SDL_FRect& dest,
                          SDL_Color tint)
 {
     if (!tiles)
         return false;
     if (tiles->Filtered())
-        return DrawFilteredTiles(sprite, texture, dest, tint);
-    const auto* found = tiles->Find(sprite, texture, static_cast<int>(dest.w), static_cast<int>(dest.h));
+        return DrawFilteredTiles(sprite, pixels, texture, dest, tint);
+    // Once stretched for its tiles, the texture is not needed while they are
+    // drawn.
+    const auto letGo = [&]
+    {
+        if (sprites.LetGoNow(sprite, pixels))
+            texture = nullptr;
+    };
+    const auto* found =
+        tiles->Find(sprite, texture, static_cast<int>(dest.w), static_cast<int>(dest.h), {}, letGo);
     if (!found)
         return false;
     DrawTileList(*found, dest, tint);
@@ -411,10 +421,11 @@ void Renderer::DrawTileList(const std::vector<PictureTiles::Tile>& found, const 
     }
 }
 
-bool Renderer::DrawFilteredTiles(const std::string& sprite, SDL_Texture* texture, const SDL_FRect& dest,
-                                 SDL_Color tint)
+bool Renderer::DrawFilteredTiles(const std::string& sprite, Vec2 pixels, SDL_Texture* texture,
+                                 const SDL_FRect& dest, SDL_Color tint)
 {
-    const auto* found = tiles->Find(sprite, texture, static_cast<int>(dest.w), static_cast<int>(dest.h));
+    const auto* found = tiles->Find(sprite, texture, static_cast<int>(dest.w), static_cast<int>(dest.h),
+                                    [&] { return sprites.ReadMade(sprite, pixels); });
     if (!found)
         return false;
     if (counting)

@@ -153,14 +153,16 @@ private:
                bool blends, float share, bool piece);
     double Visible(const SDL_FRect& dest) const; // target pixels inside the canvas
     // Draws a picture from its tiles; false when it is to be drawn whole.
-    bool DrawTiles(const std::string& sprite, SDL_Texture* texture, const SDL_FRect& dest, SDL_Color tint);
+    // Tiles of their own may let go of the texture, which is then null.
+    bool DrawTiles(const std::string& sprite, Vec2 pixels, SDL_Texture*& texture, const SDL_FRect& dest,
+                   SDL_Color tint);
     // Draws a picture from tiles made before, without its texture; false
     // when there are none for this draw.
     bool DrawKeptTiles(const std::string& sprite, const Image& image, const Quad& quad, Vec2 pixels,
                        SDL_Color tint);
     void DrawTileList(const std::vector<PictureTiles::Tile>& found, const SDL_FRect& dest, SDL_Color tint);
-    bool DrawFilteredTiles(const std::string& sprite, SDL_Texture* texture, const SDL_FRect& dest,
-                           SDL_Color tint);
+    bool DrawFilteredTiles(const std::string& sprite, Vec2 pixels, SDL_Texture* texture,
+                           const SDL_FRect& dest, SDL_Color tint);
 
     SDL_Renderer& target;
     SpriteCache sprites;

@@ -574,6 +574,27 @@ bool SpriteCache::MadeSize(const std::string& name, Vec2 pixels, int& width, int
     return true;
 }
 
+bool SpriteCache::LetGoNow(const std::string& name, Vec2 pixels)
+{
+    Source& source = sources.at(name);
+    Raster* serving = Serving(source, NeededSide(source, pixels, maxSide));
+    if (!serving || !serving->texture || serving->keepTexture)
+        return false;
+    SDL_DestroyTexture(serving->texture);
+    serving->texture = nullptr;
+    return true;
+}
+
+SDL_Surface* SpriteCache::ReadMade(const std::string& name, Vec2 pixels)
+{
+    int width = 0;
+    int height = 0;
+    if (diskCache.empty() || !MadeSize(name, pixels, width, height))
+        return nullptr;
+    const Source& source = sources.at(name);
+    return ReadRaster(CachedRaster(source, width, height), width, height);
+}
+
 void SpriteCache::DrawnFromTiles(const std::string& name, Vec2 pixels)
 {
     Source& source = sources.at(name);

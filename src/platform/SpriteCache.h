@@ -97,6 +97,12 @@ public:
     // for a while, and not needed whole, it lets go of the texture; Get makes
     // it again when a draw needs it.
     void DrawnFromTiles(const std::string& name, Vec2 pixels);
+    // Lets go of that raster's texture now, unless a draw needs it whole;
+    // true when it did.
+    bool LetGoNow(const std::string& name, Vec2 pixels);
+    // The pixels of that raster read back from the disk cache, for the
+    // caller to free; null without a cache or when it is not there.
+    SDL_Surface* ReadMade(const std::string& name, Vec2 pixels);
 
     // The raster side chosen for a needed side: rounded up to 1/16 of its
     // power of two, so steps are 3 to 6 percent.
