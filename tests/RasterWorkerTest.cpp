@@ -392,6 +392,8 @@ TEST(SceneArtTest, ListsShownThenHiddenThenTemplateArtAtTheSizesDrawn)
     EXPECT_EQ(uses[2].pixels, (Vec2{150, 90}));
     EXPECT_EQ(uses[3].sprite, "berry");
     EXPECT_EQ(uses[3].pixels, (Vec2{54, 54}));
+    for (size_t i = 0; i < uses.size(); ++i)
+        EXPECT_EQ(uses[i].hidden, i == 2) << uses[i].sprite << ": only the panel's icon is hidden";
 }
 
 } // namespace

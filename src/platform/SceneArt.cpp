@@ -35,15 +35,18 @@ std::vector<ArtUse> SceneArt(const Scene& scene, float canvasScale)
     std::vector<const SceneObject*> objects;
     for (const SceneObject* object : scene.AllObjects())
         objects.push_back(object);
-    std::stable_partition(objects.begin(), objects.end(),
-                          [](const SceneObject* object) { return object->ActiveInTree(); });
+    const auto hidden = std::stable_partition(
+        objects.begin(), objects.end(), [](const SceneObject* object) { return object->ActiveInTree(); });
+    const auto hiddenEnd = objects.size();
+    const auto hiddenStart = static_cast<size_t>(hidden - objects.begin());
     for (const SceneObject* root : scene.Templates())
         AddTree(*root, objects);
 
     const Camera* camera = scene.MainCamera();
     std::vector<ArtUse> uses;
-    for (const SceneObject* object : objects)
+    for (size_t i = 0; i < objects.size(); ++i)
     {
+        const SceneObject* object = objects[i];
         const Image* image = object->Get<Image>();
         if (!image || image->sprite.name.empty())
             continue;
@@ -53,9 +56,9 @@ std::vector<ArtUse> SceneArt(const Scene& scene, float canvasScale)
             continue;
         const float unit = canvasScale * (onScreen ? 1.0f : camera->PixelsPerUnit());
         const Vec3 scale = object->WorldScale();
-        const ArtUse use{
-            image->sprite.name,
-            {std::abs(image->size.x * scale.x) * unit, std::abs(image->size.y * scale.y) * unit}};
+        const ArtUse use{image->sprite.name,
+                         {std::abs(image->size.x * scale.x) * unit, std::abs(image->size.y * scale.y) * unit},
+                         i >= hiddenStart && i < hiddenEnd};
         if (std::max(use.pixels.x, use.pixels.y) > kLargestCanvasWidths * Input::kCanvasSize.x * canvasScale)
             continue;
         const bool listed =

@@ -338,12 +338,17 @@ private:
                 renderer.Sprites().PrepareOnDisk(use.sprite, use.pixels);
     }
 
-    // Asks for the scene's art urgently: the last asked is made first.
+    // Asks for the scene's art urgently (the last asked is made first), but
+    // for what is hidden (a panel not open yet): that is made on disk, and
+    // read from there when it is first shown.
     std::vector<ArtUse> PrepareArt(const Scene& scene)
     {
         std::vector<ArtUse> uses = SceneArt(scene, CanvasScale());
         for (auto use = uses.rbegin(); use != uses.rend(); ++use)
-            renderer.Sprites().Prepare(use->sprite, use->pixels, true);
+            if (use->hidden)
+                renderer.Sprites().PrepareOnDisk(use->sprite, use->pixels);
+            else
+                renderer.Sprites().Prepare(use->sprite, use->pixels, true);
         return uses;
     }
 
@@ -352,7 +357,7 @@ private:
         const std::vector<ArtUse> uses = PrepareArt(scene);
         return std::none_of(uses.begin(), uses.end(),
                             [&](const ArtUse& use)
-                            { return renderer.Sprites().Preparing(use.sprite, use.pixels); });
+                            { return !use.hidden && renderer.Sprites().Preparing(use.sprite, use.pixels); });
     }
 
     float CanvasScale() const
@@ -560,10 +565,12 @@ void PrepareBeforeTheWindow(const Scene& scene, const WindowOptions& options, Ra
     if (options.placement.fullscreen && SDL_GetDesktopDisplayMode(0, &desktop) == 0)
         size = {static_cast<float>(desktop.w), static_cast<float>(desktop.h)};
     const std::vector<ArtUse> uses = SceneArt(scene, FitCanvas(size).scale);
-    // Urgent work goes to the front: the last asked is made first.
+    // Urgent work goes to the front: the last asked is made first. What is
+    // hidden is left to the window's loop, which makes it on disk only.
     for (auto use = uses.rbegin(); use != uses.rend(); ++use)
-        SpriteCache::PrepareBeforeDrawing(worker, AssetFolder() / "art", options.artCache, use->sprite,
-                                          use->pixels);
+        if (!use->hidden)
+            SpriteCache::PrepareBeforeDrawing(worker, AssetFolder() / "art", options.artCache, use->sprite,
+                                              use->pixels);
 }
 
 } // namespace
