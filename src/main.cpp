@@ -26,6 +26,7 @@
 #include "platform/Settings.h"
 #include "platform/Window.h"
 #include "shell/OneTimeWipe.h"
+#include "shell/SceneTable.h"
 
 using namespace moonbrew;
 
@@ -151,8 +152,11 @@ int main(int argc, char** argv)
     {
         SaveWindowPlacement(SettingsFilePath(dataDir), last, log);
     };
-    WindowOptions window{settings.window, frameHook, ScreenshotFolder(dataDir), keepPlacement, ArtCacheDir()};
+    WindowOptions window{settings.window, frameHook,     ScreenshotFolder(dataDir),
+                         keepPlacement,   ArtCacheDir(), {}};
     window.placement.fullscreen = line->fullscreen.value_or(settings.window.fullscreen);
+    if (line->scene == scenes::kIntro)
+        window.nextScenes = {scenes::kMenu};
     const int status =
         line->headless ? RunHeadless(runtime, *line, frameHook) : RunWindow(runtime, log, window);
     runtime.Platform().store = nullptr;

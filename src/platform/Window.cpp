@@ -217,8 +217,12 @@ public:
         // Every other scene is built once, one a frame, to learn its art,
         // which is then made while this scene plays; a scene being loaded is
         // shown once its art is made (its loading screen shows meanwhile).
+        for (const int index : options.nextScenes)
+            if (index != runtime.Loader().ActiveSceneIndex() && runtime.Loader().Has(index))
+                toSurvey.push_back(index);
         for (const int index : runtime.Loader().BuildIndices())
-            if (index != runtime.Loader().ActiveSceneIndex())
+            if (index != runtime.Loader().ActiveSceneIndex() &&
+                std::find(toSurvey.begin(), toSurvey.end(), index) == toSurvey.end())
                 toSurvey.push_back(index);
         runtime.Loader().readyToShow = [this](const Scene& next)
         {
@@ -331,11 +335,21 @@ private:
             return;
         const int index = toSurvey.front();
         toSurvey.erase(toSurvey.begin());
-        // Made into the disk cache only: a scene is shown only after it is
-        // loaded, and its loading reads them from there.
-        if (const auto scene = runtime.Loader().Build(index))
-            for (const ArtUse& use : SceneArt(*scene, CanvasScale()))
+        // A scene coming next has its shown art made into textures; any
+        // other is made into the disk cache only: it is shown only after it
+        // is loaded, and its loading reads them from there.
+        const bool next = std::find(options.nextScenes.begin(), options.nextScenes.end(), index) !=
+                          options.nextScenes.end();
+        const auto scene = runtime.Loader().Build(index);
+        if (!scene)
+            return;
+        for (const ArtUse& use : SceneArt(*scene, CanvasScale()))
+        {
+            if (next && !use.hidden)
+                renderer.Sprites().Prepare(use.sprite, use.pixels, false);
+            else
                 renderer.Sprites().PrepareOnDisk(use.sprite, use.pixels);
+        }
     }
 
     // Asks for the scene's art urgently (the last asked is made first), but
