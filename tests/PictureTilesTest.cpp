@@ -336,6 +336,52 @@ TEST(PictureTiles, APictureKeptInTilesLetsGoOfItsTextureUntilItIsDrawnWhole)
     EXPECT_EQ(renderer.Sprites().Loads(), loads + 1);
 }
 
+// Filtered tiles cut while the picture became a texture are the tiles its
+// pixels read back from the texture give.
+TEST(PictureTiles, FilteredTilesCutWhenThePictureIsMadeAreThoseReadBack)
+{
+    testsupport::TempFolder assets;
+    std::filesystem::create_directories(assets.Path() / "art");
+    std::ofstream(assets.Path() / "art" / "scenery.svg")
+        << R"(<svg xmlns="http://www.w3.org/2000/svg" width="640" height="360">)"
+        << R"(<rect x="0" y="250" width="640" height="110" fill="#2a6a3a"/>)"
+        << R"(<circle cx="420" cy="140" r="90" fill="#f0e070" fill-opacity="0.6"/>)"
+        << R"(<path d="M40 250 L130 40 L220 250 Z" fill="#1c3c2c"/></svg>)";
+    std::ofstream(assets.Path() / "art" / "small.svg")
+        << R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64">)"
+        << R"(<rect x="0" y="0" width="64" height="64" fill="#2a6a3a"/></svg>)";
+    Log log;
+    log.SetEchoToStderr(false);
+    OffscreenCanvas canvas(log, 1280, 720, assets.Path());
+    SpriteCache& sprites = canvas.GetRenderer().Sprites();
+    sprites.CutWhenMade(PictureTiles::kTileSide, 1, PictureTiles::kSmallest, PictureTiles::kLargest);
+    SDL_Texture* texture = sprites.Get("scenery", {611.7f, 343.9f});
+    ASSERT_NE(sprites.CutOf(texture), nullptr);
+    EXPECT_EQ(sprites.CutOf(sprites.Get("small", {64, 64})), nullptr) << "too small to be drawn in tiles";
+
+    PictureTiles cutAhead(canvas.Target(), true);
+    PictureTiles readBack(canvas.Target(), true);
+    const auto tilesOf = [&](PictureTiles& tiles, const PictureTiles::OwnCut& own)
+    {
+        std::vector<PictureTiles::Tile> found;
+        for (int frame = 0; frame < 3; ++frame, tiles.EndFrame())
+            if (const auto* made = tiles.Find("scenery", texture, 611, 343, own))
+                found = *made;
+        return found;
+    };
+    const auto ahead = tilesOf(cutAhead, [&] { return sprites.CutOf(texture); });
+    const auto back = tilesOf(readBack, {});
+    ASSERT_FALSE(back.empty());
+    ASSERT_EQ(ahead.size(), back.size());
+    for (size_t i = 0; i < back.size(); ++i)
+    {
+        EXPECT_EQ(ahead[i].texture, nullptr);
+        EXPECT_EQ((PixelRect{ahead[i].x, ahead[i].y, ahead[i].w, ahead[i].h}),
+                  (PixelRect{back[i].x, back[i].y, back[i].w, back[i].h}));
+        EXPECT_EQ(ahead[i].opaque, back[i].opaque);
+    }
+}
+
 // The game's scenes as a player sees them.
 class PictureTilesInTheGame : public test::GameTest
 {

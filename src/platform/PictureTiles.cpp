@@ -34,7 +34,7 @@ PictureTiles::~PictureTiles()
 }
 
 const std::vector<PictureTiles::Tile>* PictureTiles::Find(const std::string& name, SDL_Texture* texture,
-                                                          int width, int height, const OwnPixels& ownPixels,
+                                                          int width, int height, const OwnCut& ownCut,
                                                           const std::function<void()>& doneWithTexture)
 {
     const long long area = static_cast<long long>(width) * height;
@@ -59,7 +59,7 @@ const std::vector<PictureTiles::Tile>* PictureTiles::Find(const std::string& nam
     if (added || seen == frame || lastMade == frame)
         return nullptr;
     lastMade = frame;
-    Make(entry, texture, filtered ? tw : width, filtered ? th : height, ownPixels, doneWithTexture);
+    Make(entry, texture, filtered ? tw : width, filtered ? th : height, ownCut, doneWithTexture);
     return entry.made ? &entry.tiles : nullptr;
 }
 
@@ -132,20 +132,21 @@ SDL_Surface* PictureTiles::Stretch(SDL_Texture* texture, int width, int height,
     return pixels;
 }
 
-void PictureTiles::Make(Entry& entry, SDL_Texture* texture, int width, int height, const OwnPixels& ownPixels,
+void PictureTiles::Make(Entry& entry, SDL_Texture* texture, int width, int height, const OwnCut& ownCut,
                         const std::function<void()>& doneWithTexture)
 {
     entry.failed = true;
-    SDL_Surface* pixels = filtered && ownPixels ? ownPixels() : nullptr;
-    // Only the alpha is cut by, so any 32-bit format with one will do.
-    if (pixels && (pixels->w != width || pixels->h != height || pixels->format->BitsPerPixel != 32 ||
-                   !pixels->format->Amask))
+    if (const PictureCut* made = filtered && ownCut ? ownCut() : nullptr)
     {
-        SDL_FreeSurface(pixels);
-        pixels = nullptr;
+        // Filtered tiles are places in the texture: no pixels are needed.
+        for (const PictureCut::Piece& piece : made->pieces)
+            entry.tiles.push_back(
+                {nullptr, piece.area.x, piece.area.y, piece.area.w, piece.area.h, piece.opaque});
+        entry.made = true;
+        entry.failed = false;
+        return;
     }
-    if (!pixels)
-        pixels = Stretch(texture, width, height, doneWithTexture);
+    SDL_Surface* pixels = Stretch(texture, width, height, doneWithTexture);
     if (!pixels)
         return;
     const auto* data = static_cast<const Uint32*>(pixels->pixels);

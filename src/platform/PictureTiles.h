@@ -13,6 +13,8 @@ struct SDL_Texture;
 namespace moonbrew
 {
 
+struct PictureCut;
+
 // Big pictures cut in tiles (see CutPicture) so that a draw blends only what
 // shows: tiles that show nothing are left out, opaque ones are copied without
 // blending, only the rest are blended.
@@ -53,18 +55,18 @@ public:
     // `height` pixels; null while it is drawn whole: a small or huge picture,
     // a size first drawn in this frame, or one more in a frame that has cut one.
     //
-    // Filtered tiles are cut from the picture's own pixels. `ownPixels`, when
-    // given, hands them over without the renderer (its raster read from
-    // disk, say), which spares a copy of the picture on the target and one
-    // read back from it; null from it, they are read back from the texture.
+    // Filtered tiles are cut from the picture's own pixels. `ownCut`, when
+    // given, hands over that cut made already (when the picture became a
+    // texture), which spares a copy of the picture on the target and one
+    // read back from it; null from it, the pixels are read back.
     //
     // Tiles of their own are cut from the picture stretched onto the target;
     // `doneWithTexture`, when given, is called once it is there, before the
     // tiles are made, and may let go of the texture (so that the picture is
     // not held three times over while it is cut).
-    using OwnPixels = std::function<SDL_Surface*()>;
+    using OwnCut = std::function<const PictureCut*()>;
     const std::vector<Tile>* Find(const std::string& name, SDL_Texture* texture, int width, int height,
-                                  const OwnPixels& ownPixels = {},
+                                  const OwnCut& ownCut = {},
                                   const std::function<void()>& doneWithTexture = {});
     // The tiles made already of the picture `name`, whose texture is
     // `textureWidth` x `textureHeight`, stretched to `width` x `height`; null
@@ -98,7 +100,7 @@ private:
     };
 
     SDL_Surface* Stretch(SDL_Texture* texture, int width, int height, const std::function<void()>& done);
-    void Make(Entry& entry, SDL_Texture* texture, int width, int height, const OwnPixels& ownPixels,
+    void Make(Entry& entry, SDL_Texture* texture, int width, int height, const OwnCut& ownCut,
               const std::function<void()>& doneWithTexture);
     static void Free(Entry& entry);
     // Forgets the tiles not drawn for more than that many frames.

@@ -167,6 +167,10 @@ void Renderer::CutPictures(bool on)
         tiles = std::make_unique<PictureTiles>(target, !software);
     else if (!on)
         tiles.reset();
+    // Filtered tiles are cut from a picture's own pixels, which are at hand
+    // when it becomes a texture.
+    if (tiles && tiles->Filtered())
+        sprites.CutWhenMade(PictureTiles::kTileSide, 1, PictureTiles::kSmallest, PictureTiles::kLargest);
 }
 
 Renderer::~Renderer() = default;
@@ -382,7 +386,7 @@ bool Renderer::DrawTiles(const std::string& sprite, Vec2 pixels, SDL_Texture*& t
     if (!tiles)
         return false;
     if (tiles->Filtered())
-        return DrawFilteredTiles(sprite, pixels, texture, dest, tint);
+        return DrawFilteredTiles(sprite, texture, dest, tint);
     // Once stretched for its tiles, the texture is not needed while they are
     // drawn.
     const auto letGo = [&]
@@ -421,11 +425,11 @@ void Renderer::DrawTileList(const std::vector<PictureTiles::Tile>& found, const 
     }
 }
 
-bool Renderer::DrawFilteredTiles(const std::string& sprite, Vec2 pixels, SDL_Texture* texture,
-                                 const SDL_FRect& dest, SDL_Color tint)
+bool Renderer::DrawFilteredTiles(const std::string& sprite, SDL_Texture* texture, const SDL_FRect& dest,
+                                 SDL_Color tint)
 {
     const auto* found = tiles->Find(sprite, texture, static_cast<int>(dest.w), static_cast<int>(dest.h),
-                                    [&] { return sprites.ReadMade(sprite, pixels); });
+                                    [&] { return sprites.CutOf(texture); });
     if (!found)
         return false;
     if (counting)

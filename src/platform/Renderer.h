@@ -161,8 +161,8 @@ private:
     bool DrawKeptTiles(const std::string& sprite, const Image& image, const Quad& quad, Vec2 pixels,
                        SDL_Color tint);
     void DrawTileList(const std::vector<PictureTiles::Tile>& found, const SDL_FRect& dest, SDL_Color tint);
-    bool DrawFilteredTiles(const std::string& sprite, Vec2 pixels, SDL_Texture* texture,
-                           const SDL_FRect& dest, SDL_Color tint);
+    bool DrawFilteredTiles(const std::string& sprite, SDL_Texture* texture, const SDL_FRect& dest,
+                           SDL_Color tint);
 
     SDL_Renderer& target;
     SpriteCache sprites;

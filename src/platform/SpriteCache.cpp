@@ -44,13 +44,6 @@ constexpr long long kWholeUnusedFrames = 1;
 // Names the worker's rasters that go to the disk cache only.
 constexpr const char* kOnDiskOnly = "disk:";
 
-// A raster drawn from its tiles may have let go of its texture.
-void DestroyTexture(SDL_Texture* texture)
-{
-    if (texture)
-        SDL_DestroyTexture(texture);
-}
-
 // A length in an SVG's root tag: a bare number or pixels; anything else
 // (percentages, physical units) is not a size we can use.
 std::optional<float> Length(std::string_view text)
@@ -253,7 +246,7 @@ SpriteCache::SpriteCache(SDL_Renderer& t, Log& l, std::filesystem::path art)
 SpriteCache::~SpriteCache()
 {
     for (auto& [file, raster] : ahead)
-        SDL_DestroyTexture(raster.texture);
+        DestroyTexture(raster.texture);
     for (auto& [name, source] : sources)
         for (Raster& raster : source.rasters)
             DestroyTexture(raster.texture);
@@ -439,9 +432,38 @@ std::filesystem::path SpriteCache::CachedRaster(const Source& source, int width,
     return diskCache / RasterId(source, {width, height});
 }
 
+void SpriteCache::DestroyTexture(SDL_Texture* texture)
+{
+    // A raster drawn from its tiles may have let go of its texture.
+    if (!texture)
+        return;
+    cuts.erase(texture);
+    SDL_DestroyTexture(texture);
+}
+
+void SpriteCache::CutWhenMade(int tile, int margin, long long smallest, long long largest)
+{
+    cutting = {true, tile, margin, smallest, largest};
+}
+
+const PictureCut* SpriteCache::CutOf(SDL_Texture* texture) const
+{
+    const auto found = cuts.find(texture);
+    return found == cuts.end() ? nullptr : &found->second;
+}
+
 SDL_Texture* SpriteCache::Upload(SDL_Surface* surface)
 {
     SDL_Texture* texture = SDL_CreateTextureFromSurface(&target, surface);
+    // While the pixels are at hand, rather than read back from the texture later.
+    const long long area = static_cast<long long>(surface->w) * surface->h;
+    if (texture && cutting.on && area >= cutting.smallest && area <= cutting.largest &&
+        surface->format->BitsPerPixel == 32 && surface->format->Amask && SDL_LockSurface(surface) == 0)
+    {
+        cuts[texture] = CutPicture(static_cast<const std::uint32_t*>(surface->pixels), surface->w, surface->h,
+                                   surface->pitch / 4, surface->format->Amask, cutting.tile, cutting.margin);
+        SDL_UnlockSurface(surface);
+    }
     SDL_FreeSurface(surface);
     if (!texture)
         return nullptr;
@@ -580,19 +602,9 @@ bool SpriteCache::LetGoNow(const std::string& name, Vec2 pixels)
     Raster* serving = Serving(source, NeededSide(source, pixels, maxSide));
     if (!serving || !serving->texture || serving->keepTexture)
         return false;
-    SDL_DestroyTexture(serving->texture);
+    DestroyTexture(serving->texture);
     serving->texture = nullptr;
     return true;
-}
-
-SDL_Surface* SpriteCache::ReadMade(const std::string& name, Vec2 pixels)
-{
-    int width = 0;
-    int height = 0;
-    if (diskCache.empty() || !MadeSize(name, pixels, width, height))
-        return nullptr;
-    const Source& source = sources.at(name);
-    return ReadRaster(CachedRaster(source, width, height), width, height);
 }
 
 void SpriteCache::DrawnFromTiles(const std::string& name, Vec2 pixels)
@@ -610,7 +622,7 @@ void SpriteCache::LetGoOfTiledTextures()
             if (r.texture && !r.keepTexture && r.tiledUsed == frame &&
                 frame - r.wholeUsed >= kWholeUnusedFrames)
             {
-                SDL_DestroyTexture(r.texture);
+                DestroyTexture(r.texture);
                 r.texture = nullptr;
             }
 }
@@ -672,7 +684,7 @@ void SpriteCache::KeepOnly(const std::vector<ArtUse>& uses)
                   {
                       const bool gone = unused(entry.first, entry.second.lastUsed);
                       if (gone)
-                          SDL_DestroyTexture(entry.second.texture);
+                          DestroyTexture(entry.second.texture);
                       return gone;
                   });
     for (auto& [name, source] : sources)
@@ -766,7 +778,7 @@ void SpriteCache::EndFrame()
                   {
                       const bool stale = frame - entry.second.lastUsed > kForgetAfterFrames;
                       if (stale)
-                          SDL_DestroyTexture(entry.second.texture);
+                          DestroyTexture(entry.second.texture);
                       return stale;
                   });
     for (auto& [name, source] : sources)

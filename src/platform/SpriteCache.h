@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Math.h"
+#include "platform/PictureCut.h"
 #include "platform/SceneArt.h"
 
 struct SDL_Renderer;
@@ -100,9 +101,12 @@ public:
     // Lets go of that raster's texture now, unless a draw needs it whole;
     // true when it did.
     bool LetGoNow(const std::string& name, Vec2 pixels);
-    // The pixels of that raster read back from the disk cache, for the
-    // caller to free; null without a cache or when it is not there.
-    SDL_Surface* ReadMade(const std::string& name, Vec2 pixels);
+    // From now on each picture made a texture with `smallest` to `largest`
+    // pixels is also cut (see CutPicture) in tiles of `tile` pixels with
+    // `margin`, while its pixels are at hand; CutOf gives that cut, null for
+    // any other texture.
+    void CutWhenMade(int tile, int margin, long long smallest, long long largest);
+    const PictureCut* CutOf(SDL_Texture* texture) const;
 
     // The raster side chosen for a needed side: rounded up to 1/16 of its
     // power of two, so steps are 3 to 6 percent.
@@ -158,6 +162,7 @@ private:
     void Broken(const std::string& name, Source& source, const std::string& why);
     SDL_Texture* FromSvg(const std::string& name, Source& source, float longSide);
     SDL_Texture* Upload(SDL_Surface* surface);
+    void DestroyTexture(SDL_Texture* texture);
     std::filesystem::path CachedRaster(const Source& source, int width, int height) const;
     void MakeStandIn();
     void MakeOneAhead();
@@ -181,6 +186,15 @@ private:
     long long frame = 0;
     int loads = 0;
     RasterWorker* worker = nullptr;
+    struct Cutting
+    {
+        bool on = false;
+        int tile = 0;
+        int margin = 0;
+        long long smallest = 0;
+        long long largest = 0;
+    } cutting;
+    std::unordered_map<SDL_Texture*, PictureCut> cuts;
 };
 
 } // namespace moonbrew
