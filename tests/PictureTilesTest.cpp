@@ -1,15 +1,18 @@
 // Big pictures cut in tiles: how a picture's pixels divide into pieces, and
 // that drawing a picture from its tiles shows exactly what drawing it whole
-// showed, pixel for pixel, while it blends less.
+// showed, pixel for pixel, while it blends less. A picture cut where its
+// raster is made finds its tiles at its first draw.
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -19,7 +22,9 @@
 #include "TestRuntime.h"
 #include "platform/Camera.h"
 #include "platform/PictureCut.h"
+#include "platform/RasterWorker.h"
 #include "platform/Renderer.h"
+#include "platform/SurfaceCuts.h"
 #include "platform/Ui.h"
 #include "shell/SceneTable.h"
 
@@ -336,50 +341,70 @@ TEST(PictureTiles, APictureKeptInTilesLetsGoOfItsTextureUntilItIsDrawnWhole)
     EXPECT_EQ(renderer.Sprites().Loads(), loads + 1);
 }
 
-// Filtered tiles cut while the picture became a texture are the tiles its
-// pixels read back from the texture give.
-TEST(PictureTiles, FilteredTilesCutWhenThePictureIsMadeAreThoseReadBack)
+TEST(PictureTiles, APictureCutWhereItsRasterIsMadeIsDrawnFromTilesAtItsFirstDraw)
 {
-    testsupport::TempFolder assets;
-    std::filesystem::create_directories(assets.Path() / "art");
-    std::ofstream(assets.Path() / "art" / "scenery.svg")
-        << R"(<svg xmlns="http://www.w3.org/2000/svg" width="640" height="360">)"
-        << R"(<rect x="0" y="250" width="640" height="110" fill="#2a6a3a"/>)"
-        << R"(<circle cx="420" cy="140" r="90" fill="#f0e070" fill-opacity="0.6"/>)"
-        << R"(<path d="M40 250 L130 40 L220 250 Z" fill="#1c3c2c"/></svg>)";
-    std::ofstream(assets.Path() / "art" / "small.svg")
-        << R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64">)"
-        << R"(<rect x="0" y="0" width="64" height="64" fill="#2a6a3a"/></svg>)";
-    Log log;
-    log.SetEchoToStderr(false);
-    OffscreenCanvas canvas(log, 1280, 720, assets.Path());
-    SpriteCache& sprites = canvas.GetRenderer().Sprites();
-    sprites.CutWhenMade(PictureTiles::kTileSide, 1, PictureTiles::kSmallest, PictureTiles::kLargest);
-    SDL_Texture* texture = sprites.Get("scenery", {611.7f, 343.9f});
-    ASSERT_NE(sprites.CutOf(texture), nullptr);
-    EXPECT_EQ(sprites.CutOf(sprites.Get("small", {64, 64})), nullptr) << "too small to be drawn in tiles";
-
-    PictureTiles cutAhead(canvas.Target(), true);
-    PictureTiles readBack(canvas.Target(), true);
-    const auto tilesOf = [&](PictureTiles& tiles, const PictureTiles::OwnCut& own)
+    // An opaque top half, a see-through patch and empty air below.
+    const auto picture = []
     {
-        std::vector<PictureTiles::Tile> found;
-        for (int frame = 0; frame < 3; ++frame, tiles.EndFrame())
-            if (const auto* made = tiles.Find("scenery", texture, 611, 343, own))
-                found = *made;
-        return found;
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 256, 192, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillRect(s, nullptr, 0x00000000u);
+        const SDL_Rect top{0, 0, 256, 96};
+        SDL_FillRect(s, &top, 0xff336699u);
+        const SDL_Rect patch{40, 120, 70, 30};
+        SDL_FillRect(s, &patch, 0x80ffcc00u);
+        return s;
     };
-    const auto ahead = tilesOf(cutAhead, [&] { return sprites.CutOf(texture); });
-    const auto back = tilesOf(readBack, {});
-    ASSERT_FALSE(back.empty());
-    ASSERT_EQ(ahead.size(), back.size());
-    for (size_t i = 0; i < back.size(); ++i)
+    test::TestRuntime rt;
+    OffscreenCanvas canvas(rt.log);
+    SurfaceCuts cuts;
+    SDL_Surface* made = nullptr;
     {
-        EXPECT_EQ(ahead[i].texture, nullptr);
-        EXPECT_EQ((PixelRect{ahead[i].x, ahead[i].y, ahead[i].w, ahead[i].h}),
-                  (PixelRect{back[i].x, back[i].y, back[i].w, back[i].h}));
-        EXPECT_EQ(ahead[i].opaque, back[i].opaque);
+        RasterWorker worker(1);
+        worker.AfterMaking([&](SDL_Surface& surface) { cuts.Cut(surface); });
+        worker.Add("picture", picture, true);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (worker.Pending("picture") && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        made = worker.Take("picture");
     }
+    ASSERT_NE(made, nullptr);
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(&canvas.Target(), made);
+    PictureCut cut;
+    ASSERT_TRUE(cuts.Take(*made, cut));
+    EXPECT_FALSE(cuts.Take(*made, cut)) << "taken once";
+    SDL_FreeSurface(made);
+
+    PictureTiles given(canvas.Target(), true);
+    given.UseCut(texture, cut);
+    const auto* first = given.Find("picture", texture, 512, 384);
+    ASSERT_NE(first, nullptr) << "its first draw is from tiles";
+    // Read back from the texture, as without the cut: from the second frame.
+    PictureTiles readBack(canvas.Target(), true);
+    EXPECT_EQ(readBack.Find("picture", texture, 512, 384), nullptr);
+    readBack.EndFrame();
+    const auto* second = readBack.Find("picture", texture, 512, 384);
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(first->size(), second->size());
+    for (size_t i = 0; i < first->size(); ++i)
+    {
+        const PictureTiles::Tile& a = (*first)[i];
+        const PictureTiles::Tile& b = (*second)[i];
+        EXPECT_TRUE(a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h && a.opaque == b.opaque)
+            << "tile " << i;
+    }
+
+    // A cut never reaches another surface or texture made later at the same
+    // address: those carry no mark of it.
+    SDL_Surface* again = picture();
+    cuts.Cut(*again);
+    again->userdata = nullptr;
+    EXPECT_FALSE(cuts.Take(*again, cut));
+    SDL_FreeSurface(again);
+    PictureTiles stale(canvas.Target(), true);
+    stale.UseCut(texture, cut);
+    SDL_SetTextureUserData(texture, nullptr);
+    EXPECT_EQ(stale.Find("picture", texture, 512, 384), nullptr);
+    SDL_DestroyTexture(texture);
 }
 
 // The game's scenes as a player sees them.

@@ -34,7 +34,7 @@ PictureTiles::~PictureTiles()
 }
 
 const std::vector<PictureTiles::Tile>* PictureTiles::Find(const std::string& name, SDL_Texture* texture,
-                                                          int width, int height, const OwnCut& ownCut,
+                                                          int width, int height,
                                                           const std::function<void()>& doneWithTexture)
 {
     const long long area = static_cast<long long>(width) * height;
@@ -52,6 +52,12 @@ const std::vector<PictureTiles::Tile>* PictureTiles::Find(const std::string& nam
     entry.lastUsed = frame;
     if (entry.made)
         return &entry.tiles;
+    if (filtered && TakeCut(texture, entry.tiles))
+    {
+        entry.made = true;
+        entry.failed = false;
+        return &entry.tiles;
+    }
     if (entry.failed)
         return nullptr;
     // Only a size drawn in an earlier frame too is cut (one that an animation
@@ -59,7 +65,7 @@ const std::vector<PictureTiles::Tile>* PictureTiles::Find(const std::string& nam
     if (added || seen == frame || lastMade == frame)
         return nullptr;
     lastMade = frame;
-    Make(entry, texture, filtered ? tw : width, filtered ? th : height, ownCut, doneWithTexture);
+    Make(entry, texture, filtered ? tw : width, filtered ? th : height, doneWithTexture);
     return entry.made ? &entry.tiles : nullptr;
 }
 
@@ -132,20 +138,36 @@ SDL_Surface* PictureTiles::Stretch(SDL_Texture* texture, int width, int height,
     return pixels;
 }
 
-void PictureTiles::Make(Entry& entry, SDL_Texture* texture, int width, int height, const OwnCut& ownCut,
+void PictureTiles::UseCut(SDL_Texture* texture, const PictureCut& cut)
+{
+    if (!filtered || FormatOf(texture) == SDL_PIXELFORMAT_UNKNOWN)
+        return;
+    // Cuts of textures not drawn for a while are let go: their textures may be gone.
+    std::erase_if(given,
+                  [&](const auto& item) { return frame - item.second.frame > kForgetTilesAfterFrames; });
+    GivenCut& made = given[texture];
+    made = {{}, frame};
+    for (const PictureCut::Piece& piece : cut.pieces)
+        made.tiles.push_back({nullptr, piece.area.x, piece.area.y, piece.area.w, piece.area.h, piece.opaque});
+    SDL_SetTextureUserData(texture, &given);
+}
+
+bool PictureTiles::TakeCut(SDL_Texture* texture, std::vector<Tile>& tiles)
+{
+    const auto found = given.find(texture);
+    if (found == given.end())
+        return false;
+    const bool same = SDL_GetTextureUserData(texture) == &given;
+    if (same)
+        tiles = std::move(found->second.tiles);
+    given.erase(found);
+    return same;
+}
+
+void PictureTiles::Make(Entry& entry, SDL_Texture* texture, int width, int height,
                         const std::function<void()>& doneWithTexture)
 {
     entry.failed = true;
-    if (const PictureCut* made = filtered && ownCut ? ownCut() : nullptr)
-    {
-        // Filtered tiles are places in the texture: no pixels are needed.
-        for (const PictureCut::Piece& piece : made->pieces)
-            entry.tiles.push_back(
-                {nullptr, piece.area.x, piece.area.y, piece.area.w, piece.area.h, piece.opaque});
-        entry.made = true;
-        entry.failed = false;
-        return;
-    }
     SDL_Surface* pixels = Stretch(texture, width, height, doneWithTexture);
     if (!pixels)
         return;

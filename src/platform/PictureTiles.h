@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 struct SDL_Renderer;
@@ -55,18 +56,11 @@ public:
     // `height` pixels; null while it is drawn whole: a small or huge picture,
     // a size first drawn in this frame, or one more in a frame that has cut one.
     //
-    // Filtered tiles are cut from the picture's own pixels. `ownCut`, when
-    // given, hands over that cut made already (when the picture became a
-    // texture), which spares a copy of the picture on the target and one
-    // read back from it; null from it, the pixels are read back.
-    //
     // Tiles of their own are cut from the picture stretched onto the target;
     // `doneWithTexture`, when given, is called once it is there, before the
     // tiles are made, and may let go of the texture (so that the picture is
     // not held three times over while it is cut).
-    using OwnCut = std::function<const PictureCut*()>;
     const std::vector<Tile>* Find(const std::string& name, SDL_Texture* texture, int width, int height,
-                                  const OwnCut& ownCut = {},
                                   const std::function<void()>& doneWithTexture = {});
     // The tiles made already of the picture `name`, whose texture is
     // `textureWidth` x `textureHeight`, stretched to `width` x `height`; null
@@ -81,6 +75,10 @@ public:
     // How many pictures' tiles are held now.
     int Pictures() const;
     bool Filtered() const { return filtered; }
+    // Filtered only: `texture` was just made from pixels cut as `cut` (with
+    // the filter's margin), so its first draw finds its tiles without reading
+    // the texture back, which would wait for everything drawn so far.
+    void UseCut(SDL_Texture* texture, const PictureCut& cut);
 
     // Pictures smaller than this many pixels, or larger than the other, are
     // always drawn whole: the stretched copy of a huge one would be held in
@@ -99,8 +97,11 @@ private:
         long long lastUsed = 0;
     };
 
+    // The tiles `texture` was cut in as it was made, taken; false if it was not.
+    bool TakeCut(SDL_Texture* texture, std::vector<Tile>& tiles);
+
     SDL_Surface* Stretch(SDL_Texture* texture, int width, int height, const std::function<void()>& done);
-    void Make(Entry& entry, SDL_Texture* texture, int width, int height, const OwnCut& ownCut,
+    void Make(Entry& entry, SDL_Texture* texture, int width, int height,
               const std::function<void()>& doneWithTexture);
     static void Free(Entry& entry);
     // Forgets the tiles not drawn for more than that many frames.
@@ -111,6 +112,15 @@ private:
     std::map<Key, Entry> entries;
     long long frame = 0;
     long long lastMade = -1;
+    // Cuts given with UseCut, by texture, until it is first drawn, and the
+    // frame each was given in. Each such texture carries this map's address
+    // as its user data, which a texture made later at the same address does not.
+    struct GivenCut
+    {
+        std::vector<Tile> tiles;
+        long long frame = 0;
+    };
+    std::unordered_map<SDL_Texture*, GivenCut> given;
 };
 
 } // namespace moonbrew

@@ -30,18 +30,25 @@ void AddTree(const SceneObject& object, std::vector<const SceneObject*>& out)
 
 } // namespace
 
-std::vector<ArtUse> SceneArt(const Scene& scene, float canvasScale)
+std::vector<const SceneObject*> ObjectsToPrepare(const Scene& scene)
 {
     std::vector<const SceneObject*> objects;
     for (const SceneObject* object : scene.AllObjects())
         objects.push_back(object);
-    const auto hidden = std::stable_partition(
-        objects.begin(), objects.end(), [](const SceneObject* object) { return object->ActiveInTree(); });
-    const auto hiddenEnd = objects.size();
-    const auto hiddenStart = static_cast<size_t>(hidden - objects.begin());
+    std::stable_partition(objects.begin(), objects.end(),
+                          [](const SceneObject* object) { return object->ActiveInTree(); });
     for (const SceneObject* root : scene.Templates())
         AddTree(*root, objects);
+    return objects;
+}
 
+std::vector<ArtUse> SceneArt(const Scene& scene, float canvasScale)
+{
+    const std::vector<const SceneObject*> objects = ObjectsToPrepare(scene);
+    // The scene's own objects come first, then its templates'.
+    size_t sceneObjects = 0;
+    for ([[maybe_unused]] const SceneObject* object : scene.AllObjects())
+        ++sceneObjects;
     const Camera* camera = scene.MainCamera();
     std::vector<ArtUse> uses;
     for (size_t i = 0; i < objects.size(); ++i)
@@ -58,7 +65,7 @@ std::vector<ArtUse> SceneArt(const Scene& scene, float canvasScale)
         const Vec3 scale = object->WorldScale();
         const ArtUse use{image->sprite.name,
                          {std::abs(image->size.x * scale.x) * unit, std::abs(image->size.y * scale.y) * unit},
-                         i >= hiddenStart && i < hiddenEnd};
+                         i < sceneObjects && !object->ActiveInTree()};
         if (std::max(use.pixels.x, use.pixels.y) > kLargestCanvasWidths * Input::kCanvasSize.x * canvasScale)
             continue;
         const bool listed =

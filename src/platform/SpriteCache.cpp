@@ -437,33 +437,14 @@ void SpriteCache::DestroyTexture(SDL_Texture* texture)
     // A raster drawn from its tiles may have let go of its texture.
     if (!texture)
         return;
-    cuts.erase(texture);
     SDL_DestroyTexture(texture);
-}
-
-void SpriteCache::CutWhenMade(int tile, int margin, long long smallest, long long largest)
-{
-    cutting = {true, tile, margin, smallest, largest};
-}
-
-const PictureCut* SpriteCache::CutOf(SDL_Texture* texture) const
-{
-    const auto found = cuts.find(texture);
-    return found == cuts.end() ? nullptr : &found->second;
 }
 
 SDL_Texture* SpriteCache::Upload(SDL_Surface* surface)
 {
     SDL_Texture* texture = SDL_CreateTextureFromSurface(&target, surface);
-    // While the pixels are at hand, rather than read back from the texture later.
-    const long long area = static_cast<long long>(surface->w) * surface->h;
-    if (texture && cutting.on && area >= cutting.smallest && area <= cutting.largest &&
-        surface->format->BitsPerPixel == 32 && surface->format->Amask && SDL_LockSurface(surface) == 0)
-    {
-        cuts[texture] = CutPicture(static_cast<const std::uint32_t*>(surface->pixels), surface->w, surface->h,
-                                   surface->pitch / 4, surface->format->Amask, cutting.tile, cutting.margin);
-        SDL_UnlockSurface(surface);
-    }
+    if (texture && uploaded)
+        uploaded(texture, *surface);
     SDL_FreeSurface(surface);
     if (!texture)
         return nullptr;

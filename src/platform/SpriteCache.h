@@ -2,13 +2,13 @@
 
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/Math.h"
-#include "platform/PictureCut.h"
 #include "platform/SceneArt.h"
 
 struct SDL_Renderer;
@@ -101,12 +101,10 @@ public:
     // Lets go of that raster's texture now, unless a draw needs it whole;
     // true when it did.
     bool LetGoNow(const std::string& name, Vec2 pixels);
-    // From now on each picture made a texture with `smallest` to `largest`
-    // pixels is also cut (see CutPicture) in tiles of `tile` pixels with
-    // `margin`, while its pixels are at hand; CutOf gives that cut, null for
-    // any other texture.
-    void CutWhenMade(int tile, int margin, long long smallest, long long largest);
-    const PictureCut* CutOf(SDL_Texture* texture) const;
+
+    // Called with each picture's texture and the pixels it is made from, as
+    // it is made.
+    std::function<void(SDL_Texture*, SDL_Surface&)> uploaded;
 
     // The raster side chosen for a needed side: rounded up to 1/16 of its
     // power of two, so steps are 3 to 6 percent.
@@ -186,15 +184,6 @@ private:
     long long frame = 0;
     int loads = 0;
     RasterWorker* worker = nullptr;
-    struct Cutting
-    {
-        bool on = false;
-        int tile = 0;
-        int margin = 0;
-        long long smallest = 0;
-        long long largest = 0;
-    } cutting;
-    std::unordered_map<SDL_Texture*, PictureCut> cuts;
 };
 
 } // namespace moonbrew
