@@ -352,7 +352,10 @@ private:
         const auto scene = runtime.Loader().Build(index);
         if (!scene)
             return;
-        PrepareTexts(*scene, false);
+        // Texts are rendered ahead for a scene coming next; any other's
+        // while it loads, as its art is read.
+        if (next)
+            PrepareTexts(*scene, false);
         for (const ArtUse& use : SceneArt(*scene, CanvasScale()))
         {
             if (next && !use.hidden)
