@@ -91,6 +91,9 @@ struct PhysicsWorld::Impl : public b2ContactListener
         bool moved;
     };
     std::vector<Placement> placements;
+    // The parent of the collider SyncAll placed last, and where it is.
+    const SceneObject* lastParent = nullptr;
+    SceneObject::Placement lastParentPlacement;
 
     Impl() { world.SetContactListener(this); }
 
@@ -295,6 +298,62 @@ struct PhysicsWorld::Impl : public b2ContactListener
         }
     }
 
+    // A fresh fixture (and, for a stand-alone collider, a body of its own)
+    // for a collider whose holder, offset, scale or kind of body changed.
+    // Kept apart from SyncCollider so the common case, nothing to rebuild,
+    // stays a short call.
+    void RebuildFixture(Collider& c, Body* holder, Vec3 here, Vec3 offset, Vec3 scale, bool dynamicProxy)
+    {
+        DestroyFixture(c);
+        b2Body* target = holder ? holder->body.value : nullptr;
+        if (!target)
+        {
+            b2BodyDef def;
+            def.type = dynamicProxy ? b2_dynamicBody : b2_staticBody;
+            def.position = ToB2(here.XY());
+            def.gravityScale = 0.0f;
+            def.fixedRotation = true;
+            def.allowSleep = false;
+            c.proxy.value = world.CreateBody(&def);
+            target = c.proxy.value;
+            c.proxyPosition.value = here;
+        }
+        b2FixtureDef def;
+        b2PolygonShape poly;
+        b2CircleShape circle;
+        BuildShape(c, offset, scale, def, poly, circle);
+        def.isSensor = c.isTrigger;
+        def.density = 1.0f;
+        def.friction = 0.0f;
+        def.filter.categoryBits = c.category;
+        def.filter.maskBits = c.mask;
+        def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
+        c.fixture.value = target->CreateFixture(&def);
+        c.holder.value = holder;
+        c.builtOffset.value = offset;
+        c.builtScale.value = scale;
+        if (holder)
+            holder->massDirty.value = true;
+        else if (dynamicProxy)
+            SetMass(target, kProxyMass);
+    }
+
+    // An object's world placement during SyncAll, when no object moves:
+    // colliders that follow one another mostly share a parent (the pieces of
+    // one chunk), whose placement is then worked out once for all of them.
+    SceneObject::Placement PlacementOf(const SceneObject& o)
+    {
+        const SceneObject* parent = o.Parent();
+        if (!parent)
+            return o.WorldPlacement();
+        if (parent != lastParent)
+        {
+            lastParent = parent;
+            lastParentPlacement = parent->WorldPlacement();
+        }
+        return o.PlacedUnder(lastParentPlacement);
+    }
+
     void SyncCollider(Collider& c)
     {
         if (!c.IsLive())
@@ -303,7 +362,7 @@ struct PhysicsWorld::Impl : public b2ContactListener
             return;
         }
         Body* holder = CachedHolder(c);
-        const SceneObject::Placement placement = c.Object().WorldPlacement();
+        const SceneObject::Placement placement = PlacementOf(c.Object());
         const Vec3 here = placement.position;
         const Vec3 scale = placement.scale;
         Vec3 offset{};
@@ -314,40 +373,7 @@ struct PhysicsWorld::Impl : public b2ContactListener
                              !SameOffset(c.builtOffset.value, offset) || c.builtScale.value != scale ||
                              (c.proxy.value && (c.proxy.value->GetType() == b2_dynamicBody) != dynamicProxy);
         if (rebuild)
-        {
-            DestroyFixture(c);
-            b2Body* target = holder ? holder->body.value : nullptr;
-            if (!target)
-            {
-                b2BodyDef def;
-                def.type = dynamicProxy ? b2_dynamicBody : b2_staticBody;
-                def.position = ToB2(here.XY());
-                def.gravityScale = 0.0f;
-                def.fixedRotation = true;
-                def.allowSleep = false;
-                c.proxy.value = world.CreateBody(&def);
-                target = c.proxy.value;
-                c.proxyPosition.value = here;
-            }
-            b2FixtureDef def;
-            b2PolygonShape poly;
-            b2CircleShape circle;
-            BuildShape(c, offset, scale, def, poly, circle);
-            def.isSensor = c.isTrigger;
-            def.density = 1.0f;
-            def.friction = 0.0f;
-            def.filter.categoryBits = c.category;
-            def.filter.maskBits = c.mask;
-            def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
-            c.fixture.value = target->CreateFixture(&def);
-            c.holder.value = holder;
-            c.builtOffset.value = offset;
-            c.builtScale.value = scale;
-            if (holder)
-                holder->massDirty.value = true;
-            else if (dynamicProxy)
-                SetMass(target, kProxyMass);
-        }
+            RebuildFixture(c, holder, here, offset, scale, dynamicProxy);
         if (c.proxy.value)
         {
             b2Body* proxy = c.proxy.value;
@@ -366,8 +392,10 @@ struct PhysicsWorld::Impl : public b2ContactListener
         FindMeetings();
         for (Body* b : bodies)
             SyncBody(*b);
+        lastParent = nullptr;
         for (Collider* c : colliders)
             SyncCollider(*c);
+        lastParent = nullptr;
         Place();
     }
 

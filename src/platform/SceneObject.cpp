@@ -100,13 +100,28 @@ Vec3 SceneObject::WorldPosition() const
 }
 
 // Position and scale in one walk up the parents: asking a parent for each
-// on its own would walk its parents again at every level.
+// on its own would walk its parents again at every level. The parents are
+// gathered first and folded from the top down, the same sums in the same
+// order as asking each parent in turn, without a call per level.
 SceneObject::Placement SceneObject::WorldPlacement() const
 {
-    if (!parent)
-        return {localPosition, localScale};
-    const Placement above = parent->WorldPlacement();
-    return {above.position + localPosition.Scaled(above.scale), localScale.Scaled(above.scale)};
+    constexpr int kChain = 16;
+    const SceneObject* chain[kChain];
+    int count = 0;
+    const SceneObject* above = this;
+    for (; above && count < kChain; above = above->parent)
+        chain[count++] = above;
+    Placement placement;
+    if (above)
+        placement = above->WorldPlacement(); // deeper than the chain holds
+    else
+    {
+        --count;
+        placement = {chain[count]->localPosition, chain[count]->localScale};
+    }
+    while (count > 0)
+        placement = chain[--count]->PlacedUnder(placement);
+    return placement;
 }
 
 void SceneObject::SetWorldPosition(Vec3 position)
@@ -116,9 +131,9 @@ void SceneObject::SetWorldPosition(Vec3 position)
         localPosition = position;
         return;
     }
-    const Vec3 base = parent->WorldPosition();
-    const Vec3 s = parent->WorldScale();
-    const Vec3 d = position - base;
+    const Placement above = parent->WorldPlacement();
+    const Vec3 s = above.scale;
+    const Vec3 d = position - above.position;
     localPosition = {s.x != 0 ? d.x / s.x : d.x, s.y != 0 ? d.y / s.y : d.y, s.z != 0 ? d.z / s.z : d.z};
 }
 

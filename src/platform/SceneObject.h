@@ -59,6 +59,11 @@ public:
         Vec3 scale;
     };
     Placement WorldPlacement() const;
+    // Its world placement when its parent's is `above`.
+    Placement PlacedUnder(const Placement& above) const
+    {
+        return {above.position + localPosition.Scaled(above.scale), localScale.Scaled(above.scale)};
+    }
 
     // Components.
     template <class T, class... Args>
