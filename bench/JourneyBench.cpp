@@ -11,12 +11,17 @@ namespace
 // One journey frame: the autopilot's choice, the controller, the chunks, the
 // parallax, physics and triggers. The counter tells how many seconds of flight
 // the headless runtime simulates in one second; its floor is the rate of the
-// same frames without the autopilot's choices, timed in the same run.
+// same frames without the autopilot's choices, timed in the same run. Reading
+// the thread's clock costs about a microsecond here, as much as a tenth of a
+// frame, so only every 31st frame is timed for the floor (31 is prime to the
+// six frames in which the physics steps five times).
 void JourneyFrameWithAutopilot(benchmark::State& state)
 {
+    constexpr long long kTimedEvery = 31;
     bench::Flight flight;
     long long frames = 0;
-    double framesAlone = 0.0;
+    long long timedFrames = 0;
+    double timedSeconds = 0.0;
     for (auto _ : state)
     {
         if (flight.Over())
@@ -26,14 +31,20 @@ void JourneyFrameWithAutopilot(benchmark::State& state)
             state.ResumeTiming();
         }
         flight.Choose();
-        const double start = bench::ThreadSeconds();
-        flight.Run();
-        framesAlone += bench::ThreadSeconds() - start;
-        ++frames;
+        if (frames++ % kTimedEvery == 0)
+        {
+            const double start = bench::ThreadSeconds();
+            flight.Run();
+            timedSeconds += bench::ThreadSeconds() - start;
+            ++timedFrames;
+        }
+        else
+            flight.Run();
     }
     const double flown = static_cast<double>(frames) * HeadlessDriver::kFrame;
     state.counters["flight_seconds_per_second"] = benchmark::Counter(flown, benchmark::Counter::kIsRate);
-    state.counters["without_autopilot"] = flown / framesAlone;
+    state.counters["without_autopilot"] =
+        static_cast<double>(timedFrames) * HeadlessDriver::kFrame / timedSeconds;
 }
 BENCHMARK(JourneyFrameWithAutopilot)->Unit(benchmark::kMicrosecond);
 

@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -58,9 +59,10 @@ struct Place
 
 // The journey's bodies in a bare Box2D world, as one would set them up by
 // hand: the witch dynamic and awake, every stand-alone trigger on a static
-// body moved where its object goes, except the two kinds that must meet each
-// other (a chunk's recycling box and the limiter), which are dynamic, without
-// gravity, and sleep while nothing moves them.
+// body moved where its object goes, except the limiter that the chunks'
+// recycling boxes must meet, which is dynamic, without gravity, and awake.
+// Since the forest scrolls, each frame shifts the world by the forest's move
+// and then puts every body exactly in place.
 class BareWorld
 {
 public:
@@ -70,15 +72,14 @@ public:
         {
             const Body* own = o->Get<Body>();
             const Collider* first = o->Get<Collider>();
-            const bool meetsStandAlone = !own && MeetsOtherStandAlone(*first, shaped);
+            const bool meetsStandAlone = !own && MeetsMoreStandAlone(*first, shaped);
             b2BodyDef def;
             def.type = own || meetsStandAlone ? b2_dynamicBody : b2_staticBody;
+            def.allowSleep = false;
             def.position = {o->WorldPosition().x, o->WorldPosition().y};
             def.fixedRotation = true;
             def.gravityScale = own ? 1.0f : 0.0f;
             b2Body* body = world.CreateBody(&def);
-            if (own)
-                body->SetSleepingAllowed(false);
             for (const Collider* c : o->GetAll<Collider>())
                 AddShape(*body, *c, o->WorldScale());
             if (own)
@@ -94,21 +95,32 @@ public:
     }
 
     // The bodies take their new places (only those that moved are touched,
-    // as a program that moves them itself would), then the world steps.
+    // as a program that moves them itself would; when most moved with the
+    // forest, by shifting the world first), then the world steps.
     void Frame(const std::vector<Place>& now, int steps)
     {
+        b2Vec2 scroll{0.0f, 0.0f};
+        int scrolled = 0;
+        for (size_t i = 0; i < bodies.size(); ++i)
+            if (Moved(now[i], places[i]))
+            {
+                const b2Vec2 move{now[i].at.x - places[i].at.x, now[i].at.y - places[i].at.y};
+                if (scrolled == 0)
+                    scroll = move;
+                scrolled += Near(move, scroll) ? 1 : 0;
+            }
+        const bool shift = 2 * scrolled > static_cast<int>(bodies.size()) && !Near(scroll, {0.0f, 0.0f});
+        if (shift)
+            world.ShiftOrigin(-scroll);
         for (size_t i = 0; i < bodies.size(); ++i)
         {
             b2Body* body = bodies[i];
             const Place& p = now[i];
             if (p.active != places[i].active)
                 body->SetEnabled(p.active);
-            if (p.at.x != places[i].at.x || p.at.y != places[i].at.y)
-            {
+            const b2Vec2 at = body->GetPosition();
+            if (shift ? at.x != p.at.x || at.y != p.at.y : Moved(p, places[i]))
                 body->SetTransform({p.at.x, p.at.y}, 0.0f);
-                if (body->GetType() == b2_dynamicBody)
-                    body->SetAwake(true);
-            }
             if (body->GetType() == b2_dynamicBody && body->GetGravityScale() > 0.0f)
                 body->SetLinearVelocity({p.velocity.x, p.velocity.y});
             places[i] = p;
@@ -119,13 +131,38 @@ public:
     }
 
 private:
-    static bool MeetsOtherStandAlone(const Collider& c, const std::vector<SceneObject*>& shaped)
+    static bool Moved(const Place& now, const Place& before)
     {
+        return now.at.x != before.at.x || now.at.y != before.at.y;
+    }
+
+    static bool Near(b2Vec2 a, b2Vec2 b)
+    {
+        return std::abs(a.x - b.x) <= 0.01f && std::abs(a.y - b.y) <= 0.01f;
+    }
+
+    static bool Meet(const Collider& a, const Collider& b)
+    {
+        return (a.category & b.mask) && (b.category & a.mask);
+    }
+
+    static int StandAlonePartners(const SceneObject& o, const std::vector<SceneObject*>& shaped)
+    {
+        int partners = 0;
+        for (const SceneObject* other : shaped)
+            if (!other->Get<Body>() && other != &o && Meet(*o.Get<Collider>(), *other->Get<Collider>()))
+                ++partners;
+        return partners;
+    }
+
+    // Whether the collider meets a stand-alone one with no more partners than it has.
+    static bool MeetsMoreStandAlone(const Collider& c, const std::vector<SceneObject*>& shaped)
+    {
+        const int mine = StandAlonePartners(c.Object(), shaped);
         for (const SceneObject* o : shaped)
-            if (!o->Get<Body>() && o != &c.Object())
-                for (const Collider* other : o->GetAll<Collider>())
-                    if ((c.category & other->mask) && (other->category & c.mask))
-                        return true;
+            if (!o->Get<Body>() && o != &c.Object() && Meet(c, *o->Get<Collider>()) &&
+                StandAlonePartners(*o, shaped) <= mine)
+                return true;
         return false;
     }
 

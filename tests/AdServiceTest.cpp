@@ -283,15 +283,19 @@ TEST_P(AdCloseTest, CloseButtonReportsOnceOnALaterFrameAfterTheOverlayHasGone)
         game.Tap(CentreOf("AdCloseButton"));
     const long long clickFrame = FrameCount();
 
-    // The overlay went at the end of the click's frame; the result waits for the next update.
+    // The overlay stays on screen through the click's frame, so the game
+    // beneath never shows bare for a frame; it goes as the result goes out,
+    // on the next update, before what the result opens is drawn.
     EXPECT_TRUE(results.empty());
-    EXPECT_EQ(Find("AdVideo"), nullptr);
+    ASSERT_NE(Find("AdVideo"), nullptr);
+    EXPECT_TRUE(Find("AdVideo")->ActiveInTree());
     EXPECT_TRUE(ads->IsShowing());
     game.Frame();
     ASSERT_EQ(results, (std::vector<ShowResult>{GetParam().expected}));
     EXPECT_GT(resultFrame, clickFrame);
     EXPECT_FALSE(overlayVisibleAtResult);
     EXPECT_FALSE(ads->IsShowing());
+    EXPECT_EQ(Find("AdVideo"), nullptr);
 
     game.RunFor(3.0f);
     EXPECT_EQ(results.size(), 1u);

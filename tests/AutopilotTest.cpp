@@ -132,6 +132,46 @@ TEST_F(AutopilotTest, StaysOffTheEndOfRunScreens)
     }
 }
 
+// A paused run stays paused: the pilot's taps would land on the pause
+// panel's Resume button. Once the player resumes, it flies on.
+TEST_F(AutopilotTest, LeavesAPausedRunPausedAndFliesOnAfterResume)
+{
+    OpenJourney();
+    Autopilot pilot(*game.runtime);
+    auto fly = [&](int frames)
+    {
+        for (int frame = 0; frame < frames && Witch().ActiveInTree(); ++frame)
+        {
+            pilot.BeforeFrame();
+            game.Frame();
+        }
+    };
+    // Paused just as the pilot pressed, low enough to want another press.
+    const Input& input = game.runtime->PlayerInput();
+    int frame = 0;
+    for (; frame < 20 * 60 && !(frame > 60 && input.PrimaryPressedThisFrame()); ++frame)
+    {
+        pilot.BeforeFrame();
+        game.Frame();
+    }
+    ASSERT_TRUE(Witch().ActiveInTree());
+    ASSERT_LT(frame, 20 * 60);
+    Gc().PauseGame();
+    fly(2); // a press made just before the pause is still let go
+    for (frame = 0; frame < 120; ++frame)
+    {
+        pilot.BeforeFrame();
+        EXPECT_FALSE(input.HasQueued()) << "frame " << frame;
+        game.Frame();
+    }
+    EXPECT_TRUE(Find("PausePanel").ActiveFlag());
+    Gc().ResumeGame();
+    const float before = Gc().score + Gc().tempScore;
+    fly(10 * 60);
+    EXPECT_TRUE(Witch().ActiveInTree());
+    EXPECT_GT(Gc().score + Gc().tempScore, before);
+}
+
 // The pilot flies its chosen route on only while the world shows nothing it
 // has not weighed.
 TEST(AutopilotSightTest, SeesNewOnlyWhatCameIntoViewOrChanged)

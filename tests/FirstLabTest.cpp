@@ -72,6 +72,25 @@ TEST_F(FirstLabTest, OpensWithItsStockInTheFirstCells)
 }
 
 // The one recipe depends on the order of its ingredients.
+// Both labs share their room: the old lab's cauldron stands on the floor as the lab's does, its boil button
+// above it rather than on the rug, and the panel at the right leaves it in view.
+TEST_F(FirstLabTest, TheCauldronStandsOnTheFloorAsInTheLab)
+{
+    const auto bottom = [](const SceneObject& o)
+    {
+        return o.localPosition.y + o.Get<Image>()->size.y / 2;
+    };
+    const SceneObject& cauldron = Find("Cauldron");
+    const SceneObject& boil = Find("BoilButton");
+    const SceneObject& panel = Find("InventoryPanel");
+    EXPECT_LE(bottom(boil), cauldron.localPosition.y - cauldron.Get<Image>()->size.y / 2);
+    EXPECT_LE(cauldron.localPosition.x + cauldron.Get<Image>()->size.x / 2,
+              panel.localPosition.x - panel.Get<Image>()->size.x / 2);
+    const float floor = bottom(cauldron);
+    Start(scenes::kLab);
+    EXPECT_EQ(floor, bottom(Find("Cauldron")));
+}
+
 TEST_F(FirstLabTest, ProductDependsOnTheOrderOfTheIngredients)
 {
     struct Case

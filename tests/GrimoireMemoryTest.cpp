@@ -35,20 +35,24 @@ TEST(GrimoireMemoryTest, StoreWithoutTheKeysIsAnEmptyBookAndAStoredOneReadsBack)
     EXPECT_TRUE(empty.recipes.empty());
     EXPECT_EQ(empty.hints, (std::array<int, 5>{}));
     EXPECT_EQ(empty.berries, (std::array<bool, 6>{}));
+    EXPECT_EQ(empty.potions, (std::array<bool, 5>{}));
     EXPECT_EQ(empty.brews, 0);
 
     GrimoireMemory memory;
     memory.recipes = {"554421", "111111"};
     memory.hints = {1, 2, 0, 0, 6};
     memory.berries = {false, true, false, false, true, false};
+    memory.potions = {false, false, true, false, true};
     memory.brews = 12;
     StoreGrimoireMemory(prefs, memory);
     const GrimoireMemory back = LoadGrimoireMemory(prefs);
     EXPECT_EQ(back.recipes, memory.recipes);
     EXPECT_EQ(back.hints, memory.hints);
     EXPECT_EQ(back.berries, memory.berries);
+    EXPECT_EQ(back.potions, memory.potions);
     EXPECT_EQ(back.brews, 12);
     EXPECT_EQ(prefs.GetString(keys::kGrimoireHints), "12006");
+    EXPECT_EQ(prefs.GetString(keys::kGrimoirePotions), "00101");
 }
 
 } // namespace

@@ -187,6 +187,51 @@ TEST_F(GrimoireTest, DiscoveredPotionsGetNoHints)
     EXPECT_FALSE(RowShown(1)); // found by chance, no recipe written yet
 }
 
+// A potion the player holds, or has held, without having brewed it (bought in the shop, say): its page tells
+// what it is and what it does, and still hints at its recipe.
+struct HeldPotionCase
+{
+    const char* name;
+    const char* stock;
+    int holder1;                 // the potion in holder 1, 0 for none
+    const char* grimoirePotions; // null: no key yet
+};
+
+class HeldPotionTest : public GrimoireTest, public ::testing::WithParamInterface<HeldPotionCase>
+{
+};
+
+TEST_P(HeldPotionTest, ItsPageTellsWhatItIsAndHintsAtItsRecipe)
+{
+    const HeldPotionCase& c = GetParam();
+    Prefs().SetInt(keys::kHolder[0], c.holder1);
+    if (c.grimoirePotions)
+        Prefs().SetString(keys::kGrimoirePotions, c.grimoirePotions);
+    OpenLab(c.stock);
+    OpenBookAt(12);
+    EXPECT_FALSE(Silhouetted());
+    EXPECT_EQ(Text("GrimoireItemName"), Data(12).itemName);
+    EXPECT_EQ(Text("GrimoireBenefit"), Data(12).itemBenefit);
+    EXPECT_EQ(Text("GrimoireDuration"), "Lasts " + std::to_string(Data(12).itemDuration) + " sec");
+    EXPECT_EQ(Get<Image>("GrimoirePicture").sprite.name, "potion_green");
+    EXPECT_EQ(Text("GrimoireListHeading"), "Hints");
+    EXPECT_EQ(Row(1), (Strings{"?", "?", "?", "?", "?", "?"}));
+    EXPECT_EQ(Prefs().GetString(keys::kGrimoirePotions), "00100");
+    // The alchemist's count is of potions brewed: holding one is not brewing it.
+    EXPECT_FALSE(Prefs().HasKey(keys::kPotionString));
+
+    // A kind never held stays unknown.
+    Drive("key right\nframes 12\n");
+    EXPECT_TRUE(Silhouetted());
+    EXPECT_EQ(Text("GrimoireItemName"), "Unknown potion");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeldPotionTest,
+                         ::testing::Values(HeldPotionCase{"InTheStock", "012", 0, nullptr},
+                                           HeldPotionCase{"InAHolder", "", 12, nullptr},
+                                           HeldPotionCase{"HeldOnAnEarlierVisit", "", 0, "00100"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct RevealCase
 {
     const char* name;

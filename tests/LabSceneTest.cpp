@@ -498,6 +498,27 @@ TEST_F(LabTest, OpenHoldersPanelMakesTheCauldronRefuse)
     EXPECT_EQ(Gc().numberOfIngredients, 1);
 }
 
+// The holders' panel lies over the Grimoire and Holders buttons: they are not left peeking out from under it,
+// half covered and still answering a press, and come back whichever way the panel closes.
+TEST_F(LabTest, TheButtonsUnderTheHoldersPanelStepAsideWhileItIsOpen)
+{
+    OpenLab("010");
+    for (const char* close : {"press PickCloseButton", "key escape"})
+    {
+        SCOPED_TRACE(close);
+        Drive("press PickButton\nframes 2\n");
+        EXPECT_FALSE(Find("BookButton").ActiveFlag());
+        EXPECT_FALSE(Find("PickButton").ActiveFlag());
+        Drive("tap 80 548\nframes 20\n"); // where the Grimoire button's end showed
+        EXPECT_FALSE(Find("GrimoireBox").ActiveFlag());
+
+        Drive(std::string(close) + "\nframes 2\n");
+        EXPECT_FALSE(Find("PotionPickingBox").ActiveFlag());
+        EXPECT_TRUE(Find("BookButton").ActiveFlag());
+        EXPECT_TRUE(Find("PickButton").ActiveFlag());
+    }
+}
+
 TEST_F(LabTest, BackKeyClosesTheTopPanelFirst)
 {
     Prefs().SetInt(keys::kGameHints, 1);

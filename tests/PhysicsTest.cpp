@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <memory>
 #include <ostream>
@@ -285,13 +287,15 @@ TEST(PhysicsTest, ColliderMovedUnderABodyBecomesPartOfIt)
 
 // A scrolling chunk has no body; code moves it every frame towards the
 // limiter, which has none either. They meet after several seconds, also when
-// both stood still long enough to fall asleep before the chunk set off.
+// both stood still long enough to fall asleep before the chunk set off, and
+// also when other chunks, far off, could meet the limiter too.
 struct StandAloneCase
 {
     const char* name;
     bool chunkIsTrigger;
     bool moveTheLimiter; // instead of the chunk
     float restSeconds = 0.0f;
+    int otherChunks = 0;
 };
 
 void PrintTo(const StandAloneCase& c, std::ostream* os)
@@ -317,6 +321,17 @@ TEST_P(StandAloneContactTest, CodeMovedStandAloneCollidersReportTheirContact)
             Probe& chunkProbe = chunk.Add<Probe>(journal);
             SceneObject& limiter = MakeTrigger(s, "Limiter", {-2, 0, 0}, {1, 10});
             Probe& limiterProbe = limiter.Add<Probe>(journal);
+            // The other chunks can meet the limiter only, which makes it the
+            // one side of the pair with a dynamic body.
+            limiter.Get<Collider>()->category = 4;
+            for (int i = 0; i < c.otherChunks; ++i)
+            {
+                Collider& other =
+                    *MakeTrigger(s, "Other", {12, 50.0f + 5.0f * static_cast<float>(i), 0}, {2, 2})
+                         .Get<Collider>();
+                other.category = 2;
+                other.mask = 4;
+            }
             // Three units a second: they touch after about 4.2 s and part at 5.2 s.
             Probe& mover = c.moveTheLimiter ? limiterProbe : chunkProbe;
             const float direction = c.moveTheLimiter ? 1.0f : -1.0f;
@@ -339,13 +354,70 @@ TEST_P(StandAloneContactTest, CodeMovedStandAloneCollidersReportTheirContact)
     EXPECT_EQ(ContactsOf(*journal, "Chunk"), (Lines{"trigger-begin Limiter", "trigger-end Limiter"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, StandAloneContactTest,
-                         ::testing::Values(StandAloneCase{"SolidChunkMoves", false, false},
-                                           StandAloneCase{"TriggerChunkMoves", true, false},
-                                           StandAloneCase{"LimiterMoves", false, true},
-                                           StandAloneCase{"ChunkMovesAfterARest", true, false, 2.0f},
-                                           StandAloneCase{"LimiterMovesAfterARest", false, true, 2.0f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StandAloneContactTest,
+    ::testing::Values(StandAloneCase{"SolidChunkMoves", false, false},
+                      StandAloneCase{"TriggerChunkMoves", true, false},
+                      StandAloneCase{"LimiterMoves", false, true},
+                      StandAloneCase{"ChunkMovesAfterARest", true, false, 2.0f},
+                      StandAloneCase{"LimiterMovesAfterARest", false, true, 2.0f},
+                      StandAloneCase{"OneOfManyChunksMovesAfterARest", true, false, 2.0f, 3},
+                      StandAloneCase{"LimiterOfManyChunksMovesAfterARest", false, true, 2.0f, 3}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A scrolling row carries a floor the bird lands on and two posts she flies
+// through, and eight far-off markers that meet nothing: once with the row, so
+// that most of the world moves by one displacement each step, once standing
+// still. The bird's flight and contacts must be the same to the last bit.
+std::vector<std::string> ScrollingRowFlight(bool markersScroll)
+{
+    TestRuntime rt;
+    auto journal = std::make_shared<Journal>();
+    rt.Boot(
+        [&](Scene& s)
+        {
+            SceneObject& bird = s.Create("Bird");
+            bird.localPosition = {0.13f, 2.71f, 0};
+            bird.Add<Body>();
+            bird.Add<Collider>(Collider::Circle(0.3f));
+            Probe& probe = bird.Add<Probe>(journal);
+            probe.On("frame",
+                     [&probe, &journal]
+                     {
+                         const Vec3 at = probe.Object().WorldPosition();
+                         const Vec2 v = probe.Object().Get<Body>()->Velocity();
+                         char line[160];
+                         std::snprintf(line, sizeof line, "Bird at %a %a moving %a %a", at.x, at.y, v.x, v.y);
+                         journal->lines.emplace_back(line);
+                     });
+            SceneObject& row = s.Create("Row");
+            Probe& scroll = row.Add<Probe>(journal);
+            scroll.On("frame",
+                      [&scroll] { scroll.Object().localPosition.x -= 4.37f * scroll.Time().DeltaTime(); });
+            SceneObject& floor = s.Create("Floor", &row);
+            floor.localPosition = {6.1f, -1.3f, 0};
+            floor.Add<Collider>(Collider::Box({40, 1}));
+            MakeTrigger(s, "Post", {5.3f, 1, 0}, {0.5f, 6}).SetParent(&row);
+            MakeTrigger(s, "Bar", {13.9f, 0, 0}, {0.5f, 10}).SetParent(&row);
+            for (int i = 0; i < 8; ++i)
+            {
+                SceneObject& marker = MakeTrigger(s, "Marker", {2.0f * static_cast<float>(i), 40, 0}, {1, 1});
+                if (markersScroll)
+                    marker.SetParent(&row);
+            }
+        });
+    rt.RunFor(5.0f);
+    return journal->Of("Bird");
+}
+
+TEST(PhysicsTest, ScrollingMostOfTheWorldChangesNothingForABodyInIt)
+{
+    const std::vector<std::string> still = ScrollingRowFlight(false);
+    EXPECT_EQ(ScrollingRowFlight(true), still);
+    EXPECT_EQ(std::count(still.begin(), still.end(), "trigger-begin Post"), 1);
+    EXPECT_EQ(std::count(still.begin(), still.end(), "trigger-end Bar"), 1);
+    EXPECT_EQ(std::count(still.begin(), still.end(), "trigger-begin Marker"), 0);
+}
 
 TEST_F(TriggerTest, InactiveObjectColliderTakesNoPart)
 {

@@ -1,15 +1,18 @@
 // Big pictures cut in tiles: how a picture's pixels divide into pieces, and
 // that drawing a picture from its tiles shows exactly what drawing it whole
-// showed, pixel for pixel, while it blends less.
+// showed, pixel for pixel, while it blends less. A picture cut where its
+// raster is made finds its tiles at its first draw.
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -19,7 +22,9 @@
 #include "TestRuntime.h"
 #include "platform/Camera.h"
 #include "platform/PictureCut.h"
+#include "platform/RasterWorker.h"
 #include "platform/Renderer.h"
+#include "platform/SurfaceCuts.h"
 #include "platform/Ui.h"
 #include "shell/SceneTable.h"
 
@@ -289,6 +294,72 @@ TEST(PictureTiles, PicturesDrawnFromTilesShowWhatTheyShowedDrawnWhole)
         }
         EXPECT_DOUBLE_EQ(canvases.cutCount.wholePixels, canvases.wholeCount.blendedPixels);
     }
+}
+
+TEST(PictureTiles, APictureCutWhereItsRasterIsMadeIsDrawnFromTilesAtItsFirstDraw)
+{
+    // An opaque top half, a see-through patch and empty air below.
+    const auto picture = []
+    {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 256, 192, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillRect(s, nullptr, 0x00000000u);
+        const SDL_Rect top{0, 0, 256, 96};
+        SDL_FillRect(s, &top, 0xff336699u);
+        const SDL_Rect patch{40, 120, 70, 30};
+        SDL_FillRect(s, &patch, 0x80ffcc00u);
+        return s;
+    };
+    test::TestRuntime rt;
+    OffscreenCanvas canvas(rt.log);
+    SurfaceCuts cuts;
+    SDL_Surface* made = nullptr;
+    {
+        RasterWorker worker(1);
+        worker.AfterMaking([&](SDL_Surface& surface) { cuts.Cut(surface); });
+        worker.Add("picture", picture, true);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (worker.Pending("picture") && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        made = worker.Take("picture");
+    }
+    ASSERT_NE(made, nullptr);
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(&canvas.Target(), made);
+    PictureCut cut;
+    ASSERT_TRUE(cuts.Take(*made, cut));
+    EXPECT_FALSE(cuts.Take(*made, cut)) << "taken once";
+    SDL_FreeSurface(made);
+
+    PictureTiles given(canvas.Target(), true);
+    given.UseCut(texture, cut);
+    const auto* first = given.Find("picture", texture, 512, 384);
+    ASSERT_NE(first, nullptr) << "its first draw is from tiles";
+    // Read back from the texture, as without the cut: from the second frame.
+    PictureTiles readBack(canvas.Target(), true);
+    EXPECT_EQ(readBack.Find("picture", texture, 512, 384), nullptr);
+    readBack.EndFrame();
+    const auto* second = readBack.Find("picture", texture, 512, 384);
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(first->size(), second->size());
+    for (size_t i = 0; i < first->size(); ++i)
+    {
+        const PictureTiles::Tile& a = (*first)[i];
+        const PictureTiles::Tile& b = (*second)[i];
+        EXPECT_TRUE(a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h && a.opaque == b.opaque)
+            << "tile " << i;
+    }
+
+    // A cut never reaches another surface or texture made later at the same
+    // address: those carry no mark of it.
+    SDL_Surface* again = picture();
+    cuts.Cut(*again);
+    again->userdata = nullptr;
+    EXPECT_FALSE(cuts.Take(*again, cut));
+    SDL_FreeSurface(again);
+    PictureTiles stale(canvas.Target(), true);
+    stale.UseCut(texture, cut);
+    SDL_SetTextureUserData(texture, nullptr);
+    EXPECT_EQ(stale.Find("picture", texture, 512, 384), nullptr);
+    SDL_DestroyTexture(texture);
 }
 
 // The game's scenes as a player sees them.

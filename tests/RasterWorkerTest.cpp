@@ -1,6 +1,8 @@
 // Rasters made ahead on worker threads: each is made once, urgent work goes
 // first, a broken picture does not stop the rest, shutting down in the middle
 // of work is clean, and a sprite made ahead is drawn without being made again.
+// Texts made ahead the same way: the texts a scene will show are learnt from
+// it, and drawn, also in an opening panel, without being rendered again.
 
 #include <SDL.h>
 
@@ -20,12 +22,14 @@
 #include "TestFiles.h"
 #include "TempFolder.h"
 #include "TestRuntime.h"
+#include "platform/Animator.h"
 #include "platform/Camera.h"
 #include "platform/RasterWorker.h"
 #include "platform/Renderer.h"
 #include "platform/Scene.h"
 #include "platform/SceneArt.h"
 #include "platform/SceneLoader.h"
+#include "platform/SceneText.h"
 #include "platform/Ui.h"
 
 namespace moonbrew
@@ -356,17 +360,24 @@ TEST_F(PreparedArtTest, DrawnBeforeTheWorkerFinishesIsTheSamePicture)
     EXPECT_EQ(drawnPixels(true), drawnPixels(false));
 }
 
+// A main camera at the origin and a canvas, whose root is returned.
+SceneObject& CameraAndCanvas(Scene& scene)
+{
+    SceneObject& eye = scene.Create("Main Camera");
+    eye.localPosition = {0, 0, -10};
+    scene.SetMainCamera(&eye.Add<Camera>());
+    SceneObject& root = scene.Create("Canvas");
+    root.Add<Canvas>();
+    return root;
+}
+
 TEST(SceneArtTest, ListsShownThenHiddenThenTemplateArtAtTheSizesDrawn)
 {
     test::TestRuntime rt;
     rt.Register(0,
                 [](Scene& scene)
                 {
-                    SceneObject& eye = scene.Create("Main Camera");
-                    eye.localPosition = {0, 0, -10};
-                    scene.SetMainCamera(&eye.Add<Camera>()); // 72 canvas pixels a unit
-                    SceneObject& root = scene.Create("Canvas");
-                    root.Add<Canvas>();
+                    SceneObject& root = CameraAndCanvas(scene); // 72 canvas pixels a unit
                     SceneObject& panel = scene.Create("Panel", &root);
                     panel.localScale = {2, 2, 1};
                     panel.SetActive(false);
@@ -392,6 +403,145 @@ TEST(SceneArtTest, ListsShownThenHiddenThenTemplateArtAtTheSizesDrawn)
     EXPECT_EQ(uses[2].pixels, (Vec2{150, 90}));
     EXPECT_EQ(uses[3].sprite, "berry");
     EXPECT_EQ(uses[3].pixels, (Vec2{54, 54}));
+}
+
+TEST(SceneTextTest, ListsShownThenHiddenThenTemplateTextsAsTheyAreRendered)
+{
+    test::TestRuntime rt;
+    rt.Register(0,
+                [](Scene& scene)
+                {
+                    SceneObject& root = CameraAndCanvas(scene);
+                    SceneObject& panel = scene.Create("Panel", &root);
+                    panel.localScale = {2, 2, 1};
+                    panel.SetActive(false);
+                    scene.Create("Heading", &panel).Add<Label>("Settings", 30.0f, Vec2{200.5f, 40});
+                    scene.Create("Title", &root).Add<Label>("Moonbrew", 112.0f, Vec2{900, 140});
+                    scene.Create("Again", &root).Add<Label>("Moonbrew", 112.0f, Vec2{900, 140});
+                    scene.Create("Empty", &root).Add<Label>("", 20.0f, Vec2{100, 40});
+                    Label& right = scene.Create("Score", &root).Add<Label>("0", 20.0f, Vec2{100, 40});
+                    right.alignment = TextAlign::Right;
+                    // A pop-up in the world: its font and box are in canvas pixels.
+                    SceneObject& popUp = scene.CreateTemplate("PopUp");
+                    popUp.localScale = {0.01f, 0.01f, 1};
+                    popUp.Add<Label>("+10", 34.0f, Vec2{160, 50});
+                });
+    rt.Boot(0);
+    const std::vector<TextUse> uses = SceneText(rt.ActiveScene(), 1.5f);
+    const std::vector<TextUse> expected{
+        {"Moonbrew", 168.0f, 1350, TextAlign::Center},
+        {"0", 30.0f, 150, TextAlign::Right},
+        {"Settings", 90.0f, 601, TextAlign::Center},
+        {"+10", 51.0f, 240, TextAlign::Center},
+    };
+    ASSERT_EQ(uses.size(), expected.size());
+    for (size_t i = 0; i < uses.size(); ++i)
+    {
+        SCOPED_TRACE(expected[i].text);
+        EXPECT_EQ(uses[i], expected[i]);
+    }
+}
+
+// A title, a panel that opens with a scale (hidden at first) and a pop-up
+// template, drawn with the bundled font.
+class TextsMadeAheadTest : public ::testing::Test
+{
+protected:
+    TextsMadeAheadTest()
+    {
+        rt.Register(0,
+                    [this](Scene& scene)
+                    {
+                        SceneObject& root = scene.Create("Canvas");
+                        root.Add<Canvas>();
+                        scene.Create("Title", &root).Add<Label>("Moonbrew", 80.0f, Vec2{900, 140});
+                        panel = &scene.Create("Panel", &root);
+                        panel->localPosition = {640, 450, 0};
+                        panel->SetActive(false);
+                        Animator& open = panel->Add<Animator>();
+                        AnimationState grow;
+                        grow.name = "Open";
+                        grow.keys = {{0.0f, {}, 0.3f, 1.0f}, {0.5f, {}, 1.0f, 1.0f}};
+                        grow.loop = false;
+                        open.states.push_back(grow);
+                        scene.Create("Words", panel)
+                            .Add<Label>("Tap to fly up, let go to glide down through the trees", 36.0f,
+                                        Vec2{700, 120});
+                        scene.CreateTemplate("PopUp").Add<Label>("+10", 34.0f, Vec2{160, 50});
+                    });
+        rt.Boot(0);
+    }
+
+    // Draws the title, then the panel as it opens, frame by frame; the
+    // pixels of the last frame.
+    std::vector<unsigned char> DrawOpening(OffscreenCanvas& canvas)
+    {
+        canvas.Draw(rt.ActiveScene());
+        panel->SetActive(true);
+        for (int frame = 0; frame < 40; ++frame)
+        {
+            rt.Frame();
+            canvas.Draw(rt.ActiveScene());
+        }
+        panel->SetActive(false);
+        const SDL_Surface& pixels = canvas.Pixels();
+        const auto* bytes = static_cast<const unsigned char*>(pixels.pixels);
+        return std::vector<unsigned char>(bytes, bytes + pixels.pitch * pixels.h);
+    }
+
+    void PrepareTheScene(TextCache& texts, bool urgent)
+    {
+        for (const TextUse& use : SceneText(rt.ActiveScene(), 1.0f))
+            texts.Prepare(use.text, use.pixels, use.wrap, use.align, urgent);
+    }
+
+    test::TestRuntime rt;
+    SceneObject* panel = nullptr;
+};
+
+TEST_F(TextsMadeAheadTest, APreparedTextIsDrawnWithoutBeingRenderedAgainAlsoInAnOpeningPanel)
+{
+    OffscreenCanvas plain(rt.log);
+    const std::vector<unsigned char> expected = DrawOpening(plain);
+    EXPECT_EQ(plain.GetRenderer().Texts().Renders(), 2) << "the title and the panel's words, once each";
+
+    for (const bool urgent : {false, true})
+    {
+        SCOPED_TRACE(urgent ? "urgent" : "not urgent");
+        OffscreenCanvas ahead(rt.log);
+        TextCache& texts = ahead.GetRenderer().Texts();
+        texts.MakeAhead();
+        PrepareTheScene(texts, urgent);
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        for (const TextUse& use : SceneText(rt.ActiveScene(), 1.0f))
+            while (texts.Preparing(use.text, use.pixels, use.wrap, use.align) &&
+                   std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(1ms);
+        texts.EndFrame(); // urgent ones become textures here
+        EXPECT_EQ(DrawOpening(ahead), expected) << "the same pixels as texts rendered by the draw";
+        EXPECT_EQ(texts.Renders(), 0) << "every text was found made";
+        PrepareTheScene(texts, urgent);
+        EXPECT_FALSE(texts.Preparing("Moonbrew", 80.0f, 900, TextAlign::Center))
+            << "a text drawn already is not asked for again";
+    }
+}
+
+TEST_F(TextsMadeAheadTest, ADrawDoesNotWaitForTextsStillBeingRendered)
+{
+    OffscreenCanvas plain(rt.log);
+    const std::vector<unsigned char> expected = DrawOpening(plain);
+    OffscreenCanvas ahead(rt.log);
+    TextCache& texts = ahead.GetRenderer().Texts();
+    texts.MakeAhead();
+    // A long queue before the scene's own texts: they are still waiting, or
+    // being rendered, when the draw wants them.
+    for (int i = 0; i < 200; ++i)
+        texts.Prepare("Filler text number " + std::to_string(i) + " that wraps over a few lines", 40.0f, 300,
+                      TextAlign::Left, false);
+    PrepareTheScene(texts, false);
+    EXPECT_EQ(DrawOpening(ahead), expected);
+    EXPECT_GE(texts.Renders(), 1) << "the draw rendered what the thread had not finished";
+    // The cache is destroyed with the thread still busy: it stops cleanly.
 }
 
 } // namespace

@@ -377,10 +377,18 @@ TEST_F(MenuTest, LeavingShowsTheLoadingScreenAndStopsTheMusicBeforeTheLoad)
     EXPECT_EQ(ActiveIndex(), scenes::kLab);
 }
 
-TEST_F(MenuTest, QuitAsksThePlatformToQuit)
+// The quit button lies where the other scenes have their back button: a press meant as "back" asks first.
+TEST_F(MenuTest, QuitAsksWhetherToLeaveAndLeaveAsksThePlatformToQuit)
 {
     Start(scenes::kMenu);
     Press("QuitButton");
+    EXPECT_TRUE(Find("LeaveQuestion").ActiveFlag());
+    EXPECT_FALSE(game.runtime->Platform().QuitRequested());
+    Press("StayButton");
+    EXPECT_FALSE(Find("LeaveQuestion").ActiveFlag());
+    EXPECT_FALSE(game.runtime->Platform().QuitRequested());
+    Press("QuitButton");
+    Press("LeaveButton");
     EXPECT_TRUE(game.runtime->Platform().QuitRequested());
 }
 

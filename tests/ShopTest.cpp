@@ -11,12 +11,14 @@
 #include "shell/TipsScript.h"
 #include "shop/GameControllerShopScene.h"
 #include "shop/IAPManager.h"
+#include "lab/InventoryManager2.h"
 #include "state/Inventory.h"
 #include "state/SavedKeys.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
 #include <fstream>
 #include <map>
 #include <set>
@@ -255,6 +257,63 @@ TEST_F(ShopTest, ASecondDeliveryAddsItsGoodsAndTheGreetingTellsBoth)
     EXPECT_FALSE(Find("GreetingScreen").ActiveFlag());
 }
 
+constexpr std::array<const char*, GameControllerShopScene::kPacks> kBuyButtons = {
+    "Buy50BerriesButton", "Buy100BerriesButton", "Buy500BerriesButton",
+    "Buy1PotionsButton",  "Buy3PotionsButton",   "Buy5PotionsButton"};
+
+// The line under the list of goods agrees with their number, also when a second delivery joins the first;
+// potions of too many colours to name on the list's two lines are counted together.
+struct GreetingCase
+{
+    const char* name;
+    std::vector<int> packs;
+    const char* note;
+    const char* list; // null: the colours drawn decide it
+};
+
+class GreetingTest : public ShopTest, public ::testing::WithParamInterface<GreetingCase>
+{
+};
+
+TEST_P(GreetingTest, ItsListKeepsToThreePartsAndTheNoteUnderItAgreesInNumber)
+{
+    OpenReadyShop();
+    // Each bought before the last one's report has come, as the greeting would cover the shelf after it.
+    for (const int pack : GetParam().packs)
+    {
+        Press(kBuyButtons[pack - 1]);
+        Press("StoreBuyButton");
+    }
+    game.RunFor(0.6f);
+    ASSERT_TRUE(Find("GreetingScreen").ActiveFlag());
+    const std::string list = Get<Label>("GreetingText").text;
+    EXPECT_EQ(Get<Label>("GreetingNote").text, GetParam().note) << list;
+    if (GetParam().list)
+    {
+        EXPECT_EQ(list, GetParam().list);
+    }
+    int parts = 1;
+    for (std::size_t at = list.find(", "); at != std::string::npos; at = list.find(", ", at + 1))
+        ++parts;
+    parts += list.find(" and ") != std::string::npos ? 1 : 0;
+    EXPECT_LE(parts, 3) << list;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shop, GreetingTest,
+    ::testing::Values(GreetingCase{"OnePotion", {4}, "is waiting for you in the lab.", nullptr},
+                      GreetingCase{"TwoSinglePotions", {4, 4}, "are waiting for you in the lab.", nullptr},
+                      GreetingCase{"ThreePotions", {5}, "are waiting for you in the lab.", nullptr},
+                      GreetingCase{"FiftyBerries",
+                                   {1},
+                                   "are waiting for you in the lab.",
+                                   "25 berries and 25 rare berries"},
+                      GreetingCase{"BerriesAndEightPotions",
+                                   {1, 5, 6},
+                                   "are waiting for you in the lab.",
+                                   "25 berries, 25 rare berries and 8 potions"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // The back key closes the greeting first, and only then leaves the shop.
 TEST_F(ShopTest, TheBackKeyClosesTheGreetingFirst)
 {
@@ -451,6 +510,64 @@ TEST_F(ShopTest, AReportAfterTheShopHasClosedStillDelivers)
     Start(scenes::kShop);
     EXPECT_FALSE(Find("GreetingScreen").ActiveFlag());
 }
+
+// A player quick enough to reach the lab before the store's report: the goods delivered meanwhile join the
+// lab's stock, and the lab's next rewrite of the saved inventory keeps them.
+struct LateReportCase
+{
+    const char* name;
+    const char*
+        then; // what the player does in the lab once the report has come ("Potion": the potion's item)
+    bool intoAHolder; // the potion ends in holder 1 rather than in the stock
+};
+
+class LateReportTest : public ShopTest, public ::testing::WithParamInterface<LateReportCase>
+{
+};
+
+TEST_P(LateReportTest, GoodsReportedWhileTheLabIsOpenAreKept)
+{
+    Prefs().SetString(keys::kSavedInventory, "111");
+    OpenReadyShop();
+    Press("Buy1PotionsButton");
+    Press("StoreBuyButton");
+    Press("CloseButton");
+    game.Frames(2);
+    Press("LabButton");
+    game.Frames(2);
+    ASSERT_EQ(ActiveIndex(), scenes::kLab);
+    ASSERT_EQ(Inventory(), "111") << "the report came before the lab opened";
+    game.RunFor(1.0f);
+    ASSERT_EQ(Inventory().size(), 6u);
+    const std::string potion = Inventory().substr(3);
+    const int potionId = DecodeInventory(potion).at(0);
+    EXPECT_EQ(Get<InventoryManager2>("InventoryManager").inventory, (std::vector<int>{1, 1, 1, potionId}));
+    EXPECT_NE(Active().FindByName("Item" + std::to_string(potionId)), nullptr)
+        << "the potion shows in a cell";
+
+    std::string then = GetParam().then;
+    if (const auto at = then.find("Potion"); at != std::string::npos)
+        then.replace(at, 6, "Item" + std::to_string(potionId));
+    Drive(then);
+    if (GetParam().intoAHolder)
+    {
+        EXPECT_EQ(Prefs().GetInt(keys::kHolder[0]), potionId);
+        EXPECT_EQ(Inventory(), "111");
+    }
+    else
+        EXPECT_NE(Inventory().find(potion), std::string::npos) << Inventory();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shop, LateReportTest,
+    ::testing::Values(LateReportCase{"DropsABerryIntoTheCauldron",
+                                     "down Item1\nmove Cauldron\nup\nframes 1\n", false},
+                      LateReportCase{"PutsThePotionIntoAHolder",
+                                     "press PickButton\nframes 2\npress CloseHintButton\nframes 1\n"
+                                     "down Potion\nmove HandHolder1\nup\nframes 1\n",
+                                     true},
+                      LateReportCase{"LeavesTheLab", "press BackButton\nframes 3\n", false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShopTest, LeavingWithTheDialogueOpenCancelsThePurchase)
 {

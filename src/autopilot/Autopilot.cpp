@@ -89,6 +89,15 @@ void Autopilot::BeforeFrame()
         memory->scene = scene;
         Meet();
     }
+    if (scene->Held())
+    {
+        // A paused run waits for its player: the pilot presses nothing, and
+        // the held frames move nothing it counts.
+        memory->frames = runtime.SceneFrames();
+        if (memory->releasePending)
+            Release();
+        return;
+    }
     Look();
     if (memory->releasePending)
     {

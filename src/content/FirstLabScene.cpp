@@ -26,8 +26,13 @@ constexpr int kCells = 10;
 constexpr int kColumns = 5;
 constexpr Vec2 kCellSize{108.0f, 108.0f};
 constexpr Vec2 kItemSize{84.0f, 84.0f};
-constexpr Vec2 kPanelCentre{935.0f, 330.0f};
-constexpr Vec2 kCauldronCentre{480.0f, 392.0f};
+// The stock and product panels share a place; big enough that their cells,
+// words and buttons lie inside the frame their picture draws.
+constexpr Vec2 kPanelCentre{925.0f, 330.0f};
+constexpr Vec2 kStockPanelSize{680.0f, 470.0f};
+// The cauldron stands on the rug's left end, clear of the panel at the right,
+// with its meter on the wall beside it and its boil button above it.
+constexpr Vec2 kCauldronCentre{420.0f, 542.0f};
 
 // The ten items by id: 0 is an empty token, 1 to 6 the berries, 7 to 9 the
 // harmful ones.
@@ -157,7 +162,7 @@ void BuildFirstLabScene(Scene& scene)
     CauldronScript& cauldron = cauldronObject.Add<CauldronScript>();
     cauldron.im = &inventory;
     SceneObject& meter =
-        kit::AddImage(scene, canvas, "IngredientMeter", "meter_frame", {250, 400}, {54, 270});
+        kit::AddImage(scene, canvas, "IngredientMeter", "meter_frame", {140, 380}, {54, 270});
     SceneObject& fill = kit::AddImage(scene, meter, "Fill", "meter_fill", {0, 0}, {40, 252});
     fill.Get<Image>()->fillMethod = FillMethod::Vertical;
     fill.Get<Image>()->SetFillAmount(0.0f);
@@ -170,7 +175,7 @@ void BuildFirstLabScene(Scene& scene)
     cauldron.trash = &trash;
 
     SceneObject& boil = kit::AddPillButton(scene, canvas, "BoilButton", "button_pill_violet", "Boil",
-                                           {480, 640}, {250, 92}, [&cauldron] { cauldron.Boil(); });
+                                           {420, 338}, {250, 92}, [&cauldron] { cauldron.Boil(); });
     boil.SetActive(false);
     cauldron.boilButton = &boil;
 
@@ -178,7 +183,7 @@ void BuildFirstLabScene(Scene& scene)
     // come after their labels so that an item carried over the panel is drawn
     // above every label.
     SceneObject& panel =
-        kit::AddImage(scene, canvas, "InventoryPanel", "panel_small", kPanelCentre, {640, 430});
+        kit::AddImage(scene, canvas, "InventoryPanel", "panel_small", kPanelCentre, kStockPanelSize);
     kit::AddLabel(scene, panel, "Heading", "Ingredients", {0, -176}, {420, 50}, 36, kit::kGold);
     SceneObject& labels = scene.Create("CellCounts", &panel);
     for (int i = 0; i < kCells; ++i)
@@ -194,7 +199,7 @@ void BuildFirstLabScene(Scene& scene)
 
     // The product panel, in the inventory panel's place while a product shows.
     SceneObject& product =
-        kit::AddImage(scene, canvas, "ProductPanel", "panel_small", kPanelCentre, {640, 430});
+        kit::AddImage(scene, canvas, "ProductPanel", "panel_small", kPanelCentre, kStockPanelSize);
     product.Get<Image>()->raycastTarget = true;
     kit::AddOpenAnimation(product);
     kit::AddLabel(scene, product, "Heading", "Brewed!", {0, -172}, {420, 50}, 38, kit::kGold);
@@ -202,8 +207,8 @@ void BuildFirstLabScene(Scene& scene)
     SceneObject& picture = kit::AddImage(scene, product, "Product", "null_berry", {0, -30}, {130, 130});
     cauldron.outputProduct = picture.Get<Image>();
     SceneObject& take = kit::AddPillButton(scene, product, "TakeButton", "button_pill_green", "Take",
-                                           {-130, 140}, {220, 88}, [&cauldron] { cauldron.TakeProduct(); });
-    kit::AddPillButton(scene, product, "ThrowButton", "button_pill_gold", "Throw", {130, 140}, {220, 88},
+                                           {-130, 130}, {220, 88}, [&cauldron] { cauldron.TakeProduct(); });
+    kit::AddPillButton(scene, product, "ThrowButton", "button_pill_gold", "Throw", {130, 130}, {220, 88},
                        [&cauldron] { cauldron.ThrowProduct(); });
     product.SetActive(false);
     cauldron.outputScreen = &product;

@@ -103,9 +103,9 @@ void AddRewardPanel(Scene& scene, SceneObject& canvas, GameController& gc)
     SceneObject& burst = kit::AddImage(scene, content, "RewardBurst", "reward_burst", {0, -80}, {330, 330});
     AddGlowPulse(burst);
     SceneObject& berry = kit::AddImage(scene, content, "RewardImage", "berry_4", {0, -80}, {170, 170});
-    kit::AddLabel(scene, content, "RewardText", "You earned a rare berry!", {0, 118}, {800, 64}, 48,
+    kit::AddLabel(scene, content, "RewardText", "You earned a rare berry!", {0, 112}, {800, 64}, 48,
                   kit::kGold);
-    kit::AddPillButton(scene, content, "CloseRewardButton", "button_pill_green", "Great!", {0, 196},
+    kit::AddPillButton(scene, content, "CloseRewardButton", "button_pill_green", "Great!", {0, 186},
                        {290, 90}, [&gc] { gc.CloseRewardBox(); });
     panel.SetActive(false);
     gc.rewardPanel = &panel;
@@ -116,14 +116,14 @@ void AddRewardPanel(Scene& scene, SceneObject& canvas, GameController& gc)
 void AddPausePanel(Scene& scene, SceneObject& canvas, GameController& gc)
 {
     SceneObject& shade = kit::AddShade(scene, canvas, "PausePanel", kit::kDim);
-    SceneObject& panel = kit::AddImage(scene, shade, "PauseContent", "panel_small", {0, 0}, {560, 360});
+    SceneObject& panel = kit::AddImage(scene, shade, "PauseContent", "panel_small", {0, 0}, {560, 400});
     panel.Get<Image>()->raycastTarget = true;
     kit::AddOpenAnimation(panel);
-    kit::AddLabel(scene, panel, "PauseTitle", "Paused", {0, -110}, {400, 70}, 56, kit::kGold);
-    kit::AddPillButton(scene, panel, "ResumeButton", "button_pill_green", "Resume", {0, -10}, {320, 100},
+    kit::AddLabel(scene, panel, "PauseTitle", "Paused", {0, -125}, {400, 70}, 56, kit::kGold);
+    kit::AddPillButton(scene, panel, "ResumeButton", "button_pill_green", "Resume", {0, -20}, {320, 100},
                        [&gc] { gc.ResumeGame(); });
     SceneObject& home = kit::AddPillButton(scene, panel, "PauseHomeButton", "button_pill_violet", "Home",
-                                           {0, 105}, {320, 100}, [&gc] { gc.GoHome(); });
+                                           {0, 95}, {320, 100}, [&gc] { gc.GoHome(); });
     kit::AddImage(scene, home, "HomeIcon", "icon_home", {-112, -4}, {70, 70});
     home.FindInChildren("Caption")->localPosition = {26, -3, 0};
     shade.SetActive(false);

@@ -11,6 +11,7 @@
 #include "lab/FullSizeOnShow.h"
 #include "lab/GameControllerCraftingScene2.h"
 #include "lab/Grimoire.h"
+#include "lab/HideWhileShown.h"
 #include "lab/InventoryManager2.h"
 #include "lab/ItemData.h"
 #include "lab/ItemDrag2.h"
@@ -329,10 +330,10 @@ SceneObject& AddHintPanel(Scene& scene, GameControllerCraftingScene2& gc)
     SceneObject& canvas = kit::AddCanvas(scene, "HintCanvas", 30);
     SceneObject& shade = kit::AddShade(scene, canvas, "InformationBG", kit::kDim);
     SceneObject& panel =
-        kit::AddImage(scene, canvas, "InformationOverlay", "panel_small", {640, 360}, {640, 400});
+        kit::AddImage(scene, canvas, "InformationOverlay", "panel_small", {640, 360}, {640, 440});
     panel.Get<Image>()->raycastTarget = true;
     kit::AddOpenAnimation(panel);
-    kit::AddImage(scene, panel, "HintIcon", "icon_hint", {-250, -140}, {80, 80});
+    kit::AddImage(scene, panel, "HintIcon", "icon_hint", {-240, -140}, {80, 80});
     kit::AddLabel(scene, panel, "HintHeading", "Potion holders", {0, -140}, {380, 56}, 40, kit::kGold);
     kit::AddLabel(scene, panel, "HintText",
                   "Drag a potion from your stock onto an empty holder. It waits there for your next flight: "
@@ -343,7 +344,7 @@ SceneObject& AddHintPanel(Scene& scene, GameControllerCraftingScene2& gc)
     toggle.Get<Toggle>()->AddValueChanged([&gc](bool on) { gc.DontShowHints(on); });
     kit::AddLabel(scene, panel, "DontShowHintsLabel", "Don't show again", {60, 120}, {300, 50}, 28,
                   kit::kMoonlight, TextAlign::Left);
-    SceneObject& close = kit::AddRoundButton(scene, panel, "CloseHintButton", "icon_close", {275, -155}, 88,
+    SceneObject& close = kit::AddRoundButton(scene, panel, "CloseHintButton", "icon_close", {275, -175}, 88,
                                              [&gc] { gc.CloseHint(); });
     gc.informationBG = &shade;
     gc.informationOverlay = &panel;
@@ -405,6 +406,9 @@ void BuildLabScene(Scene& scene)
                                                  "Grimoire", {170, 548}, {260, 92}, [&book] { book.Open(); });
     AddNewsPulse(bookButton);
     book.bookButton = &bookButton;
+    // The holders' panel lies over both buttons at the left: they step aside
+    // while it is open (it has its own close button).
+    gc.potionPickingBox->Add<HideWhileShown>().hidden = {&bookButton, scene.FindByName("PickButton")};
 
     // Held items are drawn over everything but the loading screen.
     SceneObject& dragLayer = kit::AddCanvas(scene, "DragLayer", 50);

@@ -88,7 +88,10 @@ void BuildMenuScene(Scene& scene)
     AddMenuButton(scene, canvas, "AchievementsButton", "icon_trophy", "Trophies", 640,
                   [&menu] { menu.Achievements(); });
     AddMenuButton(scene, canvas, "ShopButton", "icon_shop", "Shop", 840, [&menu] { menu.Shop(); });
-    kit::AddRoundButton(scene, canvas, "QuitButton", "icon_quit", {70, 70}, 96, [&menu] { menu.QuitGame(); });
+    // The quit button sits where every other scene has its way back: it asks
+    // first, as the back key does, and the question's Leave quits.
+    kit::AddRoundButton(scene, canvas, "QuitButton", "icon_quit", {70, 70}, 96,
+                        [&menu] { menu.AskToLeave(); });
     SceneObject& info = kit::AddRoundButton(scene, canvas, "InfoButton", "icon_info", {1090, 70}, 96,
                                             [&menu] { menu.ShowInformation(); });
     kit::AddAttentionPulse(info);

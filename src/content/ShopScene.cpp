@@ -63,19 +63,23 @@ SceneObject& AddGreetingScreen(Scene& scene, GameControllerShopScene& shop)
     SceneObject& burst =
         kit::AddImage(scene, screen, "GreetingBurst", "greeting_burst", {640, 330}, {1080, 720});
     kit::AddOpenAnimation(burst);
-    SceneObject& panel = kit::AddImage(scene, screen, "GreetingPanel", "panel_small", {640, 370}, {640, 412});
+    SceneObject& panel = kit::AddImage(scene, screen, "GreetingPanel", "panel_small", {640, 370}, {640, 540});
     panel.Get<Image>()->raycastTarget = true;
     kit::AddOpenAnimation(panel);
-    kit::AddLabel(scene, panel, "Heading", "Thank you!", {0, -150}, {520, 64}, 54, kit::kGold);
+    kit::AddLabel(scene, panel, "Heading", "Thank you!", {0, -180}, {520, 64}, 54, kit::kGold);
     SceneObject& picture =
-        kit::AddImage(scene, panel, "GreetingPicture", "pack_berries50", {0, -48}, {130, 130});
+        kit::AddImage(scene, panel, "GreetingPicture", "pack_berries50", {0, -88}, {130, 130});
     SceneObject& text =
-        kit::AddLabel(scene, panel, "GreetingText", "", {0, 48}, {560, 44}, 30, kit::kMoonlight);
-    kit::AddLabel(scene, panel, "GreetingNote", "are waiting for you in the lab.", {0, 88}, {560, 40}, 26,
-                  kit::kMoonlight);
-    kit::AddPillButton(scene, panel, "CloseGreetingsButton", "button_pill_green", "Wonderful!", {0, 148},
+        kit::AddLabel(scene, panel, "GreetingText", "", {0, 12}, {560, 84}, 30, kit::kMoonlight);
+    // Filled in with what arrived, on up to two lines, and the line under it
+    // agreeing in number.
+    SceneObject& note =
+        kit::AddLabel(scene, panel, "GreetingNote", "", {0, 80}, {560, 40}, 26, kit::kMoonlight);
+    // Every part inside the panel's inner frame.
+    kit::AddPillButton(scene, panel, "CloseGreetingsButton", "button_pill_green", "Wonderful!", {0, 150},
                        {280, 92}, [&shop] { shop.CloseGreetings(); });
     shop.greetingText = text.Get<Label>();
+    shop.greetingNote = note.Get<Label>();
     shop.greetingPicture = picture.Get<Image>();
     for (const ShelfPack& pack : kShelf)
         shop.packPictures.push_back(Sprite{pack.picture});

@@ -272,6 +272,7 @@ void GameControllerCraftingScene2::TakeButtonCall()
 {
     const int id = productFoundID;
     const int count = items::IsBerry(id) ? kBerriesPerProduct : 1;
+    im->TakeArrivals();
     for (int i = 0; i < count; ++i)
         im->PopulateInventory(id);
     CloseProductBox();
@@ -279,6 +280,7 @@ void GameControllerCraftingScene2::TakeButtonCall()
     for (int i = 0; i < count; ++i)
         codes += ItemCode(id);
     AppendToSavedInventory(Prefs(), codes);
+    im->KnowSaved();
     ClearPendingProduct(Prefs());
 }
 

@@ -223,8 +223,11 @@ void Grimoire::PlayPageTurn()
 
 bool Grimoire::IsDiscovered(int itemId, const GrimoireMemory& memory) const
 {
-    if (items::IsPotion(itemId))
-        return moonbrew::IsDiscovered(Prefs(), itemId);
+    // A potion is known once brewed, or once held (bought, say): its page then
+    // tells what it does, and hints at its recipe until it is brewed.
+    if (items::IsPotionKind(itemId))
+        return moonbrew::IsDiscovered(Prefs(), itemId) ||
+               memory.potions[static_cast<size_t>(itemId - items::kFirstPotion)];
     return itemId >= 1 && itemId <= items::kBerryKinds && memory.berries[static_cast<size_t>(itemId - 1)];
 }
 
@@ -269,6 +272,8 @@ void Grimoire::ShowDiscovered(int itemId, const GrimoireMemory& memory)
     SetText(itemName, data ? data->itemName : std::string());
     SetText(benefit, data ? data->itemBenefit : std::string());
     SetText(duration, data ? DurationText(data->itemDuration) : std::string());
+    if (items::IsPotionKind(itemId) && !moonbrew::IsDiscovered(Prefs(), itemId))
+        return ShowHints(itemId, memory);
 
     const std::vector<std::string_view> brewed = grimoire::RecipesFor(memory, itemId);
     SetText(listHeading, kRecipesHeading);
@@ -297,6 +302,11 @@ void Grimoire::ShowUndiscovered(int itemId, const GrimoireMemory& memory)
     }
     SetText(itemName, kUnknownPotion);
     SetText(benefit, kPotionNotBrewed);
+    ShowHints(itemId, memory);
+}
+
+void Grimoire::ShowHints(int itemId, const GrimoireMemory& memory)
+{
     SetText(listHeading, kHintsHeading);
     const std::string_view recipe = grimoire::HintRecipe(itemId);
     const int revealed = memory.hints[static_cast<size_t>(itemId - items::kFirstPotion)];

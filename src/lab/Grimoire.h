@@ -78,6 +78,8 @@ private:
     void ShowPicture(int itemId, bool discovered);
     void ShowDiscovered(int itemId, const GrimoireMemory& memory);
     void ShowUndiscovered(int itemId, const GrimoireMemory& memory);
+    // The hints towards a potion's recipe, while it has not been brewed.
+    void ShowHints(int itemId, const GrimoireMemory& memory);
     bool IsDiscovered(int itemId, const GrimoireMemory& memory) const;
     // Fills row `row` with the ingredients of `recipeCode`, the first
     // `revealed` of them shown and the rest left as empty slots.

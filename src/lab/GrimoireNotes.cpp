@@ -74,17 +74,26 @@ void NoteBrew(PreferenceStore& prefs, std::string_view recipeCode, int product)
 
 void NoteHeld(PreferenceStore& prefs, int itemId)
 {
-    if (itemId < 1 || itemId > items::kBerryKinds)
+    const bool berry = itemId >= 1 && itemId <= items::kBerryKinds;
+    if (!berry && !items::IsPotionKind(itemId))
         return;
-    // Called for every item of a stock that may be very large: only a berry
+    // Called for every item of a stock that may be very large: only a kind
     // not seen before costs a write.
-    const std::string stored = prefs.GetString(keys::kGrimoireBerries);
-    const auto k = static_cast<size_t>(itemId - 1);
+    const std::string_view key = berry ? keys::kGrimoireBerries : keys::kGrimoirePotions;
+    const std::string stored = prefs.GetString(key);
+    const auto k = static_cast<size_t>(berry ? itemId - 1 : itemId - items::kFirstPotion);
     if (k < stored.size() && stored[k] == '1')
         return;
-    std::array<bool, items::kBerryKinds> berries = DecodeBerryFlags(stored);
-    berries[k] = true;
-    prefs.SetString(keys::kGrimoireBerries, EncodeBerryFlags(berries));
+    if (berry)
+    {
+        std::array<bool, items::kBerryKinds> berries = DecodeBerryFlags(stored);
+        berries[k] = true;
+        prefs.SetString(key, EncodeBerryFlags(berries));
+        return;
+    }
+    std::array<bool, items::kPotionKinds> potions = DecodePotionFlags(stored);
+    potions[k] = true;
+    prefs.SetString(key, EncodePotionFlags(potions));
 }
 
 } // namespace moonbrew::grimoire

@@ -39,7 +39,8 @@ int RevealHint(GrimoireMemory& memory, const PreferenceStore& prefs);
 // reveals a hint. The discovery string must already include this brew.
 void NoteBrew(PreferenceStore& prefs, std::string_view recipeCode, int product);
 
-// An item lies in the lab's stock: a berry counts as seen from now on.
+// An item lies in the lab's stock or in a holder: a berry or a potion counts
+// as seen from now on, and its page shows what it is.
 void NoteHeld(PreferenceStore& prefs, int itemId);
 
 } // namespace grimoire

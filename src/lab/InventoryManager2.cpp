@@ -8,6 +8,7 @@
 #include "lab/GrimoireNotes.h"
 #include "lab/ItemDrag2.h"
 #include "lab/ItemManager2.h"
+#include "platform/Clock.h"
 #include "platform/PointerRelay.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Scene.h"
@@ -19,6 +20,9 @@ namespace moonbrew
 
 namespace
 {
+
+// How often the lab looks for goods that arrived from outside it.
+constexpr float kArrivalCheckSeconds = 0.5f;
 
 struct KindCount
 {
@@ -91,6 +95,7 @@ void InventoryManager2::OnStart()
     }
     if (prefs.HasKey(keys::kSavedInventory))
         inventoryStringNew = prefs.GetString(keys::kSavedInventory);
+    savedKnown = inventoryStringNew;
     // Every decoded item joins the list in string order, as adding them one
     // by one would. They are placed kind by kind, in the order in which the
     // kinds first appear: nothing leaves a cell meanwhile, so each kind takes
@@ -124,6 +129,7 @@ void InventoryManager2::ShowHolders()
         if (!potion)
             continue;
         GetScene().Copy(*potion, *holders[n]);
+        grimoire::NoteHeld(prefs, value);
         SceneObject* shown = holders[n]->Child(0);
         shown->SetWorldPosition(holders[n]->WorldPosition());
         if (ItemDrag2* drag = shown->Get<ItemDrag2>())
@@ -137,18 +143,48 @@ void InventoryManager2::PopulateInventory(int itemId)
 {
     inventory.push_back(itemId);
     ArrangeInventoryBox(itemId);
-    // A berry in the stock has its page in the grimoire.
+    // An item in the stock has its page in the grimoire.
     grimoire::NoteHeld(Prefs(), itemId);
 }
 
 void InventoryManager2::RemoveFromInventory(int itemId)
 {
+    TakeArrivals();
     const auto found = std::find(inventory.begin(), inventory.end(), itemId);
     if (found != inventory.end())
         inventory.erase(found);
     for (CellData* slot : slots)
         slot->UpdateCell();
     gc->SaveToSavedInventory(inventory);
+    KnowSaved();
+}
+
+void InventoryManager2::OnFrame()
+{
+    // Late arrivals are rare: a look twice a second shows them soon enough,
+    // and every write of the lab looks first.
+    sinceArrivalCheck += Time().DeltaTime();
+    if (sinceArrivalCheck < kArrivalCheckSeconds)
+        return;
+    sinceArrivalCheck = 0.0f;
+    TakeArrivals();
+}
+
+void InventoryManager2::TakeArrivals()
+{
+    const std::string stored = Prefs().GetString(keys::kSavedInventory);
+    if (stored == savedKnown)
+        return;
+    // Others only ever append: what follows the lab's own string arrived.
+    if (stored.size() > savedKnown.size() && stored.compare(0, savedKnown.size(), savedKnown) == 0)
+        for (const int id : DecodeInventory(std::string_view(stored).substr(savedKnown.size())))
+            PopulateInventory(id);
+    savedKnown = stored;
+}
+
+void InventoryManager2::KnowSaved()
+{
+    savedKnown = Prefs().GetString(keys::kSavedInventory);
 }
 
 void InventoryManager2::ArrangeInventoryBox(int itemId, int count)

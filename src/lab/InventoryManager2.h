@@ -32,9 +32,19 @@ public:
     std::vector<int> inventory;
 
     void OnStart() override;
+    void OnFrame() override;
 
     void PopulateInventory(int itemId);
     void RemoveFromInventory(int itemId);
+
+    // Goods appended to the saved inventory from outside the lab while it is
+    // open (a shop purchase whose report the store sent after the shop had
+    // closed) join the stock, so that the lab's next rewrite of the saved
+    // inventory from its list keeps them.
+    void TakeArrivals();
+    // The saved inventory as it stands now is the lab's own doing (it has
+    // just appended to it).
+    void KnowSaved();
 
 private:
     // Places `count` new items of a kind, as many copies of one placement.
@@ -43,6 +53,9 @@ private:
 
     // The cells' slots in cell order, found once when the cells are made.
     std::vector<CellData*> slots;
+    // The saved inventory as the lab last read or wrote it.
+    std::string savedKnown;
+    float sinceArrivalCheck = 0.0f;
 };
 
 } // namespace moonbrew

@@ -254,7 +254,14 @@ void AdService::AdvanceShow(float seconds, std::vector<Result>& due)
         return;
     }
     if (phase == Phase::Closing)
+    {
+        // The overlay goes in the frame its result goes out, so that what the
+        // result opens (a reward, the end of the run) takes its place at once.
+        overlay.root->SetActive(false);
+        overlay.scene->Destroy(*overlay.root);
+        Finish(closingResult, due);
         return;
+    }
     shownFor += seconds;
     if (mode == AdMode::Fail)
     {
@@ -293,16 +300,15 @@ void AdService::CloseByPlayer()
         Close(rewardEarned ? ShowResult::Finished : ShowResult::Skipped);
 }
 
-// Runs inside a click or an update: the overlay is hidden now and destroyed at the end of the frame, so
-// the button whose handler is running stays valid; the result goes out on the next update.
+// Runs inside a click or an update: the overlay stays on screen, so the
+// button whose handler is running stays valid and the game beneath never
+// shows bare; it goes, and the result goes out, on the next update.
 void AdService::Close(ShowResult result)
 {
     if (phase != Phase::Showing || !OverlayIsThere())
         return;
     phase = Phase::Closing;
     closingResult = result;
-    overlay.root->SetActive(false);
-    overlay.scene->Destroy(*overlay.root);
 }
 
 void AdService::Finish(ShowResult result, std::vector<Result>& due)

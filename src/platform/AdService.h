@@ -111,7 +111,7 @@ private:
     {
         Idle,
         Showing, // the overlay is up
-        Closing  // hidden and waiting for the end of the frame to be destroyed
+        Closing  // closed, still on screen until the next update takes it away with its result
     };
     struct Result
     {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/Scene.h"
 #include "platform/SceneObject.h"
 #include "platform/Ui.h"
 
@@ -107,8 +108,16 @@ void Animator::Apply()
         const int count = static_cast<int>(state->frames.size());
         int frame = state->frameDuration > 0 ? static_cast<int>(stateTime / state->frameDuration) : 0;
         frame = std::clamp(frame, 0, count - 1);
-        if (Image* image = Object().Get<Image>())
-            image->sprite = state->frames[frame];
+        // Components are only ever added to an object, and each addition
+        // changes the hierarchy's version.
+        const unsigned long long version = GetScene().HierarchyVersion();
+        if (imageVersion.value != version)
+        {
+            image.value = Object().Get<Image>();
+            imageVersion.value = version;
+        }
+        if (image.value)
+            image.value->sprite = state->frames[frame];
     }
     const auto& keys = state->keys;
     if (keys.empty())

@@ -12,6 +12,8 @@
 namespace moonbrew
 {
 
+class Image;
+
 // One keyframe of a tween: at `time` seconds into the state the object is
 // drawn moved by `offset` (its own units), scaled by `scale`, faded by `alpha`.
 struct AnimationKey
@@ -85,6 +87,10 @@ private:
     Vec2 visualOffset;
     float visualScale = 1.0f;
     float visualAlpha = 1.0f;
+    // The image the frames are shown on, as last found on the object, and the
+    // scene's hierarchy version it was found at (0: not yet looked for).
+    RuntimeHandle<Image*> image;
+    RuntimeHandle<unsigned long long> imageVersion;
 };
 
 } // namespace moonbrew

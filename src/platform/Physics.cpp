@@ -16,12 +16,23 @@ namespace
 
 // A stand-alone collider gets a body of its own. Most stand on a static body,
 // moved wherever code moves their object: static bodies cost the step nothing.
-// Box2D reports contacts only where one of the two is dynamic, so colliders
-// that can touch another stand-alone one (a scrolling chunk and the limiter)
-// get a dynamic body, heavy and without gravity, put back in place every step;
-// in practice it stands where its object is, as a static shape would. Those
-// sleep while nothing moves them, and wake when their object moves.
+// Box2D reports contacts only where one of the two is dynamic, so of two
+// colliders that can touch each other (a scrolling chunk and the limiter) one
+// gets a dynamic body, heavy and without gravity, put back in place every step;
+// in practice it stands where its object is, as a static shape would. It never
+// sleeps: Box2D looks at no contact between a sleeping and a static body, and
+// its static partners move without waking it.
 constexpr float kProxyMass = 1.0e6f;
+
+// Bodies moved by code within this of one shared displacement count as moved
+// by it: put in place after the shift, they stay inside the broad phase's
+// margin around their shapes, so it keeps them where they are filed.
+constexpr float kSharedMoveTolerance = b2_aabbExtension / 10.0f;
+
+bool SameMove(b2Vec2 a, b2Vec2 b)
+{
+    return std::abs(a.x - b.x) <= kSharedMoveTolerance && std::abs(a.y - b.y) <= kSharedMoveTolerance;
+}
 
 b2Vec2 ToB2(Vec2 v)
 {
@@ -55,9 +66,31 @@ struct PhysicsWorld::Impl : public b2ContactListener
     std::vector<Body*> bodies;
     std::vector<Collider*> colliders;
     std::vector<TriggerEvent> events;
-    std::vector<Collider*> standAlone;
+    // A stand-alone collider with the filters it had when meetings were found.
+    struct StandAlone
+    {
+        Collider* collider;
+        std::uint16_t category;
+        std::uint16_t mask;
+        bool operator==(const StandAlone&) const = default;
+    };
+    std::vector<StandAlone> standAlone;
+    std::vector<StandAlone> meetingKey; // the list the meetings were last found for
+    std::vector<int> partners;          // scratch: each stand-alone collider's possible partners
+    bool meetingsNew = true;            // a collider came or went since
     bool meetingsDirty = true;
     unsigned long long meetingsVersion = 0;
+
+    // Where each body belongs after a sync, in the order the bodies were
+    // synced, and whether code moved it there since the last step; the places
+    // are given to Box2D once every body is synced.
+    struct Placement
+    {
+        b2Body* body;
+        b2Vec2 to;
+        bool moved;
+    };
+    std::vector<Placement> placements;
 
     Impl() { world.SetContactListener(this); }
 
@@ -118,6 +151,8 @@ struct PhysicsWorld::Impl : public b2ContactListener
                 b.velocity = b.Velocity();
                 b.body.value->SetEnabled(false);
             }
+            if (b.body.value)
+                placements.push_back({b.body.value, b.body.value->GetPosition(), false});
             return;
         }
         const Vec3 pos = b.Object().WorldPosition();
@@ -145,21 +180,30 @@ struct PhysicsWorld::Impl : public b2ContactListener
             body->SetEnabled(true);
             body->SetLinearVelocity(ToB2(b.velocity));
         }
-        if (pos.x != b.syncedPosition.value.x || pos.y != b.syncedPosition.value.y)
-            body->SetTransform(ToB2(pos.XY()), 0.0f);
+        const bool moved = pos.x != b.syncedPosition.value.x || pos.y != b.syncedPosition.value.y;
+        placements.push_back({body, moved ? ToB2(pos.XY()) : body->GetPosition(), moved});
     }
 
-    static Body* HolderFor(const Collider& c)
+    // The first live body on the collider's object or its nearest parent
+    // with one. Bodies are few, so they are looked for among the registered
+    // ones (in the order they were attached, as an object's own components
+    // are) rather than among each object's components.
+    Body* HolderFor(const Collider& c) const
     {
         for (const SceneObject* o = &c.Object(); o; o = o->Parent())
-            if (Body* b = o->Get<Body>(); b && b->IsLive())
-                return b;
+            for (Body* b : bodies)
+                if (&b->Object() == o)
+                {
+                    if (b->IsLive())
+                        return b;
+                    break;
+                }
         return nullptr;
     }
 
     // The holder changes only with the hierarchy: looked for again only when
     // the scene's hierarchy changed since.
-    static Body* CachedHolder(Collider& c)
+    Body* CachedHolder(Collider& c) const
     {
         const unsigned long long version = c.GetScene().HierarchyVersion();
         if (c.ownerVersion.value != version)
@@ -171,7 +215,11 @@ struct PhysicsWorld::Impl : public b2ContactListener
     }
 
     // Which stand-alone colliders can touch one another, worked out again
-    // whenever colliders come or go or the hierarchy changes.
+    // whenever colliders come or go or the hierarchy changes. Box2D reports a
+    // contact only where one of the two is dynamic, so of two that can meet,
+    // the one with as many such partners as the other or more gets a dynamic
+    // body: a limiter that many chunks scroll into is dynamic, the chunks stay
+    // static, and every pair still has a dynamic side.
     void FindMeetings()
     {
         const unsigned long long version =
@@ -180,20 +228,39 @@ struct PhysicsWorld::Impl : public b2ContactListener
             return;
         meetingsDirty = false;
         meetingsVersion = version;
+        meetingKey.swap(standAlone);
         standAlone.clear();
         for (Collider* c : colliders)
             if (!CachedHolder(*c))
-                standAlone.push_back(c);
+                standAlone.push_back({c, c->category, c->mask});
+        // Most hierarchy changes (an object shown or hidden) leave the same
+        // stand-alone colliders with the same filters, and so the same answer.
+        if (!meetingsNew && standAlone == meetingKey)
+            return;
+        meetingsNew = false;
         for (Collider* c : colliders)
             c->meetsStandAlone.value = false;
+        auto meet = [](const Collider& a, const Collider& b)
+        {
+            return (a.category & b.mask) && (b.category & a.mask);
+        };
+        partners.assign(standAlone.size(), 0);
         for (size_t i = 0; i < standAlone.size(); ++i)
             for (size_t j = i + 1; j < standAlone.size(); ++j)
-            {
-                Collider& a = *standAlone[i];
-                Collider& b = *standAlone[j];
-                if ((a.category & b.mask) && (b.category & a.mask))
-                    a.meetsStandAlone.value = b.meetsStandAlone.value = true;
-            }
+                if (meet(*standAlone[i].collider, *standAlone[j].collider))
+                {
+                    ++partners[i];
+                    ++partners[j];
+                }
+        for (size_t i = 0; i < standAlone.size(); ++i)
+            for (size_t j = i + 1; j < standAlone.size(); ++j)
+                if (meet(*standAlone[i].collider, *standAlone[j].collider))
+                {
+                    if (partners[i] >= partners[j])
+                        standAlone[i].collider->meetsStandAlone.value = true;
+                    if (partners[j] >= partners[i])
+                        standAlone[j].collider->meetsStandAlone.value = true;
+                }
     }
 
     void BuildShape(const Collider& c, Vec3 offset, Vec3 scale, b2FixtureDef& def, b2PolygonShape& poly,
@@ -236,8 +303,9 @@ struct PhysicsWorld::Impl : public b2ContactListener
             return;
         }
         Body* holder = CachedHolder(c);
-        const Vec3 here = c.Object().WorldPosition();
-        const Vec3 scale = c.Object().WorldScale();
+        const SceneObject::Placement placement = c.Object().WorldPlacement();
+        const Vec3 here = placement.position;
+        const Vec3 scale = placement.scale;
         Vec3 offset{};
         if (holder)
             offset = here - holder->Object().WorldPosition();
@@ -256,6 +324,7 @@ struct PhysicsWorld::Impl : public b2ContactListener
                 def.position = ToB2(here.XY());
                 def.gravityScale = 0.0f;
                 def.fixedRotation = true;
+                def.allowSleep = false;
                 c.proxy.value = world.CreateBody(&def);
                 target = c.proxy.value;
                 c.proxyPosition.value = here;
@@ -282,15 +351,10 @@ struct PhysicsWorld::Impl : public b2ContactListener
         if (c.proxy.value)
         {
             b2Body* proxy = c.proxy.value;
-            const bool dynamic = proxy->GetType() == b2_dynamicBody;
-            if (here.x != c.proxyPosition.value.x || here.y != c.proxyPosition.value.y)
-            {
-                proxy->SetTransform(ToB2(here.XY()), 0.0f);
-                if (dynamic)
-                    proxy->SetAwake(true);
-            }
+            const bool moved = here.x != c.proxyPosition.value.x || here.y != c.proxyPosition.value.y;
+            placements.push_back({proxy, moved ? ToB2(here.XY()) : proxy->GetPosition(), moved});
             c.proxyPosition.value = here;
-            if (dynamic)
+            if (proxy->GetType() == b2_dynamicBody)
                 proxy->SetLinearVelocity({0.0f, 0.0f});
         }
     }
@@ -304,6 +368,81 @@ struct PhysicsWorld::Impl : public b2ContactListener
             SyncBody(*b);
         for (Collider* c : colliders)
             SyncCollider(*c);
+        Place();
+    }
+
+    // The displacement most of the moved bodies share, and how many share it
+    // (a majority vote, then a count).
+    std::pair<b2Vec2, int> SharedMove() const
+    {
+        b2Vec2 candidate{0.0f, 0.0f};
+        int votes = 0;
+        for (const Placement& p : placements)
+            if (p.moved)
+            {
+                const b2Vec2 move = p.to - p.body->GetPosition();
+                if (votes == 0)
+                    candidate = move;
+                votes += SameMove(move, candidate) ? 1 : -1;
+            }
+        int sharing = 0;
+        for (const Placement& p : placements)
+            sharing += p.moved && SameMove(p.to - p.body->GetPosition(), candidate) ? 1 : 0;
+        return {candidate, sharing};
+    }
+
+    // Box2D files each shape in its broad phase with a small margin; a body
+    // moved further (by SetTransform, which knows no velocity) is taken out
+    // and filed again, and then paired afresh. When most bodies move by one
+    // displacement, as a scrolling world does, the whole world is shifted by
+    // it instead, which moves every body and every filed box without
+    // re-filing; then every body is put exactly where it belongs. The shifted
+    // ones land within their margins (most of them exactly in place already,
+    // and those are left alone), and only the few others are filed again.
+    // Positions, velocities and contacts end as with SetTransform alone; only
+    // the order in which Box2D reports several contacts of one step may
+    // differ, since it follows how the broad phase filed the shapes.
+    void Place()
+    {
+        const auto [move, sharing] = SharedMove();
+        const int bodyCount = world.GetBodyCount();
+        const bool shift =
+            sharing > bodyCount - sharing && static_cast<int>(placements.size()) == bodyCount &&
+            std::max(std::abs(move.x), std::abs(move.y)) > kSharedMoveTolerance && CentredBodies();
+        if (shift)
+        {
+            world.ShiftOrigin(-move);
+            for (const Placement& p : placements)
+                PutBack(p);
+        }
+        else
+            for (const Placement& p : placements)
+                if (p.moved)
+                    p.body->SetTransform(p.to, 0.0f);
+        placements.clear();
+    }
+
+    // After a shift: a body that landed exactly in place keeps its filed boxes
+    // as they are (its centre moved with it, since it equals its position).
+    static void PutBack(const Placement& p)
+    {
+        const b2Vec2 at = p.body->GetPosition();
+        if (at.x != p.to.x || at.y != p.to.y)
+            p.body->SetTransform(p.to, 0.0f);
+    }
+
+    // SetTransform puts a body's centre of mass at its position turned by its
+    // angle: exact only where that centre is the body's origin, as it is for
+    // every body here (masses are set centred, and bodies never rotate).
+    bool CentredBodies()
+    {
+        for (b2Body* b = world.GetBodyList(); b; b = b->GetNext())
+        {
+            const b2Vec2 centre = b->GetLocalCenter();
+            if (centre.x != 0.0f || centre.y != 0.0f || b->GetAngle() != 0.0f)
+                return false;
+        }
+        return true;
     }
 
     static void SetMass(b2Body* body, float mass)
@@ -328,26 +467,26 @@ Vec2 PhysicsWorld::Gravity() const
 
 void PhysicsWorld::Register(Body& body)
 {
-    impl->meetingsDirty = true;
+    impl->meetingsDirty = impl->meetingsNew = true;
     impl->bodies.push_back(&body);
 }
 
 void PhysicsWorld::Unregister(Body& body)
 {
-    impl->meetingsDirty = true;
+    impl->meetingsDirty = impl->meetingsNew = true;
     impl->DestroyBody(body);
     std::erase(impl->bodies, &body);
 }
 
 void PhysicsWorld::Register(Collider& collider)
 {
-    impl->meetingsDirty = true;
+    impl->meetingsDirty = impl->meetingsNew = true;
     impl->colliders.push_back(&collider);
 }
 
 void PhysicsWorld::Unregister(Collider& collider)
 {
-    impl->meetingsDirty = true;
+    impl->meetingsDirty = impl->meetingsNew = true;
     impl->DestroyFixture(collider);
     std::erase(impl->colliders, &collider);
     std::erase_if(impl->events, [&](const TriggerEvent& e) { return e.a == &collider || e.b == &collider; });

@@ -98,7 +98,8 @@ private:
     // the scene's hierarchy version it was found at (0: not yet looked for).
     RuntimeHandle<Body*> owner;
     RuntimeHandle<unsigned long long> ownerVersion;
-    // A stand-alone collider that can touch another stand-alone one.
+    // A stand-alone collider that can touch another stand-alone one, and has
+    // as many such partners as one of those or more: it gets a dynamic body.
     RuntimeHandle<bool> meetsStandAlone;
 };
 

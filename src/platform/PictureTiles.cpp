@@ -51,6 +51,12 @@ const std::vector<PictureTiles::Tile>* PictureTiles::Find(const std::string& nam
     entry.lastUsed = frame;
     if (entry.made)
         return &entry.tiles;
+    if (filtered && TakeCut(texture, entry.tiles))
+    {
+        entry.made = true;
+        entry.failed = false;
+        return &entry.tiles;
+    }
     if (entry.failed)
         return nullptr;
     // Only a size drawn in an earlier frame too is cut (one that an animation
@@ -105,6 +111,32 @@ SDL_Surface* PictureTiles::Stretch(SDL_Texture* texture, int width, int height)
         return nullptr;
     }
     return pixels;
+}
+
+void PictureTiles::UseCut(SDL_Texture* texture, const PictureCut& cut)
+{
+    if (!filtered || FormatOf(texture) == SDL_PIXELFORMAT_UNKNOWN)
+        return;
+    // Cuts of textures not drawn for a while are let go: their textures may be gone.
+    std::erase_if(given,
+                  [&](const auto& item) { return frame - item.second.frame > kForgetTilesAfterFrames; });
+    GivenCut& made = given[texture];
+    made = {{}, frame};
+    for (const PictureCut::Piece& piece : cut.pieces)
+        made.tiles.push_back({nullptr, piece.area.x, piece.area.y, piece.area.w, piece.area.h, piece.opaque});
+    SDL_SetTextureUserData(texture, &given);
+}
+
+bool PictureTiles::TakeCut(SDL_Texture* texture, std::vector<Tile>& tiles)
+{
+    const auto found = given.find(texture);
+    if (found == given.end())
+        return false;
+    const bool same = SDL_GetTextureUserData(texture) == &given;
+    if (same)
+        tiles = std::move(found->second.tiles);
+    given.erase(found);
+    return same;
 }
 
 void PictureTiles::Make(Entry& entry, SDL_Texture* texture, int width, int height)

@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 struct SDL_Renderer;
@@ -11,6 +12,8 @@ struct SDL_Texture;
 
 namespace moonbrew
 {
+
+struct PictureCut;
 
 // Big pictures cut in tiles (see CutPicture) so that a draw blends only what
 // shows: tiles that show nothing are left out, opaque ones are copied without
@@ -55,6 +58,10 @@ public:
     // Called once per frame: forgets tiles that have not been drawn for a while.
     void EndFrame();
     bool Filtered() const { return filtered; }
+    // Filtered only: `texture` was just made from pixels cut as `cut` (with
+    // the filter's margin), so its first draw finds its tiles without reading
+    // the texture back, which would wait for everything drawn so far.
+    void UseCut(SDL_Texture* texture, const PictureCut& cut);
 
     // Pictures smaller than this many pixels, or larger than the other, are
     // always drawn whole: the stretched copy of a huge one would be held in
@@ -73,6 +80,9 @@ private:
         long long lastUsed = 0;
     };
 
+    // The tiles `texture` was cut in as it was made, taken; false if it was not.
+    bool TakeCut(SDL_Texture* texture, std::vector<Tile>& tiles);
+
     SDL_Surface* Stretch(SDL_Texture* texture, int width, int height);
     void Make(Entry& entry, SDL_Texture* texture, int width, int height);
     static void Free(Entry& entry);
@@ -82,6 +92,15 @@ private:
     std::map<Key, Entry> entries;
     long long frame = 0;
     long long lastMade = -1;
+    // Cuts given with UseCut, by texture, until it is first drawn, and the
+    // frame each was given in. Each such texture carries this map's address
+    // as its user data, which a texture made later at the same address does not.
+    struct GivenCut
+    {
+        std::vector<Tile> tiles;
+        long long frame = 0;
+    };
+    std::unordered_map<SDL_Texture*, GivenCut> given;
 };
 
 } // namespace moonbrew

@@ -101,6 +101,12 @@ bool RasterWorker::Holds(const std::string& id) const
            (found->second.state != State::Finished || found->second.surface);
 }
 
+void RasterWorker::AfterMaking(std::function<void(SDL_Surface&)> hook)
+{
+    const std::lock_guard lock(mutex);
+    afterMaking = std::move(hook);
+}
+
 std::vector<std::string> RasterWorker::TakeFinished()
 {
     const std::lock_guard lock(mutex);
@@ -131,8 +137,11 @@ void RasterWorker::Work()
             continue; // taken before its turn came
         found->second.state = State::Making;
         const Make make = std::move(found->second.make);
+        const auto after = afterMaking;
         lock.unlock();
         SDL_Surface* surface = make();
+        if (surface && after)
+            after(*surface);
         lock.lock();
         // Entries of other ids may have come and gone meanwhile; this one
         // stays until its state is no longer Making.

@@ -51,6 +51,9 @@ public:
     // Whether `id` is asked for and its surface not yet taken: waiting, being
     // made, or finished with a surface.
     bool Holds(const std::string& id) const;
+    // Called on the worker's threads with each surface made, before it is
+    // handed over; none when empty.
+    void AfterMaking(std::function<void(SDL_Surface&)> hook);
     // The ids finished since the last call, in the order they finished, with a
     // surface still waiting to be taken.
     std::vector<std::string> TakeFinished();
@@ -77,6 +80,7 @@ private:
     std::deque<std::string> waiting;
     std::unordered_map<std::string, Entry> entries;
     std::vector<std::string> finished;
+    std::function<void(SDL_Surface&)> afterMaking;
     const long long keptBytes;
     long long heldBytes = 0;
     bool stopping = false;

@@ -14,8 +14,11 @@
 #include "platform/Camera.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
+#include "platform/PictureCut.h"
 #include "platform/Scene.h"
 #include "platform/SceneObject.h"
+#include "platform/SceneText.h"
+#include "platform/SurfaceCuts.h"
 #include "platform/Ui.h"
 
 namespace moonbrew
@@ -163,6 +166,16 @@ void Renderer::CutPictures(bool on)
         tiles.reset();
 }
 
+void Renderer::TakeCutsFrom(SurfaceCuts& cuts)
+{
+    sprites.uploaded = [this, &cuts](SDL_Texture* texture, SDL_Surface& pixels)
+    {
+        PictureCut cut;
+        if (cuts.Take(pixels, cut) && tiles)
+            tiles->UseCut(texture, cut);
+    };
+}
+
 Renderer::~Renderer() = default;
 
 void Renderer::Draw(const Scene& scene)
@@ -245,7 +258,8 @@ void Renderer::DrawWorld(const Scene& scene, const Camera& camera)
         {
             const float unit = letterbox.scale * p.scale;
             const Vec2 box{std::abs(label->size.x) * unit, std::abs(label->size.y) * unit};
-            DrawLabel(*label, {centre, box}, letterbox.scale, p.scale, p.alpha);
+            DrawLabel(*label, {centre, box}, letterbox.scale, std::abs(label->size.x) * letterbox.scale,
+                      p.scale, p.alpha);
         }
     }
 }
@@ -275,7 +289,8 @@ void Renderer::DrawScreen(const Scene& scene)
         {
             const Vec2 box{std::abs(label->size.x * scale.x) * unit,
                            std::abs(label->size.y * scale.y) * unit};
-            DrawLabel(*label, {centre, box}, letterbox.scale * std::abs(scale.y), p.scale, p.alpha);
+            DrawLabel(*label, {centre, box}, letterbox.scale * std::abs(scale.y),
+                      std::abs(label->size.x * scale.x) * letterbox.scale, p.scale, p.alpha);
         }
     }
 }
@@ -432,19 +447,18 @@ void Renderer::DrawRadial(SDL_Texture* texture, const Quad& quad, float amount, 
     }
 }
 
-void Renderer::DrawLabel(const Label& label, const Quad& box, float fontScale, float animatedScale,
-                         float alpha)
+void Renderer::DrawLabel(const Label& label, const Quad& box, float fontScale, float width,
+                         float animatedScale, float alpha)
 {
     Color color = label.color;
     color.a *= alpha;
     if (label.text.empty() || color.a <= 0.0f || box.size.x < 0.5f || box.size.y < 0.5f)
         return;
-    // Rendered at the unanimated size so that an opening panel does not
-    // render its texts again at every step of its animation.
+    // Rendered at the unanimated size (`width`, the box's) so that an opening
+    // panel does not render its texts again at every step of its animation.
     const float scale = std::max(animatedScale, 1e-3f);
-    const float pixels = label.fontSize * fontScale;
-    const int wrap = static_cast<int>(std::floor(box.size.x / scale));
-    const TextCache::Text text = texts.Get(label.text, pixels, wrap, label.alignment);
+    const TextUse use = LabelText(label, fontScale, width);
+    const TextCache::Text text = texts.Get(use.text, use.pixels, use.wrap, use.align);
     if (!text.texture)
     {
         if (texts.FontMissing() && sprites.StandIn())

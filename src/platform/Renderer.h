@@ -27,6 +27,7 @@ class Label;
 class Log;
 class Scene;
 class SceneObject;
+class SurfaceCuts;
 
 // The asset folder: the environment variable MOONBREW_ASSETS when it is set;
 // otherwise the installed folder, found from the program's own location, when
@@ -103,6 +104,9 @@ public:
     // Whether big pictures are drawn from their tiles (see PictureTiles), as
     // they are unless this turns it off.
     void CutPictures(bool on);
+    // Filtered tiles are taken from `cuts` (made where the rasters are made)
+    // as textures are made; it outlives this renderer.
+    void TakeCutsFrom(SurfaceCuts& cuts);
 
     const Letterbox& CurrentLetterbox() const { return letterbox; }
     SpriteCache& Sprites() { return sprites; }
@@ -134,7 +138,9 @@ private:
     void DrawPicture(const std::string& sprite, const Image& image, const Quad& quad, float rasterScale,
                      Color color);
     void DrawRadial(SDL_Texture* texture, const Quad& quad, float amount, Color color);
-    void DrawLabel(const Label& label, const Quad& box, float fontScale, float animatedScale, float alpha);
+    // `width`: the box's width in target pixels when nothing animates it.
+    void DrawLabel(const Label& label, const Quad& box, float fontScale, float width, float animatedScale,
+                   float alpha);
     // The one way pictures and texts reach the target: `source` of the
     // texture into `dest`, mirrored by `flip`, tinted by `tint`.
     // A piece is part of a picture counted whole by the draw that made it.

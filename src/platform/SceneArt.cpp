@@ -30,7 +30,7 @@ void AddTree(const SceneObject& object, std::vector<const SceneObject*>& out)
 
 } // namespace
 
-std::vector<ArtUse> SceneArt(const Scene& scene, float canvasScale)
+std::vector<const SceneObject*> ObjectsToPrepare(const Scene& scene)
 {
     std::vector<const SceneObject*> objects;
     for (const SceneObject* object : scene.AllObjects())
@@ -39,7 +39,12 @@ std::vector<ArtUse> SceneArt(const Scene& scene, float canvasScale)
                           [](const SceneObject* object) { return object->ActiveInTree(); });
     for (const SceneObject* root : scene.Templates())
         AddTree(*root, objects);
+    return objects;
+}
 
+std::vector<ArtUse> SceneArt(const Scene& scene, float canvasScale)
+{
+    const std::vector<const SceneObject*> objects = ObjectsToPrepare(scene);
     const Camera* camera = scene.MainCamera();
     std::vector<ArtUse> uses;
     for (const SceneObject* object : objects)

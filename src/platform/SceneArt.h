@@ -9,6 +9,7 @@ namespace moonbrew
 {
 
 class Scene;
+class SceneObject;
 
 // A picture a scene draws and the size it is drawn at, in target pixels.
 struct ArtUse
@@ -25,5 +26,10 @@ struct ArtUse
 // onto a canvas, taken for a world object) are left out. World images need the scene's main camera; without
 // one they are left out.
 std::vector<ArtUse> SceneArt(const Scene& scene, float canvasScale);
+
+// Every object of a scene and of its templates, in the order their art and
+// texts are made ahead: what is shown now first, then what is hidden, then the
+// templates' trees.
+std::vector<const SceneObject*> ObjectsToPrepare(const Scene& scene);
 
 } // namespace moonbrew

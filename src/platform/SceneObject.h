@@ -52,6 +52,13 @@ public:
     Vec3 WorldPosition() const;
     void SetWorldPosition(Vec3 position);
     Vec3 WorldScale() const;
+    // World position and scale in one walk up the parents.
+    struct Placement
+    {
+        Vec3 position;
+        Vec3 scale;
+    };
+    Placement WorldPlacement() const;
 
     // Components.
     template <class T, class... Args>
@@ -99,12 +106,6 @@ public:
 private:
     friend class Scene;
 
-    struct Placement
-    {
-        Vec3 position;
-        Vec3 scale;
-    };
-    Placement WorldPlacement() const;
     void RefreshActiveInTree();
     void RemoveChild(SceneObject* child);
 

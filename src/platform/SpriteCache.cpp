@@ -419,6 +419,8 @@ std::filesystem::path SpriteCache::CachedRaster(const Source& source, int width,
 SDL_Texture* SpriteCache::Upload(SDL_Surface* surface)
 {
     SDL_Texture* texture = SDL_CreateTextureFromSurface(&target, surface);
+    if (texture && uploaded)
+        uploaded(texture, *surface);
     SDL_FreeSurface(surface);
     if (!texture)
         return nullptr;

@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -78,6 +79,10 @@ public:
     // Whether that raster is still being made ahead, or made and not yet a
     // texture.
     bool Preparing(const std::string& name, Vec2 pixels);
+
+    // Called with each picture's texture and the pixels it is made from, as
+    // it is made.
+    std::function<void(SDL_Texture*, SDL_Surface&)> uploaded;
 
     // The raster side chosen for a needed side: rounded up to 1/16 of its
     // power of two, so steps are 3 to 6 percent.

@@ -20,6 +20,8 @@
 #include "platform/Runtime.h"
 #include "platform/Scene.h"
 #include "platform/SceneArt.h"
+#include "platform/SceneText.h"
+#include "platform/SurfaceCuts.h"
 
 namespace moonbrew
 {
@@ -206,14 +208,20 @@ void WaitForFrameEnd(Uint64 frameStart)
 class WindowLoop
 {
 public:
-    WindowLoop(Runtime& r, Log& l, SdlWindow& w, const WindowOptions& o, RasterWorker& artWorker)
+    WindowLoop(Runtime& r, Log& l, SdlWindow& w, const WindowOptions& o, RasterWorker& artWorker,
+               SurfaceCuts& cuts)
         : runtime(r), log(l), window(w), options(o), renderer(*w.renderer, l),
           sound(r.Platform().audioDevice), controllers(l), windowed(o.placement)
     {
         renderer.Sprites().SetDiskCache(options.artCache);
         renderer.Sprites().UseWorker(artWorker);
+        renderer.TakeCutsFrom(cuts);
+        renderer.Texts().MakeAhead();
         if ((prepared = runtime.ActiveScene()))
+        {
             PrepareArt(*prepared, true);
+            PrepareTexts(*prepared, true);
+        }
         // Every other scene is built once, one a frame, to learn its art,
         // which is then made while this scene plays; a scene being loaded is
         // shown once its art is made (its loading screen shows meanwhile).
@@ -321,6 +329,7 @@ private:
         {
             prepared = scene;
             PrepareArt(*scene, true);
+            PrepareTexts(*scene, true);
             return;
         }
         if (toSurvey.empty())
@@ -328,7 +337,10 @@ private:
         const int index = toSurvey.front();
         toSurvey.erase(toSurvey.begin());
         if (const auto scene = runtime.Loader().Build(index))
+        {
             PrepareArt(*scene, false);
+            PrepareTexts(*scene, false);
+        }
     }
 
     std::vector<ArtUse> PrepareArt(const Scene& scene, bool urgent)
@@ -344,12 +356,26 @@ private:
         return uses;
     }
 
+    // The scene's label texts, rendered ahead as its art is made.
+    std::vector<TextUse> PrepareTexts(const Scene& scene, bool urgent)
+    {
+        std::vector<TextUse> uses = SceneText(scene, CanvasScale());
+        for (const TextUse& use : uses)
+            renderer.Texts().Prepare(use.text, use.pixels, use.wrap, use.align, urgent);
+        return uses;
+    }
+
     bool ArtReady(const Scene& scene)
     {
         const std::vector<ArtUse> uses = PrepareArt(scene, true);
+        const std::vector<TextUse> texts = PrepareTexts(scene, true);
         return std::none_of(uses.begin(), uses.end(),
                             [&](const ArtUse& use)
-                            { return renderer.Sprites().Preparing(use.sprite, use.pixels); });
+                            { return renderer.Sprites().Preparing(use.sprite, use.pixels); }) &&
+               std::none_of(texts.begin(), texts.end(),
+                            [&](const TextUse& use) {
+                                return renderer.Texts().Preparing(use.text, use.pixels, use.wrap, use.align);
+                            });
     }
 
     float CanvasScale() const
@@ -580,14 +606,17 @@ int RunWindow(Runtime& runtime, Log& log, const WindowOptions& options)
         log.Info(std::string("gamepad: SDL cannot look for game controllers (") + SDL_GetError() + ")");
     int code = 1;
     {
-        // The first scene's art is made while the window opens.
+        // The first scene's art is made while the window opens, and cut for
+        // drawing in tiles there too.
+        SurfaceCuts cuts;
         RasterWorker artWorker(ArtThreads());
+        artWorker.AfterMaking([&cuts](SDL_Surface& surface) { cuts.Cut(surface); });
         if (const Scene* first = runtime.ActiveScene())
             PrepareBeforeTheWindow(*first, options, artWorker);
         SdlWindow window;
         if (window.Open(log, options.placement))
         {
-            WindowLoop(runtime, log, window, options, artWorker).Run();
+            WindowLoop(runtime, log, window, options, artWorker, cuts).Run();
             code = 0;
         }
     }

@@ -124,8 +124,8 @@ void GameControllerMenuScene::ToggleGameMusic(bool value)
     Prefs().SetInt(keys::kGameMusic, value ? 1 : 0);
 }
 
-// The back key on the bare menu: a phone app leaves from its home screen, but
-// only once the player says so.
+// The back key on the bare menu, and the quit button: a phone app leaves from
+// its home screen, but only once the player says so.
 void GameControllerMenuScene::AskToLeave()
 {
     // On its way to another scene the menu asks nothing.

@@ -52,16 +52,26 @@ const std::array<Pack, GameControllerShopScene::kPacks> kPackTable = {{
 constexpr std::array<const char*, items::kPotionKinds> kPotionNames = {"blue", "red", "green", "yellow",
                                                                        "violet"};
 
+// The line under the list of what arrived: one item is waiting, more are.
+constexpr const char* kOneWaiting = "is waiting for you in the lab.";
+constexpr const char* kManyWaiting = "are waiting for you in the lab.";
+
 std::string Counted(int count, const std::string& one, const std::string& many)
 {
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-// "25 berries, 25 rare berries and 1 red potion".
+// The most parts the list of what arrived names one by one: with more, the
+// potions are counted together, so that the list keeps to its two lines.
+constexpr std::size_t kMostParts = 3;
+
+// "25 berries, 25 rare berries and 1 red potion"; "25 berries, 25 rare
+// berries and 8 potions" when the potions come in too many colours to name.
 std::string ArrivalText(const std::map<int, int>& arrived)
 {
     int common = 0;
     int rare = 0;
+    int potions = 0;
     std::vector<std::string> parts;
     for (const auto& [id, count] : arrived)
     {
@@ -69,17 +79,25 @@ std::string ArrivalText(const std::map<int, int>& arrived)
             rare += count;
         else if (items::IsBerry(id))
             common += count;
+        else if (items::IsPotionKind(id))
+            potions += count;
     }
     if (common > 0)
         parts.push_back(Counted(common, "berry", "berries"));
     if (rare > 0)
         parts.push_back(Counted(rare, "rare berry", "rare berries"));
+    const std::size_t berryParts = parts.size();
     for (const auto& [id, count] : arrived)
         if (items::IsPotionKind(id))
         {
             const std::string colour = kPotionNames[id - items::kFirstPotion];
             parts.push_back(Counted(count, colour + " potion", colour + " potions"));
         }
+    if (parts.size() > kMostParts)
+    {
+        parts.resize(berryParts);
+        parts.push_back(Counted(potions, "potion", "potions"));
+    }
     std::string text;
     for (std::size_t i = 0; i < parts.size(); ++i)
         text += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
@@ -94,6 +112,7 @@ void GameControllerShopScene::VisitFields(FieldVisitor& v)
     Visit(v, "greetingScreen", greetingScreen);
     Visit(v, "soundManager", soundManager);
     Visit(v, "greetingText", greetingText);
+    Visit(v, "greetingNote", greetingNote);
     Visit(v, "greetingPicture", greetingPicture);
     Visit(v, "packPictures", packPictures);
 }
@@ -175,6 +194,13 @@ void GameControllerShopScene::TellWhatArrived(int pack, std::string_view codes)
         ++arrived[id];
     if (greetingText)
         greetingText->text = ArrivalText(arrived);
+    if (greetingNote)
+    {
+        int items = 0;
+        for (const auto& [id, count] : arrived)
+            items += count;
+        greetingNote->text = items == 1 ? kOneWaiting : kManyWaiting;
+    }
     if (greetingPicture && pack >= 1 && pack <= static_cast<int>(packPictures.size()))
         greetingPicture->sprite = packPictures[pack - 1];
 }

@@ -28,9 +28,11 @@ public:
     SceneObject* loadingScreen = nullptr;
     SceneObject* greetingScreen = nullptr; // its button is bound to CloseGreetings
     SceneObject* soundManager = nullptr;
-    // The greeting's telling of what arrived: its text, and the picture of the
-    // last pack, one picture a pack in pack order.
+    // The greeting's telling of what arrived: its text, the line under it
+    // (which agrees with the number of items), and the picture of the last
+    // pack, one picture a pack in pack order.
     Label* greetingText = nullptr;
+    Label* greetingNote = nullptr;
     Image* greetingPicture = nullptr;
     std::vector<Sprite> packPictures;
 

@@ -75,20 +75,47 @@ std::array<int, items::kPotionKinds> DecodeHintCounts(std::string_view text)
     return hints;
 }
 
-std::string EncodeBerryFlags(const std::array<bool, items::kBerryKinds>& berries)
+namespace
+{
+
+template <size_t N>
+std::string EncodeSeenFlags(const std::array<bool, N>& flags)
 {
     std::string text;
-    for (const bool seen : berries)
+    for (const bool seen : flags)
         text += seen ? '1' : '0';
     return text;
 }
 
+template <size_t N>
+std::array<bool, N> DecodeSeenFlags(std::string_view text)
+{
+    std::array<bool, N> flags{};
+    for (size_t k = 0; k < flags.size() && k < text.size(); ++k)
+        flags[k] = text[k] == '1';
+    return flags;
+}
+
+} // namespace
+
+std::string EncodeBerryFlags(const std::array<bool, items::kBerryKinds>& berries)
+{
+    return EncodeSeenFlags(berries);
+}
+
 std::array<bool, items::kBerryKinds> DecodeBerryFlags(std::string_view text)
 {
-    std::array<bool, items::kBerryKinds> berries{};
-    for (size_t k = 0; k < berries.size() && k < text.size(); ++k)
-        berries[k] = text[k] == '1';
-    return berries;
+    return DecodeSeenFlags<items::kBerryKinds>(text);
+}
+
+std::string EncodePotionFlags(const std::array<bool, items::kPotionKinds>& potions)
+{
+    return EncodeSeenFlags(potions);
+}
+
+std::array<bool, items::kPotionKinds> DecodePotionFlags(std::string_view text)
+{
+    return DecodeSeenFlags<items::kPotionKinds>(text);
 }
 
 GrimoireMemory LoadGrimoireMemory(const PreferenceStore& prefs)
@@ -97,6 +124,7 @@ GrimoireMemory LoadGrimoireMemory(const PreferenceStore& prefs)
     memory.recipes = DecodeRecipeList(StoredString(prefs, keys::kGrimoireRecipes));
     memory.hints = DecodeHintCounts(StoredString(prefs, keys::kGrimoireHints));
     memory.berries = DecodeBerryFlags(StoredString(prefs, keys::kGrimoireBerries));
+    memory.potions = DecodePotionFlags(StoredString(prefs, keys::kGrimoirePotions));
     memory.brews = prefs.HasKey(keys::kGrimoireBrews) ? std::max(prefs.GetInt(keys::kGrimoireBrews), 0) : 0;
     return memory;
 }
@@ -106,6 +134,7 @@ void StoreGrimoireMemory(PreferenceStore& prefs, const GrimoireMemory& memory)
     prefs.SetString(keys::kGrimoireRecipes, EncodeRecipeList(memory.recipes));
     prefs.SetString(keys::kGrimoireHints, EncodeHintCounts(memory.hints));
     prefs.SetString(keys::kGrimoireBerries, EncodeBerryFlags(memory.berries));
+    prefs.SetString(keys::kGrimoirePotions, EncodePotionFlags(memory.potions));
     prefs.SetInt(keys::kGrimoireBrews, memory.brews);
 }
 

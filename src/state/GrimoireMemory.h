@@ -22,6 +22,8 @@ struct GrimoireMemory
     std::array<int, items::kPotionKinds> hints{};
     // Per berry (berry k + 1): held in the stock or brewed.
     std::array<bool, items::kBerryKinds> berries{};
+    // Per potion kind (potion 10 + k): held in the stock or in a holder.
+    std::array<bool, items::kPotionKinds> potions{};
     // Brews since the book began.
     int brews = 0;
 };
@@ -36,9 +38,12 @@ std::vector<std::string> DecodeRecipeList(std::string_view text);
 std::string EncodeHintCounts(const std::array<int, items::kPotionKinds>& hints);
 std::array<int, items::kPotionKinds> DecodeHintCounts(std::string_view text);
 
-// The berries: one "0" or "1" per berry; anything but "1" counts as not seen.
+// The berries, and the potions held: one "0" or "1" per kind; anything but
+// "1" counts as not seen.
 std::string EncodeBerryFlags(const std::array<bool, items::kBerryKinds>& berries);
 std::array<bool, items::kBerryKinds> DecodeBerryFlags(std::string_view text);
+std::string EncodePotionFlags(const std::array<bool, items::kPotionKinds>& potions);
+std::array<bool, items::kPotionKinds> DecodePotionFlags(std::string_view text);
 
 // Reads the book's keys; absent keys give an empty book.
 GrimoireMemory LoadGrimoireMemory(const PreferenceStore& prefs);

@@ -46,6 +46,9 @@ inline constexpr std::string_view kGrimoireHints = "grimoireHints";
 // string: six "0"/"1" characters, position k for berry k + 1, "1" once the
 // player has held it in the lab's stock or brewed it
 inline constexpr std::string_view kGrimoireBerries = "grimoireBerries";
+// string: five "0"/"1" characters, position k for potion 10 + k, "1" once the
+// player has held it in the lab's stock or in a holder (brewed or bought)
+inline constexpr std::string_view kGrimoirePotions = "grimoirePotions";
 // int: brews since the book began; every fifth reveals a hint
 inline constexpr std::string_view kGrimoireBrews = "grimoireBrews";
 
