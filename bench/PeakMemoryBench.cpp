@@ -7,8 +7,9 @@
 // SDL's disk audio driver writing to /dev/null, the autopilot flying the
 // journey for the argument's seconds. It runs twice: the first start
 // rasterises its art into an empty cache, the later start reads it from there.
-// The rasters that cache then holds are exactly the pictures the journey
-// drew; the bare program uploads every one of them. The bare program is this
+// The cache's order file then lists exactly the rasters the journey drew
+// (the cache holds more: the other scenes' art, made on disk while the
+// journey plays); the bare program uploads every one of them. The bare program is this
 // same benchmark started again with an environment variable set, so that each
 // figure is the peak (VmHWM) of a fresh process of its own.
 
@@ -106,11 +107,19 @@ int RunBare(const fs::path& art, const fs::path& out)
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer)
         return 1;
+    // The rasters the game drew, as its cache's order file lists them; the
+    // cache also holds the other scenes' art, made on disk but never shown.
+    std::vector<std::string> drawn;
+    std::ifstream order(art / "order.txt");
+    long long frame = 0;
+    std::string file;
+    while (order >> frame >> file)
+        if (std::find(drawn.begin(), drawn.end(), file) == drawn.end())
+            drawn.push_back(file);
     std::vector<SDL_Texture*> textures;
-    for (const auto& entry : fs::directory_iterator(art))
-        if (entry.path().extension() == ".raster")
-            if (SDL_Texture* texture = UploadRaster(renderer, entry.path()))
-                textures.push_back(texture);
+    for (const std::string& name : drawn)
+        if (SDL_Texture* texture = UploadRaster(renderer, art / name))
+            textures.push_back(texture);
     for (int frame = 0; frame < 60; ++frame)
     {
         SDL_Event event;

@@ -60,6 +60,7 @@ StartTimes StartTheGame(const std::filesystem::path& artCache)
     auto last = start;
     WindowOptions options;
     options.artCache = artCache;
+    options.nextScenes = {scenes::kMenu};
     options.frameHook = [&]
     {
         // Called before each frame: the one before has been presented.

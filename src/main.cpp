@@ -6,6 +6,10 @@
 #include <iostream>
 #include <memory>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "autopilot/Autopilot.h"
 #include "content/AdVideoArt.h"
 #include "content/Scenes.h"
@@ -26,6 +30,7 @@
 #include "platform/Settings.h"
 #include "platform/Window.h"
 #include "shell/OneTimeWipe.h"
+#include "shell/SceneTable.h"
 
 using namespace moonbrew;
 
@@ -56,6 +61,14 @@ int RunHeadless(Runtime& runtime, const CommandLine& line, const HeadlessDriver:
 
 int main(int argc, char** argv)
 {
+#if defined(__GLIBC__)
+    // Pictures, their tiles and the buffers they are made in are big and
+    // short-lived. Left to itself, glibc raises the size from which an
+    // allocation is mapped on its own to the largest one freed so far, and
+    // later ones of that size then come from the heap, which keeps their
+    // pages once they are freed: the peak would hold every such buffer.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     std::string error;
     const auto line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!line)
@@ -151,8 +164,11 @@ int main(int argc, char** argv)
     {
         SaveWindowPlacement(SettingsFilePath(dataDir), last, log);
     };
-    WindowOptions window{settings.window, frameHook, ScreenshotFolder(dataDir), keepPlacement, ArtCacheDir()};
+    WindowOptions window{settings.window, frameHook,     ScreenshotFolder(dataDir),
+                         keepPlacement,   ArtCacheDir(), {}};
     window.placement.fullscreen = line->fullscreen.value_or(settings.window.fullscreen);
+    if (line->scene == scenes::kIntro)
+        window.nextScenes = {scenes::kMenu};
     const int status =
         line->headless ? RunHeadless(runtime, *line, frameHook) : RunWindow(runtime, log, window);
     runtime.Platform().store = nullptr;

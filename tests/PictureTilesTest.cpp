@@ -296,6 +296,51 @@ TEST(PictureTiles, PicturesDrawnFromTilesShowWhatTheyShowedDrawnWhole)
     }
 }
 
+// On the software renderer a picture kept in tiles is drawn from them alone:
+// its texture is let go, and made again (then kept) once a draw needs the
+// picture whole.
+TEST(PictureTiles, APictureKeptInTilesLetsGoOfItsTextureUntilItIsDrawnWhole)
+{
+    testsupport::TempFolder assets;
+    std::filesystem::create_directories(assets.Path() / "art");
+    std::ofstream(assets.Path() / "art" / "scenery.svg")
+        << R"(<svg xmlns="http://www.w3.org/2000/svg" width="640" height="360">)"
+        << R"(<rect x="0" y="250" width="640" height="110" fill="#2a6a3a"/>)"
+        << R"(<circle cx="420" cy="140" r="90" fill="#f0e070" fill-opacity="0.6"/></svg>)";
+    test::TestRuntime rt;
+    Image* image = nullptr;
+    rt.Boot(
+        [&](Scene& scene)
+        {
+            SceneObject& root = scene.Create("Canvas");
+            root.Add<Canvas>();
+            SceneObject& o = scene.Create("Scenery", &root);
+            o.localPosition = {640.0f, 360.0f, 0.0f};
+            image = &o.Add<Image>(Sprite{"scenery"}, Vec2{600.2f, 337.6f});
+        });
+    TwoCanvases canvases(rt.log, assets.Path());
+    Renderer& renderer = canvases.cut.GetRenderer();
+    for (int frame = 0; frame < 3; ++frame)
+        ASSERT_EQ(canvases.Draw(rt.ActiveScene()), 0) << "frame " << frame;
+    EXPECT_EQ(renderer.TiledPictures(), 1);
+    EXPECT_EQ(renderer.Sprites().Textures(), 0) << "the tiles are all that is held";
+    const int loads = renderer.Sprites().Loads();
+    ASSERT_EQ(canvases.Draw(rt.ActiveScene()), 0);
+
+    // Half of it, as a fill draws it: only the whole picture will do.
+    image->fillMethod = FillMethod::Horizontal;
+    image->SetFillAmount(0.5f);
+    for (int frame = 0; frame < 3; ++frame)
+        ASSERT_EQ(canvases.Draw(rt.ActiveScene()), 0) << "half, frame " << frame;
+    EXPECT_EQ(renderer.Sprites().Textures(), 1);
+    EXPECT_EQ(renderer.Sprites().Loads(), loads + 1) << "made again once";
+    image->SetFillAmount(1.0f);
+    for (int frame = 0; frame < 3; ++frame)
+        ASSERT_EQ(canvases.Draw(rt.ActiveScene()), 0) << "whole again, frame " << frame;
+    EXPECT_EQ(renderer.Sprites().Textures(), 1) << "needed whole once, it is kept";
+    EXPECT_EQ(renderer.Sprites().Loads(), loads + 1);
+}
+
 TEST(PictureTiles, APictureCutWhereItsRasterIsMadeIsDrawnFromTilesAtItsFirstDraw)
 {
     // An opaque top half, a see-through patch and empty air below.

@@ -360,6 +360,109 @@ TEST_F(PreparedArtTest, DrawnBeforeTheWorkerFinishesIsTheSamePicture)
     EXPECT_EQ(drawnPixels(true), drawnPixels(false));
 }
 
+int RasterFiles(const std::filesystem::path& folder)
+{
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        files += entry.path().extension() == ".raster" ? 1 : 0;
+    return files;
+}
+
+TEST_F(PreparedArtTest, ArtMadeOnDiskOnlyHoldsNoTextureUntilItIsDrawn)
+{
+    testsupport::TempFolder cache;
+    Sprites().SetDiskCache(cache.Path());
+    Sprites().UseWorker(worker);
+    for (const ArtUse& use : SceneArt(rt.ActiveScene(), 1.0f))
+        Sprites().PrepareOnDisk(use.sprite, use.pixels);
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (RasterFiles(cache.Path()) < 2 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(1ms);
+    ASSERT_EQ(RasterFiles(cache.Path()), 2);
+    for (int frame = 0; frame < 5; ++frame)
+        Sprites().EndFrame();
+    EXPECT_EQ(Sprites().Textures(), 0);
+    EXPECT_EQ(Sprites().Loads(), 0);
+
+    canvas->Draw(rt.ActiveScene());
+    EXPECT_EQ(Sprites().Loads(), 2) << "read from the disk when drawn";
+    EXPECT_EQ(canvas->PixelAt(300, 360), (Color{1, 1, 1, 1}));
+    EXPECT_EQ(canvas->PixelAt(950, 360), (Color{0, 0, 1, 1}));
+    // Asked for again once on disk: nothing is made.
+    for (const ArtUse& use : SceneArt(rt.ActiveScene(), 1.0f))
+        Sprites().PrepareOnDisk(use.sprite, use.pixels);
+    EXPECT_FALSE(worker.Holds("block"));
+}
+
+// At a later start, the rasters the cache's order file lists are read ahead
+// while the first frame reads the same ones: each becomes a texture once.
+TEST_F(PreparedArtTest, ARasterListedAheadAndDrawnFirstIsATextureOnce)
+{
+    testsupport::TempFolder cache;
+    Sprites().SetDiskCache(cache.Path());
+    canvas->Draw(rt.ActiveScene());
+    ASSERT_EQ(Sprites().Loads(), 2);
+
+    canvas = std::make_unique<OffscreenCanvas>(rt.log, 1280, 720, assets.Path());
+    canvas->GetRenderer().CutPictures(false); // tiles would let go of the textures
+    Sprites().SetDiskCache(cache.Path());
+    Sprites().UseWorker(worker);
+    for (int frame = 0; frame < 20; ++frame)
+    {
+        canvas->Draw(rt.ActiveScene());
+        std::this_thread::sleep_for(2ms);
+    }
+    EXPECT_EQ(Sprites().Loads(), 2);
+    EXPECT_EQ(Sprites().Textures(), 2);
+}
+
+// A new scene lets go at once of the pictures the scene before drew and it
+// does not; what they share stays.
+TEST_F(PreparedArtTest, ANewSceneLetsGoOfThePicturesOfTheSceneBefore)
+{
+    rt.Register(1,
+                [](Scene& scene)
+                {
+                    SceneObject& root = scene.Create("Canvas");
+                    root.Add<Canvas>();
+                    SceneObject& block = scene.Create("Block", &root);
+                    block.localPosition = {300, 360, 0};
+                    block.Add<Image>(Sprite{"block"}, Vec2{400, 400});
+                    SceneObject& panel = scene.Create("Panel", &root);
+                    panel.SetActive(false);
+                    scene.Create("Halves", &panel).Add<Image>(Sprite{"halves"}, Vec2{200, 100});
+                });
+    canvas->GetRenderer().CutPictures(false);
+    canvas->Draw(rt.ActiveScene());
+    canvas->Draw(rt.ActiveScene());
+    ASSERT_EQ(Sprites().Textures(), 2);
+    const auto next = rt.runtime->Loader().Build(1);
+    ASSERT_TRUE(next);
+    canvas->Draw(*next);
+    canvas->GetRenderer().SceneStarted(SceneArt(*next, 1.0f));
+    EXPECT_EQ(Sprites().Textures(), 2) << "the halves are the new scene's too, in its hidden panel";
+
+    // A scene without the halves at all.
+    rt.Register(2,
+                [](Scene& scene)
+                {
+                    SceneObject& root = scene.Create("Canvas");
+                    root.Add<Canvas>();
+                    SceneObject& block = scene.Create("Block", &root);
+                    block.localPosition = {640, 360, 0};
+                    block.Add<Image>(Sprite{"block"}, Vec2{400, 400});
+                });
+    const auto last = rt.runtime->Loader().Build(2);
+    canvas->Draw(*last);
+    canvas->Draw(*last);
+    canvas->GetRenderer().SceneStarted(SceneArt(*last, 1.0f));
+    EXPECT_EQ(Sprites().Textures(), 1);
+    const int loads = Sprites().Loads();
+    canvas->Draw(*last);
+    EXPECT_EQ(Sprites().Loads(), loads) << "the block it draws is kept";
+    EXPECT_EQ(canvas->PixelAt(640, 360), (Color{1, 1, 1, 1}));
+}
+
 // A main camera at the origin and a canvas, whose root is returned.
 SceneObject& CameraAndCanvas(Scene& scene)
 {
@@ -403,6 +506,8 @@ TEST(SceneArtTest, ListsShownThenHiddenThenTemplateArtAtTheSizesDrawn)
     EXPECT_EQ(uses[2].pixels, (Vec2{150, 90}));
     EXPECT_EQ(uses[3].sprite, "berry");
     EXPECT_EQ(uses[3].pixels, (Vec2{54, 54}));
+    for (size_t i = 0; i < uses.size(); ++i)
+        EXPECT_EQ(uses[i].hidden, i == 2) << uses[i].sprite << ": only the panel's icon is hidden";
 }
 
 TEST(SceneTextTest, ListsShownThenHiddenThenTemplateTextsAsTheyAreRendered)

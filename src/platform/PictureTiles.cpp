@@ -34,7 +34,8 @@ PictureTiles::~PictureTiles()
 }
 
 const std::vector<PictureTiles::Tile>* PictureTiles::Find(const std::string& name, SDL_Texture* texture,
-                                                          int width, int height)
+                                                          int width, int height,
+                                                          const std::function<void()>& doneWithTexture)
 {
     const long long area = static_cast<long long>(width) * height;
     if (width <= 0 || height <= 0 || area < kSmallest || area > kLargest)
@@ -64,11 +65,24 @@ const std::vector<PictureTiles::Tile>* PictureTiles::Find(const std::string& nam
     if (added || seen == frame || lastMade == frame)
         return nullptr;
     lastMade = frame;
-    Make(entry, texture, filtered ? tw : width, filtered ? th : height);
+    Make(entry, texture, filtered ? tw : width, filtered ? th : height, doneWithTexture);
     return entry.made ? &entry.tiles : nullptr;
 }
 
-SDL_Surface* PictureTiles::Stretch(SDL_Texture* texture, int width, int height)
+const std::vector<PictureTiles::Tile>* PictureTiles::FindMade(const std::string& name, int textureWidth,
+                                                              int textureHeight, int width, int height)
+{
+    if (filtered)
+        width = height = 0;
+    const auto found = entries.find({name, textureWidth, textureHeight, width, height});
+    if (found == entries.end() || !found->second.made)
+        return nullptr;
+    found->second.lastUsed = frame;
+    return &found->second.tiles;
+}
+
+SDL_Surface* PictureTiles::Stretch(SDL_Texture* texture, int width, int height,
+                                   const std::function<void()>& done)
 {
     const Uint32 format = FormatOf(texture);
     if (format == SDL_PIXELFORMAT_UNKNOWN)
@@ -76,7 +90,7 @@ SDL_Surface* PictureTiles::Stretch(SDL_Texture* texture, int width, int height)
     SDL_Texture* canvas = SDL_CreateTexture(&target, format, SDL_TEXTUREACCESS_TARGET, width, height);
     if (!canvas)
         return nullptr;
-    SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, format);
+    SDL_Surface* pixels = nullptr;
     SDL_Texture* previous = SDL_GetRenderTarget(&target);
     SDL_Rect clip{};
     SDL_RenderGetClipRect(&target, &clip);
@@ -88,7 +102,7 @@ SDL_Surface* PictureTiles::Stretch(SDL_Texture* texture, int width, int height)
     SDL_GetTextureAlphaMod(texture, &a);
 
     bool read = false;
-    if (pixels && SDL_SetRenderTarget(&target, canvas) == 0)
+    if (SDL_SetRenderTarget(&target, canvas) == 0)
     {
         // The picture's own pixels, stretched as a draw of it stretches them
         // (or copied, at its own size).
@@ -96,14 +110,25 @@ SDL_Surface* PictureTiles::Stretch(SDL_Texture* texture, int width, int height)
         SDL_SetTextureColorMod(texture, 255, 255, 255);
         SDL_SetTextureAlphaMod(texture, 255);
         const SDL_Rect whole{0, 0, width, height};
-        read = SDL_RenderCopy(&target, texture, nullptr, &whole) == 0 &&
-               SDL_RenderReadPixels(&target, nullptr, format, pixels->pixels, pixels->pitch) == 0;
+        const bool copied =
+            SDL_RenderCopy(&target, texture, nullptr, &whole) == 0 && SDL_RenderFlush(&target) == 0;
+        SDL_SetTextureBlendMode(texture, mode);
+        SDL_SetTextureColorMod(texture, r, g, b);
+        SDL_SetTextureAlphaMod(texture, a);
+        // Read back only once the texture may be gone.
+        if (copied && done)
+            done();
+        pixels = copied ? SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, format) : nullptr;
+        read = pixels && SDL_RenderReadPixels(&target, nullptr, format, pixels->pixels, pixels->pitch) == 0;
         SDL_SetRenderTarget(&target, previous);
         SDL_RenderSetClipRect(&target, clipped ? &clip : nullptr);
     }
-    SDL_SetTextureBlendMode(texture, mode);
-    SDL_SetTextureColorMod(texture, r, g, b);
-    SDL_SetTextureAlphaMod(texture, a);
+    else
+    {
+        SDL_SetTextureBlendMode(texture, mode);
+        SDL_SetTextureColorMod(texture, r, g, b);
+        SDL_SetTextureAlphaMod(texture, a);
+    }
     SDL_DestroyTexture(canvas);
     if (!read)
     {
@@ -139,10 +164,11 @@ bool PictureTiles::TakeCut(SDL_Texture* texture, std::vector<Tile>& tiles)
     return same;
 }
 
-void PictureTiles::Make(Entry& entry, SDL_Texture* texture, int width, int height)
+void PictureTiles::Make(Entry& entry, SDL_Texture* texture, int width, int height,
+                        const std::function<void()>& doneWithTexture)
 {
     entry.failed = true;
-    SDL_Surface* pixels = Stretch(texture, width, height);
+    SDL_Surface* pixels = Stretch(texture, width, height, doneWithTexture);
     if (!pixels)
         return;
     const auto* data = static_cast<const Uint32*>(pixels->pixels);
@@ -189,11 +215,28 @@ void PictureTiles::Free(Entry& entry)
 void PictureTiles::EndFrame()
 {
     ++frame;
-    if (frame % kSweepTilesEveryFrames != 0)
-        return;
+    if (frame % kSweepTilesEveryFrames == 0)
+        Forget(kForgetTilesAfterFrames);
+}
+
+void PictureTiles::ForgetUndrawn()
+{
+    Forget(1);
+}
+
+int PictureTiles::Pictures() const
+{
+    int count = 0;
+    for (const auto& [key, entry] : entries)
+        count += entry.made ? 1 : 0;
+    return count;
+}
+
+void PictureTiles::Forget(long long unusedFrames)
+{
     for (auto it = entries.begin(); it != entries.end();)
     {
-        if (frame - it->second.lastUsed <= kForgetTilesAfterFrames)
+        if (frame - it->second.lastUsed <= unusedFrames)
         {
             ++it;
             continue;

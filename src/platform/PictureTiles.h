@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <tuple>
@@ -54,9 +55,25 @@ public:
     // The tiles of `texture`, the picture `name`, stretched to `width` x
     // `height` pixels; null while it is drawn whole: a small or huge picture,
     // a size first drawn in this frame, or one more in a frame that has cut one.
-    const std::vector<Tile>* Find(const std::string& name, SDL_Texture* texture, int width, int height);
+    //
+    // Tiles of their own are cut from the picture stretched onto the target;
+    // `doneWithTexture`, when given, is called once it is there, before the
+    // tiles are made, and may let go of the texture (so that the picture is
+    // not held three times over while it is cut).
+    const std::vector<Tile>* Find(const std::string& name, SDL_Texture* texture, int width, int height,
+                                  const std::function<void()>& doneWithTexture = {});
+    // The tiles made already of the picture `name`, whose texture is
+    // `textureWidth` x `textureHeight`, stretched to `width` x `height`; null
+    // when none are made. Needs no texture: that may have been let go.
+    const std::vector<Tile>* FindMade(const std::string& name, int textureWidth, int textureHeight, int width,
+                                      int height);
     // Called once per frame: forgets tiles that have not been drawn for a while.
     void EndFrame();
+    // Forgets at once every picture's tiles not drawn in the last frame (a
+    // new scene has started).
+    void ForgetUndrawn();
+    // How many pictures' tiles are held now.
+    int Pictures() const;
     bool Filtered() const { return filtered; }
     // Filtered only: `texture` was just made from pixels cut as `cut` (with
     // the filter's margin), so its first draw finds its tiles without reading
@@ -83,9 +100,12 @@ private:
     // The tiles `texture` was cut in as it was made, taken; false if it was not.
     bool TakeCut(SDL_Texture* texture, std::vector<Tile>& tiles);
 
-    SDL_Surface* Stretch(SDL_Texture* texture, int width, int height);
-    void Make(Entry& entry, SDL_Texture* texture, int width, int height);
+    SDL_Surface* Stretch(SDL_Texture* texture, int width, int height, const std::function<void()>& done);
+    void Make(Entry& entry, SDL_Texture* texture, int width, int height,
+              const std::function<void()>& doneWithTexture);
     static void Free(Entry& entry);
+    // Forgets the tiles not drawn for more than that many frames.
+    void Forget(long long unusedFrames);
 
     SDL_Renderer& target;
     const bool filtered;

@@ -60,6 +60,12 @@ struct FillCut
     float v = 1.0f; // and of its height
 };
 
+// The pixels of a texture's side a fill draws.
+int SourceSide(int side, float share)
+{
+    return std::max(1, static_cast<int>(std::lround(static_cast<float>(side) * share)));
+}
+
 FillCut CutForFill(FillMethod method, float amount, SDL_FRect dest, bool flipX, bool flipY)
 {
     FillCut cut{dest};
@@ -177,6 +183,13 @@ void Renderer::TakeCutsFrom(SurfaceCuts& cuts)
 }
 
 Renderer::~Renderer() = default;
+
+void Renderer::SceneStarted(const std::vector<ArtUse>& uses)
+{
+    sprites.KeepOnly(uses);
+    if (tiles)
+        tiles->ForgetUndrawn();
+}
 
 void Renderer::Draw(const Scene& scene)
 {
@@ -317,7 +330,10 @@ void Renderer::DrawImage(const SceneObject& object, const Image& image, const Qu
 void Renderer::DrawPicture(const std::string& sprite, const Image& image, const Quad& quad, float rasterScale,
                            Color color)
 {
-    SDL_Texture* texture = sprite.empty() ? nullptr : sprites.Get(sprite, quad.size * rasterScale);
+    const Vec2 pixels = quad.size * rasterScale;
+    if (DrawKeptTiles(sprite, image, quad, pixels, ToSdl(color)))
+        return;
+    SDL_Texture* texture = sprite.empty() ? nullptr : sprites.Get(sprite, pixels);
     const bool filled = image.fillMethod != FillMethod::None;
     const float amount = filled ? image.FillAmount() : 1.0f;
     if (amount <= 0.0f)
@@ -338,33 +354,75 @@ void Renderer::DrawPicture(const std::string& sprite, const Image& image, const 
     int tw = 0;
     int th = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
-    const int sw = std::max(1, static_cast<int>(std::lround(tw * cut.u)));
-    const int sh = std::max(1, static_cast<int>(std::lround(th * cut.v)));
+    const int sw = SourceSide(tw, cut.u);
+    const int sh = SourceSide(th, cut.v);
     const SDL_Rect source{0, th - sh, sw, sh};
     const int flip = (quad.flipX ? SDL_FLIP_HORIZONTAL : 0) | (quad.flipY ? SDL_FLIP_VERTICAL : 0);
     const bool whole = sw == tw && sh == th && flip == SDL_FLIP_NONE && texture != sprites.StandIn();
-    if (whole && DrawTiles(sprite, texture, dest, ToSdl(color)))
+    if (whole && DrawTiles(sprite, pixels, texture, dest, ToSdl(color)))
         return;
+    if (!texture) // let go while its tiles were being made, which then failed
+        texture = sprites.Get(sprite, pixels);
     Copy(texture, source, dest, flip, ToSdl(color));
 }
 
-bool Renderer::DrawTiles(const std::string& sprite, SDL_Texture* texture, const SDL_FRect& dest,
+bool Renderer::DrawKeptTiles(const std::string& sprite, const Image& image, const Quad& quad, Vec2 pixels,
+                             SDL_Color tint)
+{
+    // Only the software renderer's tiles are pictures of their own; a
+    // filtered tile is a part of the picture's texture.
+    if (!tiles || tiles->Filtered() || sprite.empty() || quad.flipX || quad.flipY)
+        return false;
+    const float amount = image.fillMethod != FillMethod::None ? image.FillAmount() : 1.0f;
+    int tw = 0;
+    int th = 0;
+    if (amount <= 0.0f || (image.fillMethod == FillMethod::Radial && amount < 1.0f) ||
+        !sprites.MadeSize(sprite, pixels, tw, th))
+        return false;
+    const FillCut cut = CutForFill(image.fillMethod, amount, RectOf(quad.centre, quad.size), false, false);
+    if (SourceSide(tw, cut.u) != tw || SourceSide(th, cut.v) != th)
+        return false;
+    const auto* found =
+        tiles->FindMade(sprite, tw, th, static_cast<int>(cut.dest.w), static_cast<int>(cut.dest.h));
+    if (!found)
+        return false;
+    DrawTileList(*found, cut.dest, tint);
+    sprites.DrawnFromTiles(sprite, pixels);
+    return true;
+}
+
+bool Renderer::DrawTiles(const std::string& sprite, Vec2 pixels, SDL_Texture*& texture, const SDL_FRect& dest,
                          SDL_Color tint)
 {
     if (!tiles)
         return false;
     if (tiles->Filtered())
         return DrawFilteredTiles(sprite, texture, dest, tint);
+    // Once stretched for its tiles, the texture is not needed while they are
+    // drawn.
+    const auto letGo = [&]
+    {
+        if (sprites.LetGoNow(sprite, pixels))
+            texture = nullptr;
+    };
+    const auto* found =
+        tiles->Find(sprite, texture, static_cast<int>(dest.w), static_cast<int>(dest.h), letGo);
+    if (!found)
+        return false;
+    DrawTileList(*found, dest, tint);
+    return true;
+}
+
+void Renderer::DrawTileList(const std::vector<PictureTiles::Tile>& found, const SDL_FRect& dest,
+                            SDL_Color tint)
+{
+    if (counting)
+        counting->wholePixels += Visible(dest);
     // Whole pixels as the software renderer takes them: each number cut
     // towards zero on its own.
     const int x = static_cast<int>(dest.x);
     const int y = static_cast<int>(dest.y);
-    const auto* found = tiles->Find(sprite, texture, static_cast<int>(dest.w), static_cast<int>(dest.h));
-    if (!found)
-        return false;
-    if (counting)
-        counting->wholePixels += Visible(dest);
-    for (const PictureTiles::Tile& tile : *found)
+    for (const PictureTiles::Tile& tile : found)
     {
         const SDL_FRect at{static_cast<float>(x + tile.x), static_cast<float>(y + tile.y),
                            static_cast<float>(tile.w), static_cast<float>(tile.h)};
@@ -376,7 +434,6 @@ bool Renderer::DrawTiles(const std::string& sprite, SDL_Texture* texture, const 
                                 tile.opaque && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         Copy(tile.texture, {0, 0, tile.w, tile.h}, at, SDL_FLIP_NONE, tint, true);
     }
-    return true;
 }
 
 bool Renderer::DrawFilteredTiles(const std::string& sprite, SDL_Texture* texture, const SDL_FRect& dest,

@@ -108,6 +108,12 @@ public:
     // as textures are made; it outlives this renderer.
     void TakeCutsFrom(SurfaceCuts& cuts);
 
+    // A new scene has started, drawing `uses` (its art): the pictures and
+    // tiles the scene before held are let go at once, not after a while.
+    void SceneStarted(const std::vector<ArtUse>& uses);
+    // How many pictures are held cut in tiles now.
+    int TiledPictures() const { return tiles ? tiles->Pictures() : 0; }
+
     const Letterbox& CurrentLetterbox() const { return letterbox; }
     SpriteCache& Sprites() { return sprites; }
     TextCache& Texts() { return texts; }
@@ -153,7 +159,14 @@ private:
                bool blends, float share, bool piece);
     double Visible(const SDL_FRect& dest) const; // target pixels inside the canvas
     // Draws a picture from its tiles; false when it is to be drawn whole.
-    bool DrawTiles(const std::string& sprite, SDL_Texture* texture, const SDL_FRect& dest, SDL_Color tint);
+    // Tiles of their own may let go of the texture, which is then null.
+    bool DrawTiles(const std::string& sprite, Vec2 pixels, SDL_Texture*& texture, const SDL_FRect& dest,
+                   SDL_Color tint);
+    // Draws a picture from tiles made before, without its texture; false
+    // when there are none for this draw.
+    bool DrawKeptTiles(const std::string& sprite, const Image& image, const Quad& quad, Vec2 pixels,
+                       SDL_Color tint);
+    void DrawTileList(const std::vector<PictureTiles::Tile>& found, const SDL_FRect& dest, SDL_Color tint);
     bool DrawFilteredTiles(const std::string& sprite, SDL_Texture* texture, const SDL_FRect& dest,
                            SDL_Color tint);
 

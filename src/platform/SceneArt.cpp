@@ -45,10 +45,15 @@ std::vector<const SceneObject*> ObjectsToPrepare(const Scene& scene)
 std::vector<ArtUse> SceneArt(const Scene& scene, float canvasScale)
 {
     const std::vector<const SceneObject*> objects = ObjectsToPrepare(scene);
+    // The scene's own objects come first, then its templates'.
+    size_t sceneObjects = 0;
+    for ([[maybe_unused]] const SceneObject* object : scene.AllObjects())
+        ++sceneObjects;
     const Camera* camera = scene.MainCamera();
     std::vector<ArtUse> uses;
-    for (const SceneObject* object : objects)
+    for (size_t i = 0; i < objects.size(); ++i)
     {
+        const SceneObject* object = objects[i];
         const Image* image = object->Get<Image>();
         if (!image || image->sprite.name.empty())
             continue;
@@ -58,9 +63,9 @@ std::vector<ArtUse> SceneArt(const Scene& scene, float canvasScale)
             continue;
         const float unit = canvasScale * (onScreen ? 1.0f : camera->PixelsPerUnit());
         const Vec3 scale = object->WorldScale();
-        const ArtUse use{
-            image->sprite.name,
-            {std::abs(image->size.x * scale.x) * unit, std::abs(image->size.y * scale.y) * unit}};
+        const ArtUse use{image->sprite.name,
+                         {std::abs(image->size.x * scale.x) * unit, std::abs(image->size.y * scale.y) * unit},
+                         i < sceneObjects && !object->ActiveInTree()};
         if (std::max(use.pixels.x, use.pixels.y) > kLargestCanvasWidths * Input::kCanvasSize.x * canvasScale)
             continue;
         const bool listed =

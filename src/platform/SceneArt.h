@@ -16,12 +16,13 @@ struct ArtUse
 {
     std::string sprite;
     Vec2 pixels;
+    bool hidden = false; // only on an object that is not active now
 };
 
 // The pictures of every image of a scene, shown now or not, and of its
 // templates, at the size each is drawn when nothing animates it, on a target
 // that shows the canvas at `canvasScale` target pixels a canvas pixel: what is
-// shown now first, then what is hidden, then the templates. Each picture and
+// shown now first, then what is hidden (marked so), then the templates. Each picture and
 // size is listed once; sizes past a few canvas widths (a template that is copied
 // onto a canvas, taken for a world object) are left out. World images need the scene's main camera; without
 // one they are left out.

@@ -38,6 +38,11 @@ constexpr long long kAheadWithinFrames = 1800;
 // Rasters the worker finished are made textures at a frame's end until this
 // much of the frame has gone to it (at least one a frame).
 constexpr Uint64 kUploadMicrosecondsPerFrame = 4000;
+// A raster drawn from its tiles alone for this many frames lets go of its
+// texture.
+constexpr long long kWholeUnusedFrames = 1;
+// Names the worker's rasters that go to the disk cache only.
+constexpr const char* kOnDiskOnly = "disk:";
 
 // A length in an SVG's root tag: a bare number or pixels; anything else
 // (percentages, physical units) is not a size we can use.
@@ -241,10 +246,10 @@ SpriteCache::SpriteCache(SDL_Renderer& t, Log& l, std::filesystem::path art)
 SpriteCache::~SpriteCache()
 {
     for (auto& [file, raster] : ahead)
-        SDL_DestroyTexture(raster.texture);
+        DestroyTexture(raster.texture);
     for (auto& [name, source] : sources)
         for (Raster& raster : source.rasters)
-            SDL_DestroyTexture(raster.texture);
+            DestroyTexture(raster.texture);
     if (standIn)
         SDL_DestroyTexture(standIn);
 }
@@ -271,12 +276,23 @@ SDL_Texture* SpriteCache::Get(const std::string& name, Vec2 pixels)
     if (Raster* best = Serving(source, needed))
     {
         best->lastUsed = frame;
+        best->wholeUsed = frame;
+        if (!best->texture)
+        {
+            // Let go while it was drawn from its tiles; needed whole again,
+            // it is kept from now on.
+            best->texture = FromSvg(name, source, best->longSide);
+            best->keepTexture = true;
+            if (!best->texture)
+                return standIn;
+        }
         return best->texture;
     }
     const float side = std::min(RoundUpToStep(needed), maxSide);
     SDL_Texture* texture = FromSvg(name, source, side);
     if (!texture)
         return standIn;
+    const std::string id = RasterId(source, RasterPixels(source, side));
     // A smaller raster within half of the new one would only ever be picked
     // for sizes the new one serves nearly as well.
     std::erase_if(source.rasters,
@@ -284,10 +300,10 @@ SDL_Texture* SpriteCache::Get(const std::string& name, Vec2 pixels)
                   {
                       const bool redundant = r.longSide < side && r.longSide * kLargestDownscale > side;
                       if (redundant)
-                          SDL_DestroyTexture(r.texture);
+                          DestroyTexture(r.texture);
                       return redundant;
                   });
-    source.rasters.push_back({texture, side, frame});
+    source.rasters.push_back({texture, side, frame, id, frame});
     return texture;
 }
 
@@ -368,7 +384,7 @@ void SpriteCache::Load(const std::string& name, Source& source)
     SDL_Texture* texture = Upload(surface);
     if (!texture)
         return Broken(name, source, png.string() + " could not be made a texture (" + SDL_GetError() + ")");
-    source.rasters.push_back({texture, 0.0f, frame});
+    source.rasters.push_back({texture, 0.0f, frame, {}});
 }
 
 void SpriteCache::Broken(const std::string& name, Source& source, const std::string& why)
@@ -414,6 +430,14 @@ std::filesystem::path SpriteCache::CachedRaster(const Source& source, int width,
     if (diskCache.empty())
         return {};
     return diskCache / RasterId(source, {width, height});
+}
+
+void SpriteCache::DestroyTexture(SDL_Texture* texture)
+{
+    // A raster drawn from its tiles may have let go of its texture.
+    if (!texture)
+        return;
+    SDL_DestroyTexture(texture);
 }
 
 SDL_Texture* SpriteCache::Upload(SDL_Surface* surface)
@@ -538,6 +562,133 @@ bool SpriteCache::Preparing(const std::string& name, Vec2 pixels)
            (worker->Holds(id) || std::find(finished.begin(), finished.end(), id) != finished.end());
 }
 
+bool SpriteCache::MadeSize(const std::string& name, Vec2 pixels, int& width, int& height)
+{
+    const auto found = sources.find(name);
+    if (found == sources.end() || found->second.broken || !found->second.svg)
+        return false;
+    Source& source = found->second;
+    const Raster* serving = Serving(source, NeededSide(source, pixels, maxSide));
+    if (!serving)
+        return false;
+    const RasterSize size = RasterPixels(source, serving->longSide);
+    width = size.width;
+    height = size.height;
+    return true;
+}
+
+bool SpriteCache::LetGoNow(const std::string& name, Vec2 pixels)
+{
+    Source& source = sources.at(name);
+    Raster* serving = Serving(source, NeededSide(source, pixels, maxSide));
+    if (!serving || !serving->texture || serving->keepTexture)
+        return false;
+    DestroyTexture(serving->texture);
+    serving->texture = nullptr;
+    return true;
+}
+
+void SpriteCache::DrawnFromTiles(const std::string& name, Vec2 pixels)
+{
+    Source& source = sources.at(name);
+    Raster* serving = Serving(source, NeededSide(source, pixels, maxSide));
+    serving->lastUsed = frame;
+    serving->tiledUsed = frame;
+}
+
+void SpriteCache::LetGoOfTiledTextures()
+{
+    for (auto& [name, source] : sources)
+        for (Raster& r : source.rasters)
+            if (r.texture && !r.keepTexture && r.tiledUsed == frame &&
+                frame - r.wholeUsed >= kWholeUnusedFrames)
+            {
+                DestroyTexture(r.texture);
+                r.texture = nullptr;
+            }
+}
+
+bool SpriteCache::Made(const std::string& id) const
+{
+    if (ahead.count(id))
+        return true;
+    for (const auto& [name, source] : sources)
+        for (const Raster& raster : source.rasters)
+            if (raster.id == id)
+                return true;
+    return false;
+}
+
+void SpriteCache::PrepareOnDisk(const std::string& name, Vec2 pixels)
+{
+    if (diskCache.empty())
+        return;
+    const std::string id = PreparedId(name, pixels);
+    std::error_code error;
+    if (id.empty() || Made(id) || worker->Holds(id) || std::filesystem::exists(diskCache / id, error))
+        return;
+    const Source& source = sources.at(name);
+    const RasterSize size = PreparedSize(source, pixels, maxSide);
+    // Its own name in the worker, so that the surface is never handed over;
+    // asked for again to be shown, the raster is read from the disk.
+    worker->Add(
+        kOnDiskOnly + id,
+        [bytes = source.bytes, size, cached = diskCache / id]() -> SDL_Surface*
+        {
+            SDL_FreeSurface(ReadOrRasterise(bytes, size.width, size.height, cached));
+            return nullptr;
+        },
+        false);
+}
+
+void SpriteCache::KeepOnly(const std::vector<ArtUse>& uses)
+{
+    std::vector<std::string> kept;
+    for (const ArtUse& use : uses)
+        if (const std::string id = PreparedId(use.sprite, use.pixels); !id.empty())
+            kept.push_back(id);
+    // What a use would draw with is kept too, made already or not.
+    for (const ArtUse& use : uses)
+    {
+        const auto found = sources.find(use.sprite);
+        if (found == sources.end() || found->second.broken || !found->second.svg)
+            continue;
+        if (const Raster* serving = Serving(found->second, NeededSide(found->second, use.pixels, maxSide)))
+            kept.push_back(serving->id);
+    }
+    const auto unused = [&](const std::string& id, long long lastUsed)
+    {
+        return frame - lastUsed > 1 && std::find(kept.begin(), kept.end(), id) == kept.end();
+    };
+    std::erase_if(ahead,
+                  [&](const auto& entry)
+                  {
+                      const bool gone = unused(entry.first, entry.second.lastUsed);
+                      if (gone)
+                          DestroyTexture(entry.second.texture);
+                      return gone;
+                  });
+    for (auto& [name, source] : sources)
+        if (source.svg)
+            std::erase_if(source.rasters,
+                          [&](const Raster& r)
+                          {
+                              const bool gone = unused(r.id, r.lastUsed);
+                              if (gone)
+                                  DestroyTexture(r.texture);
+                              return gone;
+                          });
+}
+
+int SpriteCache::Textures() const
+{
+    int count = static_cast<int>(ahead.size());
+    for (const auto& [name, source] : sources)
+        count += static_cast<int>(std::count_if(source.rasters.begin(), source.rasters.end(),
+                                                [](const Raster& r) { return r.texture; }));
+    return count;
+}
+
 void SpriteCache::TakeFromWorker()
 {
     if (!worker)
@@ -553,13 +704,14 @@ void SpriteCache::TakeFromWorker()
         SDL_Surface* surface = worker->Take(id);
         if (!surface)
             continue;
-        if (ahead.count(id))
+        // A raster the draw made itself meanwhile is not held twice.
+        if (ahead.count(id) || Made(id))
         {
             SDL_FreeSurface(surface);
             continue;
         }
         if (SDL_Texture* texture = Upload(surface))
-            ahead[id] = {texture, 0.0f, frame};
+            ahead[id] = {texture, 0.0f, frame, id};
     }
 }
 
@@ -568,7 +720,7 @@ void SpriteCache::MakeOneAhead()
     while (nextAhead < aheadCount)
     {
         const std::string& file = listed[nextAhead++];
-        if (ahead.count(file))
+        if (ahead.count(file) || Made(file) || (worker && worker->Holds(file)))
             continue;
         const auto size = file.rfind('-');
         const auto by = file.rfind('x');
@@ -589,13 +741,14 @@ void SpriteCache::MakeOneAhead()
         if (!surface)
             continue;
         if (SDL_Texture* texture = Upload(surface))
-            ahead[file] = {texture, 0.0f, frame};
+            ahead[file] = {texture, 0.0f, frame, file};
         return;
     }
 }
 
 void SpriteCache::EndFrame()
 {
+    LetGoOfTiledTextures();
     ++frame;
     TakeFromWorker();
     MakeOneAhead();
@@ -606,7 +759,7 @@ void SpriteCache::EndFrame()
                   {
                       const bool stale = frame - entry.second.lastUsed > kForgetAfterFrames;
                       if (stale)
-                          SDL_DestroyTexture(entry.second.texture);
+                          DestroyTexture(entry.second.texture);
                       return stale;
                   });
     for (auto& [name, source] : sources)
@@ -615,7 +768,7 @@ void SpriteCache::EndFrame()
                       {
                           const bool stale = frame - r.lastUsed > kForgetAfterFrames;
                           if (stale)
-                              SDL_DestroyTexture(r.texture);
+                              DestroyTexture(r.texture);
                           return stale;
                       });
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Math.h"
+#include "platform/SceneArt.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -79,6 +80,27 @@ public:
     // Whether that raster is still being made ahead, or made and not yet a
     // texture.
     bool Preparing(const std::string& name, Vec2 pixels);
+    // Asks the worker to make that raster into the disk cache only, for a
+    // scene that may be shown later: nothing is held for it once it is
+    // written, and nothing is done when the cache has it already. Nothing
+    // without a worker or a disk cache.
+    void PrepareOnDisk(const std::string& name, Vec2 pixels);
+    // A new scene has started: every texture is let go that is neither one of
+    // `uses` (the new scene's art) nor drawn in the last frame. What the new
+    // scene draws of the rest later is made again then, from the disk cache.
+    void KeepOnly(const std::vector<ArtUse>& uses);
+    // How many textures of pictures are held now (the stand-in not counted).
+    int Textures() const;
+    // The pixel size of the raster made already that drawing sprite `name`
+    // over `pixels` would use; false when there is none (or it is a PNG).
+    bool MadeSize(const std::string& name, Vec2 pixels, int& width, int& height);
+    // That raster was drawn from its tiles, without its texture. Drawn so
+    // for a while, and not needed whole, it lets go of the texture; Get makes
+    // it again when a draw needs it.
+    void DrawnFromTiles(const std::string& name, Vec2 pixels);
+    // Lets go of that raster's texture now, unless a draw needs it whole;
+    // true when it did.
+    bool LetGoNow(const std::string& name, Vec2 pixels);
 
     // Called with each picture's texture and the pixels it is made from, as
     // it is made.
@@ -94,6 +116,13 @@ private:
         SDL_Texture* texture = nullptr;
         float longSide = 0.0f; // pixels along the picture's longer side
         long long lastUsed = 0;
+        std::string id; // its name in the disk cache; empty for a PNG
+        // The last frames a draw needed the texture itself, and one drew the
+        // picture from its tiles instead; made again after it was let go,
+        // the texture is kept.
+        long long wholeUsed = 0;
+        long long tiledUsed = -1;
+        bool keepTexture = false;
     };
     struct Source
     {
@@ -124,10 +153,14 @@ private:
     // Which raster Prepare would ask for; empty when none is needed.
     std::string PreparedId(const std::string& name, Vec2 pixels);
     void TakeFromWorker();
+    // Whether raster `id` is a texture already, drawn or made ahead.
+    bool Made(const std::string& id) const;
+    void LetGoOfTiledTextures();
     void Load(const std::string& name, Source& source);
     void Broken(const std::string& name, Source& source, const std::string& why);
     SDL_Texture* FromSvg(const std::string& name, Source& source, float longSide);
     SDL_Texture* Upload(SDL_Surface* surface);
+    void DestroyTexture(SDL_Texture* texture);
     std::filesystem::path CachedRaster(const Source& source, int width, int height) const;
     void MakeStandIn();
     void MakeOneAhead();

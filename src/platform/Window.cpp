@@ -219,14 +219,18 @@ public:
         renderer.Texts().MakeAhead();
         if ((prepared = runtime.ActiveScene()))
         {
-            PrepareArt(*prepared, true);
+            PrepareArt(*prepared);
             PrepareTexts(*prepared, true);
         }
         // Every other scene is built once, one a frame, to learn its art,
         // which is then made while this scene plays; a scene being loaded is
         // shown once its art is made (its loading screen shows meanwhile).
+        for (const int index : options.nextScenes)
+            if (index != runtime.Loader().ActiveSceneIndex() && runtime.Loader().Has(index))
+                toSurvey.push_back(index);
         for (const int index : runtime.Loader().BuildIndices())
-            if (index != runtime.Loader().ActiveSceneIndex())
+            if (index != runtime.Loader().ActiveSceneIndex() &&
+                std::find(toSurvey.begin(), toSurvey.end(), index) == toSurvey.end())
                 toSurvey.push_back(index);
         runtime.Loader().readyToShow = [this](const Scene& next)
         {
@@ -327,32 +331,51 @@ private:
     {
         if (Scene* scene = runtime.ActiveScene(); scene && scene != prepared)
         {
+            // The scene before is gone: its pictures are let go now.
+            const bool first = !prepared;
             prepared = scene;
-            PrepareArt(*scene, true);
+            const std::vector<ArtUse> uses = PrepareArt(*scene);
             PrepareTexts(*scene, true);
+            if (!first)
+                renderer.SceneStarted(uses);
             return;
         }
         if (toSurvey.empty())
             return;
         const int index = toSurvey.front();
         toSurvey.erase(toSurvey.begin());
-        if (const auto scene = runtime.Loader().Build(index))
-        {
-            PrepareArt(*scene, false);
+        // A scene coming next has its shown art made into textures; any
+        // other is made into the disk cache only: it is shown only after it
+        // is loaded, and its loading reads them from there.
+        const bool next = std::find(options.nextScenes.begin(), options.nextScenes.end(), index) !=
+                          options.nextScenes.end();
+        const auto scene = runtime.Loader().Build(index);
+        if (!scene)
+            return;
+        // Texts are rendered ahead for a scene coming next; any other's
+        // while it loads, as its art is read.
+        if (next)
             PrepareTexts(*scene, false);
+        for (const ArtUse& use : SceneArt(*scene, CanvasScale()))
+        {
+            if (next && !use.hidden)
+                renderer.Sprites().Prepare(use.sprite, use.pixels, false);
+            else
+                renderer.Sprites().PrepareOnDisk(use.sprite, use.pixels);
         }
     }
 
-    std::vector<ArtUse> PrepareArt(const Scene& scene, bool urgent)
+    // Asks for the scene's art urgently (the last asked is made first), but
+    // for what is hidden (a panel not open yet): that is made on disk, and
+    // read from there when it is first shown.
+    std::vector<ArtUse> PrepareArt(const Scene& scene)
     {
         std::vector<ArtUse> uses = SceneArt(scene, CanvasScale());
-        // Urgent work goes to the front: the last asked is made first.
-        if (urgent)
-            for (auto use = uses.rbegin(); use != uses.rend(); ++use)
+        for (auto use = uses.rbegin(); use != uses.rend(); ++use)
+            if (use->hidden)
+                renderer.Sprites().PrepareOnDisk(use->sprite, use->pixels);
+            else
                 renderer.Sprites().Prepare(use->sprite, use->pixels, true);
-        else
-            for (const ArtUse& use : uses)
-                renderer.Sprites().Prepare(use.sprite, use.pixels, false);
         return uses;
     }
 
@@ -367,11 +390,12 @@ private:
 
     bool ArtReady(const Scene& scene)
     {
-        const std::vector<ArtUse> uses = PrepareArt(scene, true);
+        const std::vector<ArtUse> uses = PrepareArt(scene);
         const std::vector<TextUse> texts = PrepareTexts(scene, true);
         return std::none_of(uses.begin(), uses.end(),
-                            [&](const ArtUse& use)
-                            { return renderer.Sprites().Preparing(use.sprite, use.pixels); }) &&
+                            [&](const ArtUse& use) {
+                                return !use.hidden && renderer.Sprites().Preparing(use.sprite, use.pixels);
+                            }) &&
                std::none_of(texts.begin(), texts.end(),
                             [&](const TextUse& use) {
                                 return renderer.Texts().Preparing(use.text, use.pixels, use.wrap, use.align);
@@ -583,10 +607,12 @@ void PrepareBeforeTheWindow(const Scene& scene, const WindowOptions& options, Ra
     if (options.placement.fullscreen && SDL_GetDesktopDisplayMode(0, &desktop) == 0)
         size = {static_cast<float>(desktop.w), static_cast<float>(desktop.h)};
     const std::vector<ArtUse> uses = SceneArt(scene, FitCanvas(size).scale);
-    // Urgent work goes to the front: the last asked is made first.
+    // Urgent work goes to the front: the last asked is made first. What is
+    // hidden is left to the window's loop, which makes it on disk only.
     for (auto use = uses.rbegin(); use != uses.rend(); ++use)
-        SpriteCache::PrepareBeforeDrawing(worker, AssetFolder() / "art", options.artCache, use->sprite,
-                                          use->pixels);
+        if (!use->hidden)
+            SpriteCache::PrepareBeforeDrawing(worker, AssetFolder() / "art", options.artCache, use->sprite,
+                                              use->pixels);
 }
 
 } // namespace

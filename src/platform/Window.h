@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 #include "platform/Input.h"
 #include "platform/Math.h"
@@ -30,6 +31,11 @@ struct WindowOptions
     std::function<void(const WindowPlacement&)> closed;
     // Where rasterised art is kept between runs; none when empty.
     std::filesystem::path artCache;
+    // The scenes the first scene goes on to (the intro to the menu): their
+    // art is made into textures while it plays, so that the hand-over shows
+    // them at once. Every other scene's art is made on disk only, and read
+    // from there while the scene loads.
+    std::vector<int> nextScenes;
 };
 
 // Opens the window "Moonbrew" and plays the game in it until the window is
