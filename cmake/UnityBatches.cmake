@@ -13,7 +13,8 @@
 moonbrew_unity_batch(
   src/platform/AdService.cpp src/platform/Animator.cpp src/platform/AudioLibrary.cpp
   src/platform/AudioSource.cpp src/platform/Behaviour.cpp src/platform/Camera.cpp
-  src/platform/CommandLine.cpp src/platform/Component.cpp)
+  src/platform/CommandLine.cpp src/platform/Component.cpp src/platform/SceneText.cpp
+  src/platform/SurfaceCuts.cpp)
 
 moonbrew_unity_batch(
   src/platform/DataDir.cpp src/platform/HeadlessDriver.cpp src/platform/Input.cpp
@@ -61,7 +62,7 @@ moonbrew_unity_batch(
 moonbrew_unity_batch(
   src/lab/Grimoire.cpp src/lab/GrimoireNotes.cpp src/lab/InventoryManager.cpp
   src/lab/InventoryManager2.cpp src/lab/ItemDrag.cpp src/lab/ItemDrag2.cpp src/lab/ItemDrop.cpp
-  src/lab/ItemManager2.cpp)
+  src/lab/ItemManager2.cpp src/lab/HideWhileShown.cpp)
 
 moonbrew_unity_batch(
   src/lab/Recipes.cpp src/lab/itemCounterScript.cpp src/lab/pickUpPotionScript.cpp
@@ -90,7 +91,7 @@ moonbrew_unity_batch(
   tests/ArtShapesTest.cpp tests/AssetFolderTest.cpp tests/AudioLibraryTest.cpp
   tests/AudioSourceTest.cpp tests/AutopilotTest.cpp tests/BehaviourTest.cpp
   tests/BerryCollectionTest.cpp tests/CameraTest.cpp tests/CommandLineTest.cpp tests/DataDirTest.cpp
-  tests/DrawOrderTest.cpp)
+  tests/DrawOrderTest.cpp tests/PanelLayoutTest.cpp)
 
 moonbrew_unity_batch(
   tests/EndOfRunTest.cpp tests/FirstLabTest.cpp tests/GrimoireMemoryTest.cpp tests/GrimoireTest.cpp
