@@ -228,6 +228,18 @@ TEST(RasterWorkerTest, SurfacesBeyondTheKeptBytesAreLetGo)
     SDL_FreeSurface(first);
 }
 
+// A canvas with the 400 x 400 block centred at `at`; the canvas's root is
+// returned.
+SceneObject& CanvasWithBlock(Scene& scene, Vec3 at)
+{
+    SceneObject& root = scene.Create("Canvas");
+    root.Add<Canvas>();
+    SceneObject& block = scene.Create("Block", &root);
+    block.localPosition = at;
+    block.Add<Image>(Sprite{"block"}, Vec2{400, 400});
+    return root;
+}
+
 // A sprite cache with a worker, drawing offscreen: "block" (white), "halves"
 // and "broken".
 class PreparedArtTest : public ::testing::Test
@@ -245,11 +257,7 @@ protected:
         rt.Register(0,
                     [](Scene& scene)
                     {
-                        SceneObject& root = scene.Create("Canvas");
-                        root.Add<Canvas>();
-                        SceneObject& block = scene.Create("Block", &root);
-                        block.localPosition = {300, 360, 0};
-                        block.Add<Image>(Sprite{"block"}, Vec2{400, 400});
+                        SceneObject& root = CanvasWithBlock(scene, {300, 360, 0});
                         SceneObject& halves = scene.Create("Halves", &root);
                         halves.localPosition = {900, 360, 0};
                         halves.Add<Image>(Sprite{"halves"}, Vec2{200, 100});
@@ -423,11 +431,7 @@ TEST_F(PreparedArtTest, ANewSceneLetsGoOfThePicturesOfTheSceneBefore)
     rt.Register(1,
                 [](Scene& scene)
                 {
-                    SceneObject& root = scene.Create("Canvas");
-                    root.Add<Canvas>();
-                    SceneObject& block = scene.Create("Block", &root);
-                    block.localPosition = {300, 360, 0};
-                    block.Add<Image>(Sprite{"block"}, Vec2{400, 400});
+                    SceneObject& root = CanvasWithBlock(scene, {300, 360, 0});
                     SceneObject& panel = scene.Create("Panel", &root);
                     panel.SetActive(false);
                     scene.Create("Halves", &panel).Add<Image>(Sprite{"halves"}, Vec2{200, 100});
@@ -443,15 +447,7 @@ TEST_F(PreparedArtTest, ANewSceneLetsGoOfThePicturesOfTheSceneBefore)
     EXPECT_EQ(Sprites().Textures(), 2) << "the halves are the new scene's too, in its hidden panel";
 
     // A scene without the halves at all.
-    rt.Register(2,
-                [](Scene& scene)
-                {
-                    SceneObject& root = scene.Create("Canvas");
-                    root.Add<Canvas>();
-                    SceneObject& block = scene.Create("Block", &root);
-                    block.localPosition = {640, 360, 0};
-                    block.Add<Image>(Sprite{"block"}, Vec2{400, 400});
-                });
+    rt.Register(2, [](Scene& scene) { CanvasWithBlock(scene, {640, 360, 0}); });
     const auto last = rt.runtime->Loader().Build(2);
     canvas->Draw(*last);
     canvas->Draw(*last);
