@@ -23,6 +23,12 @@ Uint32 FormatOf(SDL_Texture* texture)
     return usable ? format : static_cast<Uint32>(SDL_PIXELFORMAT_UNKNOWN);
 }
 
+// A filtered tile: no texture of its own, its place in the picture's pixels.
+PictureTiles::Tile FilteredTile(const PictureCut::Piece& piece)
+{
+    return {nullptr, piece.area.x, piece.area.y, piece.area.w, piece.area.h, piece.opaque};
+}
+
 } // namespace
 
 PictureTiles::PictureTiles(SDL_Renderer& t, bool f) : target(t), filtered(f) {}
@@ -148,7 +154,7 @@ void PictureTiles::UseCut(SDL_Texture* texture, const PictureCut& cut)
     GivenCut& made = given[texture];
     made = {{}, frame};
     for (const PictureCut::Piece& piece : cut.pieces)
-        made.tiles.push_back({nullptr, piece.area.x, piece.area.y, piece.area.w, piece.area.h, piece.opaque});
+        made.tiles.push_back(FilteredTile(piece));
     SDL_SetTextureUserData(texture, &given);
 }
 
@@ -179,8 +185,7 @@ void PictureTiles::Make(Entry& entry, SDL_Texture* texture, int width, int heigh
     {
         if (filtered)
         {
-            entry.tiles.push_back(
-                {nullptr, piece.area.x, piece.area.y, piece.area.w, piece.area.h, piece.opaque});
+            entry.tiles.push_back(FilteredTile(piece));
             continue;
         }
         const PixelRect& r = piece.area;
