@@ -171,7 +171,7 @@ float Reward(float worth, float energy)
 
 } // namespace
 
-// Lift, Habit and Course are outside the anonymous namespace: Workspace::Impl,
+// Lift, Habit, Course and Trail are outside the anonymous namespace: Workspace::Impl,
 // which the header declares, holds them.
 
 // The speed a tap gives, and the ceiling's kick as a change of speed.
@@ -246,6 +246,8 @@ struct Course
         std::uint32_t near; // the berries that can be met at this step, one bit each
     };
     std::vector<int> stepsInFrame; // the scored frames, then those flown only to write down a route
+    std::vector<size_t> firstStep; // of each frame, and one past the last frame's steps
+    std::vector<float> frameTime;  // the time of the last step before each frame (0 before the first)
     size_t scored = 0;
     std::vector<Step> steps;
     size_t zones = 0;
@@ -255,18 +257,41 @@ struct Course
     float endMiddle = 0.0f;
 };
 
+// A tried flight at the start of a frame: the witch and the score so far.
+struct Waypoint
+{
+    Flight f;
+    float score = 0.0f;
+    float stillToEat = 0.0f;
+    std::uint32_t met = 0;
+    int sincePress = 2; // the coming frame may press
+};
+
+// The flight tried last for one choice, frame by frame. A flight that presses
+// in the same frames passes through the same waypoints: the next one tried
+// takes them from here as far as it presses as this one did, and flies on
+// only from where it does not.
+struct Trail
+{
+    std::vector<Waypoint> at;        // at[n]: the waypoint at the start of frame n, for n <= flown
+    std::vector<std::uint8_t> press; // whether frame n pressed, for n < flown (and n == flown if it crashed)
+    size_t flown = 0;                // frames flown to their end
+    bool crashed = false;            // it crashed in frame `flown`, scoring `crash`
+    float crash = 0.0f;
+};
+
 namespace
 {
 
 // Runs `frames` frames of the game's fixed-step clock: `onStep` is called at
 // each physics step with its time, and the steps of each frame are counted.
 template <typename OnStep>
-void StepFrames(int frames, float frame, float& accumulator, float& t, std::vector<int>& stepsInFrame,
-                OnStep onStep)
+void StepFrames(int frames, float frame, float& accumulator, float& t, Course& course, OnStep onStep)
 {
     for (int n = 0; n < frames; ++n)
     {
         int steps = 0;
+        course.frameTime.push_back(t);
         accumulator += frame;
         while (accumulator >= kStep)
         {
@@ -275,13 +300,16 @@ void StepFrames(int frames, float frame, float& accumulator, float& t, std::vect
             t += kStep;
             onStep(t);
         }
-        stepsInFrame.push_back(steps);
+        course.stepsInFrame.push_back(steps);
+        course.firstStep.push_back(course.firstStep.back() + static_cast<size_t>(steps));
     }
 }
 
 void CourseOf(const Sight& sight, float accumulator, const Plan& plan, Course& course)
 {
     course.stepsInFrame.clear();
+    course.firstStep.assign(1, 0);
+    course.frameTime.clear();
     course.steps.clear();
     course.berries.clear();
     course.rewards.clear();
@@ -297,7 +325,7 @@ void CourseOf(const Sight& sight, float accumulator, const Plan& plan, Course& c
     const int strips = static_cast<int>(sight.low.size());
     float t = 0.0f;
     int strip = 0;
-    StepFrames(frames, plan.frame, accumulator, t, course.stepsInFrame,
+    StepFrames(frames, plan.frame, accumulator, t, course,
                [&](float at)
                {
                    strip = std::clamp(sight.Strip(sight.witchX + plan.speed * at), 0, strips - 1);
@@ -319,73 +347,120 @@ void CourseOf(const Sight& sight, float accumulator, const Plan& plan, Course& c
     course.scored = course.stepsInFrame.size();
     // Beyond the look-ahead, a route is flown on in open air: were anything
     // to stand there, the pilot would see it coming and choose afresh.
-    StepFrames(kRouteFrames, plan.frame, accumulator, t, course.stepsInFrame,
+    StepFrames(kRouteFrames, plan.frame, accumulator, t, course,
                [&](float at) {
                    course.steps.push_back({at, sight.openLow, sight.openHigh, 0});
                });
 }
 
-// Flies one choice (tap in the coming frame or not) followed by a habit and
-// scores it: a crash costs most, and less the later it comes; berries count
-// by their worth and the energy's need; crowding a hazard or touching the
-// ceiling costs a little, and so does ending far from the middle of the way.
-// A flight that can no longer beat `toBeat` (even eating every good berry
-// still ahead) is given up early.
+// Flies one choice (tap in the coming frame or not) followed by a habit on from
+// frame n and scores it: a crash costs most, and less the later it comes;
+// berries count by their worth and the energy's need; crowding a hazard or
+// touching the ceiling costs a little, and so does ending far from the middle
+// of the way. A flight that can no longer beat `toBeat` (even eating every
+// good berry still ahead) is given up early.
+// With a trail, the waypoints flown are written into it from frame n on.
 // With a route to write, the flight goes on past the scored frames until it
 // crashes or the course ends.
-float TryFlight(const Course& course, const Outline& witch, const Lift& lift, Flight f, bool tapNow,
-                const Habit& habit, float toBeat, Route* route = nullptr)
+float FlyOn(const Course& course, const Outline& witch, const Lift& lift, Waypoint w, size_t n, bool tapNow,
+            const Habit& habit, float toBeat, Trail* trail, Route* route)
 {
-    float score = 0.0f;
-    float stillToEat = course.allGood;
-    std::uint32_t met = 0;
-    int sincePress = 2; // the coming frame may press
-    float t = 0.0f;
-    size_t k = 0;
     float result = 0.0f;
     const size_t frames = route ? course.stepsInFrame.size() : course.scored;
-    for (size_t n = 0; n < frames; ++n)
+    for (; n < frames; ++n)
     {
         if (n == course.scored)
-            result = score - 0.1f * std::abs(f.y - course.endMiddle);
-        const bool press = n == 0 ? tapNow : sincePress >= 2 && f.y <= habit.Height(t);
-        sincePress = press ? 0 : sincePress + 1;
-        for (int s = 0; s < course.stepsInFrame[n]; ++s, ++k)
+            result = w.score - 0.1f * std::abs(w.f.y - course.endMiddle);
+        const bool press = n == 0 ? tapNow : w.sincePress >= 2 && w.f.y <= habit.Height(course.frameTime[n]);
+        w.sincePress = press ? 0 : w.sincePress + 1;
+        if (trail)
+            trail->press[n] = press;
+        for (size_t k = course.firstStep[n]; k < course.firstStep[n + 1]; ++k)
         {
             const Course::Step& step = course.steps[k];
-            t = step.t;
-            const bool wasHeld = f.held;
-            StepFlight(f, witch, lift);
-            if (f.held && !wasHeld)
-                score -= kCeilingCost;
-            if (f.y < step.low || f.y > step.high)
-                return n < course.scored ? kCrash + 100.0f * t + score : result;
-            const float room = std::min(f.y - step.low, step.high - f.y);
+            const bool wasHeld = w.f.held;
+            StepFlight(w.f, witch, lift);
+            if (w.f.held && !wasHeld)
+                w.score -= kCeilingCost;
+            if (w.f.y < step.low || w.f.y > step.high)
+            {
+                if (n >= course.scored)
+                    return result;
+                const float crash = kCrash + 100.0f * step.t + w.score;
+                if (trail)
+                {
+                    trail->flown = n;
+                    trail->crashed = true;
+                    trail->crash = crash;
+                }
+                return crash;
+            }
+            const float room = std::min(w.f.y - step.low, step.high - w.f.y);
             if (room < kComfort)
-                score -= (kComfort - room) * kCrowdingCost * kStep;
-            for (std::uint32_t left = step.near & ~met; left != 0; left &= left - 1)
+                w.score -= (kComfort - room) * kCrowdingCost * kStep;
+            for (std::uint32_t left = step.near & ~w.met; left != 0; left &= left - 1)
             {
                 const int b = std::countr_zero(left);
-                if (course.berries[k * course.zones + static_cast<size_t>(b)].Contains(f.y))
+                if (course.berries[k * course.zones + static_cast<size_t>(b)].Contains(w.f.y))
                 {
-                    met |= 1u << b;
-                    score += course.rewards[static_cast<size_t>(b)];
-                    stillToEat -= std::max(course.rewards[static_cast<size_t>(b)], 0.0f);
+                    w.met |= 1u << b;
+                    w.score += course.rewards[static_cast<size_t>(b)];
+                    w.stillToEat -= std::max(course.rewards[static_cast<size_t>(b)], 0.0f);
                 }
             }
         }
         // A tap is read after the frame's physics steps.
-        if (press && !f.held)
-            f.lift = true;
+        if (press && !w.f.held)
+            w.f.lift = true;
         if (route)
         {
             route->presses.push_back(press);
-            route->heights.push_back(f.y);
+            route->heights.push_back(w.f.y);
+            continue;
         }
-        else if (score + stillToEat <= toBeat)
-            return score + stillToEat;
+        if (trail)
+            trail->at[n + 1] = w;
+        if (w.score + w.stillToEat <= toBeat)
+        {
+            if (trail)
+            {
+                trail->flown = n + 1;
+                trail->crashed = false;
+            }
+            return w.score + w.stillToEat;
+        }
     }
-    return route ? result : score - 0.1f * std::abs(f.y - course.endMiddle);
+    if (trail)
+    {
+        trail->flown = n;
+        trail->crashed = false;
+    }
+    return route ? result : w.score - 0.1f * std::abs(w.f.y - course.endMiddle);
+}
+
+// Scores a flight as FlyOn does from the start, taking the waypoints of the
+// trail's flight for as long as it presses in the same frames.
+float TryFlight(const Course& course, const Outline& witch, const Lift& lift, Trail& trail, bool tapNow,
+                const Habit& habit, float toBeat)
+{
+    size_t n = 0;
+    for (;; ++n)
+    {
+        const Waypoint& w = trail.at[n];
+        if (n == trail.flown && !trail.crashed && n == course.scored)
+            return w.score - 0.1f * std::abs(w.f.y - course.endMiddle);
+        const bool press = n == 0 ? tapNow : w.sincePress >= 2 && w.f.y <= habit.Height(course.frameTime[n]);
+        if (press != static_cast<bool>(trail.press[n]) || n == trail.flown)
+        {
+            if (n == trail.flown && trail.crashed && press == static_cast<bool>(trail.press[n]))
+                return trail.crash;
+            break;
+        }
+        const Waypoint& next = trail.at[n + 1];
+        if (next.score + next.stillToEat <= toBeat)
+            return next.score + next.stillToEat;
+    }
+    return FlyOn(course, witch, lift, trail.at[n], n, tapNow, habit, toBeat, &trail, nullptr);
 }
 
 // The habits tried: steady heights from the brambles to the ceiling, never
@@ -441,6 +516,7 @@ struct Workspace::Impl
     std::vector<Vec2> part;
     std::vector<int> treesBefore; // how many world strips before each hold a tree
     Course course;
+    std::array<Trail, 2> trails; // of the flights that tap in the coming frame, and of those that do not
     std::vector<Habit> habits;
     const std::vector<Habit> twoMoves = TwoMoveHabits();
     const Lift lift;
@@ -661,23 +737,39 @@ struct BestFlights
     Habit wait;
 };
 
+Waypoint StartOf(const Course& course, const Flight& start)
+{
+    Waypoint w;
+    w.f = start;
+    w.stillToEat = course.allGood;
+    return w;
+}
+
 BestFlights TryAllFlights(const Sight& sight, const Outline& witch, const Flight& start, const Plan& plan,
                           Workspace::Impl& w)
 {
     const Course& course = w.course;
     CourseOf(sight, start.accumulator, plan, w.course);
+    for (Trail& trail : w.trails)
+    {
+        trail.at.resize(course.scored + 1);
+        trail.press.resize(course.scored + 1);
+        trail.at[0] = StartOf(course, start);
+        trail.flown = 0;
+        trail.crashed = false;
+    }
     BestFlights best;
     const auto tryAll = [&](const std::vector<Habit>& habits)
     {
         for (const Habit& habit : habits)
         {
-            const float tap = TryFlight(course, witch, w.lift, start, true, habit, best.score.tap);
+            const float tap = TryFlight(course, witch, w.lift, w.trails[0], true, habit, best.score.tap);
             if (tap > best.score.tap)
             {
                 best.score.tap = tap;
                 best.tap = habit;
             }
-            const float wait = TryFlight(course, witch, w.lift, start, false, habit, best.score.wait);
+            const float wait = TryFlight(course, witch, w.lift, w.trails[1], false, habit, best.score.wait);
             if (wait > best.score.wait)
             {
                 best.score.wait = wait;
@@ -721,7 +813,8 @@ bool ChooseRoute(const Sight& sight, const Outline& witch, const Flight& start, 
     const bool tap = Better(best.score);
     route.presses.clear();
     route.heights.clear();
-    TryFlight(w.course, witch, w.lift, start, tap, tap ? best.tap : best.wait, -kBig, &route);
+    FlyOn(w.course, witch, w.lift, StartOf(w.course, start), 0, tap, tap ? best.tap : best.wait, -kBig,
+          nullptr, &route);
     const size_t clean = route.heights.size();
     route.frames = clean > w.course.scored ? clean - w.course.scored : 0;
     return tap;
