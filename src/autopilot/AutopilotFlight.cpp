@@ -184,20 +184,9 @@ struct Lift
 namespace
 {
 
-void StepFlight(Flight& f, const Outline& witch, const Lift& lift)
+// Her parts' contact with the ceiling after a step that brought her near it.
+[[gnu::noinline]] void TouchCeiling(Flight& f, const Outline& witch, const Lift& lift)
 {
-    const float tapSpeed = lift.tapSpeed;
-    const float kick = lift.kick;
-    if (f.lift)
-    {
-        f.v = tapSpeed;
-        f.lift = false;
-    }
-    f.v -= kGravity * f.gravityScale * kStep;
-    f.y += f.v * kStep;
-    // Far below the ceiling nothing of her touches it: the usual case.
-    if (f.touching == 0 && f.y + witch.top <= kSkyLimitBottom)
-        return;
     const size_t parts = std::min<size_t>(witch.partTops.size(), kMaxParts);
     f.touching = 0;
     for (size_t k = 0; k < parts; ++k)
@@ -207,7 +196,7 @@ void StepFlight(Flight& f, const Outline& witch, const Lift& lift)
             f.inside[k] = true;
             f.gravityScale = 2.0f;
             f.held = true;
-            f.v -= kick;
+            f.v -= lift.kick;
         }
         else if (!f.over[k] && f.inside[k])
         {
@@ -218,6 +207,21 @@ void StepFlight(Flight& f, const Outline& witch, const Lift& lift)
         f.over[k] = f.y + witch.partTops[k] > kSkyLimitBottom;
         f.touching += f.over[k] || f.inside[k] ? 1 : 0;
     }
+}
+
+[[gnu::always_inline]] inline void StepFlight(Flight& f, const Outline& witch, const Lift& lift)
+{
+    if (f.lift)
+    {
+        f.v = lift.tapSpeed;
+        f.lift = false;
+    }
+    f.v -= kGravity * f.gravityScale * kStep;
+    f.y += f.v * kStep;
+    // Far below the ceiling nothing of her touches it: the usual case.
+    if (f.touching == 0 && f.y + witch.top <= kSkyLimitBottom)
+        return;
+    TouchCeiling(f, witch, lift);
 }
 
 } // namespace
@@ -245,9 +249,13 @@ struct Course
         float high;
         std::uint32_t near; // the berries that can be met at this step, one bit each
     };
-    std::vector<int> stepsInFrame; // the scored frames, then those flown only to write down a route
-    std::vector<size_t> firstStep; // of each frame, and one past the last frame's steps
-    std::vector<float> frameTime;  // the time of the last step before each frame (0 before the first)
+    struct Frame
+    {
+        float t; // the time of the last step before it (0 before the first)
+        std::uint32_t first;
+        std::uint32_t end; // its steps: steps[first] up to steps[end]
+    };
+    std::vector<Frame> frames; // the scored frames, then those flown only to write down a route
     size_t scored = 0;
     std::vector<Step> steps;
     size_t zones = 0;
@@ -257,7 +265,8 @@ struct Course
     float endMiddle = 0.0f;
 };
 
-// A tried flight at the start of a frame: the witch and the score so far.
+// A tried flight at the start of a frame: the witch and the score so far, and
+// whether it presses in that frame.
 struct Waypoint
 {
     Flight f;
@@ -265,6 +274,7 @@ struct Waypoint
     float stillToEat = 0.0f;
     std::uint32_t met = 0;
     int sincePress = 2; // the coming frame may press
+    bool press = false;
 };
 
 // The flight tried last for one choice, frame by frame. A flight that presses
@@ -273,10 +283,9 @@ struct Waypoint
 // only from where it does not.
 struct Trail
 {
-    std::vector<Waypoint> at;        // at[n]: the waypoint at the start of frame n, for n <= flown
-    std::vector<std::uint8_t> press; // whether frame n pressed, for n < flown (and n == flown if it crashed)
-    size_t flown = 0;                // frames flown to their end
-    bool crashed = false;            // it crashed in frame `flown`, scoring `crash`
+    std::vector<Waypoint> at; // at[n]: the waypoint at the start of frame n, for n <= flown
+    size_t flown = 0;         // frames flown to their end
+    bool crashed = false;     // it crashed in frame `flown`, scoring `crash`
     float crash = 0.0f;
 };
 
@@ -284,32 +293,29 @@ namespace
 {
 
 // Runs `frames` frames of the game's fixed-step clock: `onStep` is called at
-// each physics step with its time, and the steps of each frame are counted.
+// each physics step with its time (and adds the step to the course), and each
+// frame is written down with its steps.
 template <typename OnStep>
 void StepFrames(int frames, float frame, float& accumulator, float& t, Course& course, OnStep onStep)
 {
     for (int n = 0; n < frames; ++n)
     {
-        int steps = 0;
-        course.frameTime.push_back(t);
+        const float before = t;
+        const auto first = static_cast<std::uint32_t>(course.steps.size());
         accumulator += frame;
         while (accumulator >= kStep)
         {
             accumulator -= kStep;
-            ++steps;
             t += kStep;
             onStep(t);
         }
-        course.stepsInFrame.push_back(steps);
-        course.firstStep.push_back(course.firstStep.back() + static_cast<size_t>(steps));
+        course.frames.push_back({before, first, static_cast<std::uint32_t>(course.steps.size())});
     }
 }
 
 void CourseOf(const Sight& sight, float accumulator, const Plan& plan, Course& course)
 {
-    course.stepsInFrame.clear();
-    course.firstStep.assign(1, 0);
-    course.frameTime.clear();
+    course.frames.clear();
     course.steps.clear();
     course.berries.clear();
     course.rewards.clear();
@@ -344,7 +350,7 @@ void CourseOf(const Sight& sight, float accumulator, const Plan& plan, Course& c
                });
     const size_t end = static_cast<size_t>(strip);
     course.endMiddle = (std::max(sight.low[end], -3.5f) + std::min(sight.high[end], 3.5f)) / 2;
-    course.scored = course.stepsInFrame.size();
+    course.scored = course.frames.size();
     // Beyond the look-ahead, a route is flown on in open air: were anything
     // to stand there, the pilot would see it coming and choose afresh.
     StepFrames(kRouteFrames, plan.frame, accumulator, t, course,
@@ -358,36 +364,66 @@ void CourseOf(const Sight& sight, float accumulator, const Plan& plan, Course& c
 // berries count by their worth and the energy's need; crowding a hazard or
 // touching the ceiling costs a little, and so does ending far from the middle
 // of the way. A flight that can no longer beat `toBeat` (even eating every
-// good berry still ahead) is given up early.
-// With a trail, the waypoints flown are written into it from frame n on.
-// With a route to write, the flight goes on past the scored frames until it
-// crashes or the course ends.
+// good berry still ahead) is given up early. The waypoints flown are written
+// into the trail from frame n on.
+// With a route to write instead, the flight goes on past the scored frames
+// until it crashes or the course ends.
+template <bool kRoute>
 float FlyOn(const Course& course, const Outline& witch, const Lift& lift, Waypoint w, size_t n, bool tapNow,
             const Habit& habit, float toBeat, Trail* trail, Route* route)
 {
+    // What the loop reads most, in locals: the trail's stores could otherwise
+    // alias it.
+    const size_t scored = course.scored;
+    const size_t frames = kRoute ? course.frames.size() : scored;
+    const Course::Frame* frame = course.frames.data();
+    const Course::Step* steps = course.steps.data();
+    Waypoint* at = kRoute ? nullptr : trail->at.data();
     float result = 0.0f;
-    const size_t frames = route ? course.stepsInFrame.size() : course.scored;
     for (; n < frames; ++n)
     {
-        if (n == course.scored)
+        if (kRoute && n == scored)
             result = w.score - 0.1f * std::abs(w.f.y - course.endMiddle);
-        const bool press = n == 0 ? tapNow : w.sincePress >= 2 && w.f.y <= habit.Height(course.frameTime[n]);
-        w.sincePress = press ? 0 : w.sincePress + 1;
-        if (trail)
-            trail->press[n] = press;
-        for (size_t k = course.firstStep[n]; k < course.firstStep[n + 1]; ++k)
+        const bool press = n == 0 ? tapNow : w.sincePress >= 2 && w.f.y <= habit.Height(frame[n].t);
+        if constexpr (!kRoute)
         {
-            const Course::Step& step = course.steps[k];
+            w.press = press;
+            at[n] = w;
+        }
+        w.sincePress = press ? 0 : w.sincePress + 1;
+        // A physics step: false if she crashed in it.
+        const auto stepOn = [&](size_t k) [[gnu::always_inline]]
+        {
+            const Course::Step& step = steps[k];
             const bool wasHeld = w.f.held;
             StepFlight(w.f, witch, lift);
             if (w.f.held && !wasHeld)
                 w.score -= kCeilingCost;
             if (w.f.y < step.low || w.f.y > step.high)
+                return false;
+            const float room = std::min(w.f.y - step.low, step.high - w.f.y);
+            if (room < kComfort)
+                w.score -= (kComfort - room) * kCrowdingCost * kStep;
+            for (std::uint32_t left = step.near & ~w.met; left != 0; left &= left - 1)
             {
-                if (n >= course.scored)
+                const int b = std::countr_zero(left);
+                const float reward = course.rewards[static_cast<size_t>(b)];
+                if (course.berries[k * course.zones + static_cast<size_t>(b)].Contains(w.f.y))
+                {
+                    w.met |= 1u << b;
+                    w.score += reward;
+                    w.stillToEat -= std::max(reward, 0.0f);
+                }
+            }
+            return true;
+        };
+        for (size_t k = frame[n].first; k < frame[n].end; ++k)
+            if (!stepOn(k))
+            {
+                if (n >= scored)
                     return result;
-                const float crash = kCrash + 100.0f * step.t + w.score;
-                if (trail)
+                const float crash = kCrash + 100.0f * steps[k].t + w.score;
+                if constexpr (!kRoute)
                 {
                     trail->flown = n;
                     trail->crashed = true;
@@ -395,47 +431,28 @@ float FlyOn(const Course& course, const Outline& witch, const Lift& lift, Waypoi
                 }
                 return crash;
             }
-            const float room = std::min(w.f.y - step.low, step.high - w.f.y);
-            if (room < kComfort)
-                w.score -= (kComfort - room) * kCrowdingCost * kStep;
-            for (std::uint32_t left = step.near & ~w.met; left != 0; left &= left - 1)
-            {
-                const int b = std::countr_zero(left);
-                if (course.berries[k * course.zones + static_cast<size_t>(b)].Contains(w.f.y))
-                {
-                    w.met |= 1u << b;
-                    w.score += course.rewards[static_cast<size_t>(b)];
-                    w.stillToEat -= std::max(course.rewards[static_cast<size_t>(b)], 0.0f);
-                }
-            }
-        }
         // A tap is read after the frame's physics steps.
         if (press && !w.f.held)
             w.f.lift = true;
-        if (route)
+        if constexpr (kRoute)
         {
             route->presses.push_back(press);
             route->heights.push_back(w.f.y);
-            continue;
         }
-        if (trail)
-            trail->at[n + 1] = w;
-        if (w.score + w.stillToEat <= toBeat)
+        else if (w.score + w.stillToEat <= toBeat)
         {
-            if (trail)
-            {
-                trail->flown = n + 1;
-                trail->crashed = false;
-            }
+            at[n + 1] = w;
+            trail->flown = n + 1;
+            trail->crashed = false;
             return w.score + w.stillToEat;
         }
     }
-    if (trail)
-    {
-        trail->flown = n;
-        trail->crashed = false;
-    }
-    return route ? result : w.score - 0.1f * std::abs(w.f.y - course.endMiddle);
+    if constexpr (kRoute)
+        return result;
+    at[n] = w;
+    trail->flown = n;
+    trail->crashed = false;
+    return w.score - 0.1f * std::abs(w.f.y - course.endMiddle);
 }
 
 // Scores a flight as FlyOn does from the start, taking the waypoints of the
@@ -447,20 +464,22 @@ float TryFlight(const Course& course, const Outline& witch, const Lift& lift, Tr
     for (;; ++n)
     {
         const Waypoint& w = trail.at[n];
-        if (n == trail.flown && !trail.crashed && n == course.scored)
-            return w.score - 0.1f * std::abs(w.f.y - course.endMiddle);
-        const bool press = n == 0 ? tapNow : w.sincePress >= 2 && w.f.y <= habit.Height(course.frameTime[n]);
-        if (press != static_cast<bool>(trail.press[n]) || n == trail.flown)
+        if (n == trail.flown && !trail.crashed)
         {
-            if (n == trail.flown && trail.crashed && press == static_cast<bool>(trail.press[n]))
-                return trail.crash;
+            if (n == course.scored)
+                return w.score - 0.1f * std::abs(w.f.y - course.endMiddle);
             break;
         }
+        const bool press = n == 0 ? tapNow : w.sincePress >= 2 && w.f.y <= habit.Height(course.frames[n].t);
+        if (press != w.press)
+            break;
+        if (n == trail.flown)
+            return trail.crash;
         const Waypoint& next = trail.at[n + 1];
         if (next.score + next.stillToEat <= toBeat)
             return next.score + next.stillToEat;
     }
-    return FlyOn(course, witch, lift, trail.at[n], n, tapNow, habit, toBeat, &trail, nullptr);
+    return FlyOn<false>(course, witch, lift, trail.at[n], n, tapNow, habit, toBeat, &trail, nullptr);
 }
 
 // The habits tried: steady heights from the brambles to the ceiling, never
@@ -753,7 +772,6 @@ BestFlights TryAllFlights(const Sight& sight, const Outline& witch, const Flight
     for (Trail& trail : w.trails)
     {
         trail.at.resize(course.scored + 1);
-        trail.press.resize(course.scored + 1);
         trail.at[0] = StartOf(course, start);
         trail.flown = 0;
         trail.crashed = false;
@@ -813,8 +831,8 @@ bool ChooseRoute(const Sight& sight, const Outline& witch, const Flight& start, 
     const bool tap = Better(best.score);
     route.presses.clear();
     route.heights.clear();
-    FlyOn(w.course, witch, w.lift, StartOf(w.course, start), 0, tap, tap ? best.tap : best.wait, -kBig,
-          nullptr, &route);
+    FlyOn<true>(w.course, witch, w.lift, StartOf(w.course, start), 0, tap, tap ? best.tap : best.wait, -kBig,
+                nullptr, &route);
     const size_t clean = route.heights.size();
     route.frames = clean > w.course.scored ? clean - w.course.scored : 0;
     return tap;
