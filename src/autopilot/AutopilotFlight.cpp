@@ -256,6 +256,7 @@ struct Course
         std::uint32_t end; // its steps: steps[first] up to steps[end]
     };
     std::vector<Frame> frames; // the scored frames, then those flown only to write down a route
+    bool oneStep = false;      // no frame steps more than once
     size_t scored = 0;
     std::vector<Step> steps;
     size_t zones = 0;
@@ -351,6 +352,9 @@ void CourseOf(const Sight& sight, float accumulator, const Plan& plan, Course& c
     const size_t end = static_cast<size_t>(strip);
     course.endMiddle = (std::max(sight.low[end], -3.5f) + std::min(sight.high[end], 3.5f)) / 2;
     course.scored = course.frames.size();
+    course.oneStep =
+        std::all_of(course.frames.begin(), course.frames.begin() + static_cast<long>(course.scored),
+                    [](const Course::Frame& f) { return f.end - f.first <= 1; });
     // Beyond the look-ahead, a route is flown on in open air: were anything
     // to stand there, the pilot would see it coming and choose afresh.
     StepFrames(kRouteFrames, plan.frame, accumulator, t, course,
@@ -368,7 +372,7 @@ void CourseOf(const Sight& sight, float accumulator, const Plan& plan, Course& c
 // into the trail from frame n on.
 // With a route to write instead, the flight goes on past the scored frames
 // until it crashes or the course ends.
-template <bool kRoute>
+template <bool kRoute, bool kOneStep>
 float FlyOn(const Course& course, const Outline& witch, const Lift& lift, Waypoint w, size_t n, bool tapNow,
             const Habit& habit, float toBeat, Trail* trail, Route* route)
 {
@@ -379,6 +383,7 @@ float FlyOn(const Course& course, const Outline& witch, const Lift& lift, Waypoi
     const Course::Frame* frame = course.frames.data();
     const Course::Step* steps = course.steps.data();
     Waypoint* at = kRoute ? nullptr : trail->at.data();
+    constexpr size_t kNoCrash = ~size_t{0};
     float result = 0.0f;
     for (; n < frames; ++n)
     {
@@ -417,20 +422,32 @@ float FlyOn(const Course& course, const Outline& witch, const Lift& lift, Waypoi
             }
             return true;
         };
-        for (size_t k = frame[n].first; k < frame[n].end; ++k)
-            if (!stepOn(k))
+        // The step she crashed in, if she did. With frames shorter than a
+        // step, a frame steps once or not at all: no loop to enter in every
+        // frame.
+        size_t crashedAt = kNoCrash;
+        if constexpr (kOneStep)
+        {
+            if (frame[n].first < frame[n].end && !stepOn(frame[n].first))
+                crashedAt = frame[n].first;
+        }
+        else
+            for (size_t k = frame[n].first; k < frame[n].end && crashedAt == kNoCrash; ++k)
+                if (!stepOn(k))
+                    crashedAt = k;
+        if (crashedAt != kNoCrash)
+        {
+            if (n >= scored)
+                return result;
+            const float crash = kCrash + 100.0f * steps[crashedAt].t + w.score;
+            if constexpr (!kRoute)
             {
-                if (n >= scored)
-                    return result;
-                const float crash = kCrash + 100.0f * steps[k].t + w.score;
-                if constexpr (!kRoute)
-                {
-                    trail->flown = n;
-                    trail->crashed = true;
-                    trail->crash = crash;
-                }
-                return crash;
+                trail->flown = n;
+                trail->crashed = true;
+                trail->crash = crash;
             }
+            return crash;
+        }
         // A tap is read after the frame's physics steps.
         if (press && !w.f.held)
             w.f.lift = true;
@@ -479,7 +496,10 @@ float TryFlight(const Course& course, const Outline& witch, const Lift& lift, Tr
         if (next.score + next.stillToEat <= toBeat)
             return next.score + next.stillToEat;
     }
-    return FlyOn<false>(course, witch, lift, trail.at[n], n, tapNow, habit, toBeat, &trail, nullptr);
+    if (course.oneStep)
+        return FlyOn<false, true>(course, witch, lift, trail.at[n], n, tapNow, habit, toBeat, &trail,
+                                  nullptr);
+    return FlyOn<false, false>(course, witch, lift, trail.at[n], n, tapNow, habit, toBeat, &trail, nullptr);
 }
 
 // The habits tried: steady heights from the brambles to the ceiling, never
@@ -831,8 +851,8 @@ bool ChooseRoute(const Sight& sight, const Outline& witch, const Flight& start, 
     const bool tap = Better(best.score);
     route.presses.clear();
     route.heights.clear();
-    FlyOn<true>(w.course, witch, w.lift, StartOf(w.course, start), 0, tap, tap ? best.tap : best.wait, -kBig,
-                nullptr, &route);
+    FlyOn<true, false>(w.course, witch, w.lift, StartOf(w.course, start), 0, tap, tap ? best.tap : best.wait,
+                       -kBig, nullptr, &route);
     const size_t clean = route.heights.size();
     route.frames = clean > w.course.scored ? clean - w.course.scored : 0;
     return tap;
