@@ -553,7 +553,15 @@ struct Workspace::Impl
     std::vector<float> floor;
     std::vector<float> ceiling;
     std::vector<Vec2> part;
-    std::vector<int> treesBefore; // how many world strips before each hold a tree
+    std::vector<int> treesBefore;    // how many world strips before each hold a tree
+    std::vector<float> floorPairs;   // the higher floor of each world strip and the next
+    std::vector<float> ceilingPairs; // the lower ceiling of each world strip and the next
+    struct Strip
+    {
+        int j; // its index in her outline
+        Span heights;
+    };
+    std::vector<Strip> outline; // her outline's strips that hold something of her
     Course course;
     std::array<Trail, 2> trails; // of the flights that tap in the coming frame, and of those that do not
     std::vector<Habit> habits;
@@ -564,20 +572,6 @@ struct Workspace::Impl
 Workspace::Workspace() : impl(std::make_unique<Impl>()) {}
 
 Workspace::~Workspace() = default;
-
-void Span::Add(float y)
-{
-    lo = std::min(lo, y);
-    hi = std::max(hi, y);
-}
-
-void Span::Add(Span s)
-{
-    if (s.Empty())
-        return;
-    Add(s.lo);
-    Add(s.hi);
-}
 
 Outline WitchOutline()
 {
@@ -656,6 +650,20 @@ const Sight& Survey(const Scenery& scenery, const Outline& witch, const Plan& pl
     for (size_t i = 0; i < floor.size(); ++i)
         trees[i + 1] = trees[i] + (floor[i] != ground || ceiling[i] != kBig ? 1 : 0);
 
+    // Her strips straddle the world's: each meets the floor and the ceiling
+    // of two neighbouring world strips.
+    w.floorPairs.resize(floor.size() - 1);
+    w.ceilingPairs.resize(floor.size() - 1);
+    for (size_t i = 0; i + 1 < floor.size(); ++i)
+    {
+        w.floorPairs[i] = std::max(floor[i], floor[i + 1]);
+        w.ceilingPairs[i] = std::min(ceiling[i], ceiling[i + 1]);
+    }
+    w.outline.clear();
+    for (size_t j = 0; j < witch.strips.size(); ++j)
+        if (!witch.strips[j].Empty())
+            w.outline.push_back({static_cast<int>(j), witch.strips[j]});
+
     sight.low.assign(static_cast<size_t>(strips), -kBig);
     sight.high.assign(static_cast<size_t>(strips), kBig);
     const int span = static_cast<int>(witch.strips.size()) + 1;
@@ -669,14 +677,12 @@ const Sight& Survey(const Scenery& scenery, const Outline& witch, const Plan& pl
             continue;
         }
         float lo = -kBig, hi = kBig;
-        for (size_t j = 0; j < witch.strips.size(); ++j)
+        const float* floors = w.floorPairs.data() + from;
+        const float* ceilings = w.ceilingPairs.data() + from;
+        for (const Workspace::Impl::Strip& strip : w.outline)
         {
-            const Span s = witch.strips[j];
-            if (s.Empty())
-                continue;
-            const size_t w = static_cast<size_t>(c + shift + witch.first + static_cast<int>(j));
-            lo = std::max(lo, std::max(floor[w], floor[w + 1]) - s.lo);
-            hi = std::min(hi, std::min(ceiling[w], ceiling[w + 1]) - s.hi);
+            lo = std::max(lo, floors[strip.j] - strip.heights.lo);
+            hi = std::min(hi, ceilings[strip.j] - strip.heights.hi);
         }
         sight.low[static_cast<size_t>(c)] = lo;
         sight.high[static_cast<size_t>(c)] = hi;

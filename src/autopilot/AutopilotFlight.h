@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <vector>
@@ -28,8 +29,18 @@ struct Span
 
     bool Empty() const { return lo > hi; }
     bool Contains(float y) const { return y >= lo && y <= hi; }
-    void Add(float y);
-    void Add(Span s);
+    void Add(float y)
+    {
+        lo = std::min(lo, y);
+        hi = std::max(hi, y);
+    }
+    void Add(Span s)
+    {
+        if (s.Empty())
+            return;
+        Add(s.lo);
+        Add(s.hi);
+    }
 };
 
 // The witch's collider outline cut into strips, relative to her centre.
