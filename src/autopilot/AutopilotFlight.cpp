@@ -66,6 +66,50 @@ Span SlabOf(const std::vector<Vec2>& polygon, float xa, float xb)
     return s;
 }
 
+// What SlabOf finds in each strip of the world from strip `from` to `to`
+// (strip c lies between w0 + c * kColumn and the next strip's start): each
+// edge is cut only at the strips' sides it crosses, and each cut serves both
+// strips that meet there.
+void SlabsOf(const std::vector<Vec2>& polygon, float w0, int from, int to, std::vector<Span>& slabs)
+{
+    slabs.assign(static_cast<size_t>(std::max(to - from + 1, 0)), Span{});
+    if (from > to)
+        return;
+    const auto side = [w0](int c)
+    {
+        return w0 + c * kColumn;
+    };
+    const auto add = [&](int c, float y)
+    {
+        if (c >= from && c <= to)
+            slabs[static_cast<size_t>(c - from)].Add(y);
+    };
+    const size_t n = polygon.size();
+    for (size_t i = 0; i < n; ++i)
+    {
+        const Vec2 p = polygon[i];
+        const Vec2 q = polygon[(i + 1) % n];
+        // The strips whose sides could hold p, or be crossed by the edge, with
+        // some to spare for rounding: the tests below decide.
+        const int at = FloorIndex(p.x - w0);
+        for (int c = at - 2; c <= at + 1; ++c)
+            if (p.x >= side(c) && p.x <= side(c + 1))
+                add(c, p.y);
+        const int first = std::max(from, FloorIndex(std::min(p.x, q.x) - w0) - 2);
+        const int last = std::min(to + 1, FloorIndex(std::max(p.x, q.x) - w0) + 2);
+        for (int c = first; c <= last; ++c)
+        {
+            const float x = side(c);
+            if ((p.x - x) * (q.x - x) < 0.0f)
+            {
+                const float y = p.y + (q.y - p.y) * (x - p.x) / (q.x - p.x);
+                add(c - 1, y);
+                add(c, y);
+            }
+        }
+    }
+}
+
 bool OnScreen(float centreX, float halfWidth)
 {
     return centreX - halfWidth < kScreenRight && centreX + halfWidth > kScreenLeft;
@@ -83,7 +127,7 @@ int BerryOfSprite(std::string_view sprite)
 // The trees on the screen as the floor and the ceiling of the way, strip by
 // strip of the world from w0.
 void MarkTrees(const Scenery& scenery, float w0, std::vector<float>& floor, std::vector<float>& ceiling,
-               std::vector<Vec2>& part)
+               std::vector<Vec2>& part, std::vector<Span>& slabs)
 {
     static const std::array<std::vector<std::vector<Vec2>>, 3> shapes = {TreeParts(0), TreeParts(1),
                                                                          TreeParts(2)};
@@ -108,9 +152,10 @@ void MarkTrees(const Scenery& scenery, float w0, std::vector<float>& floor, std:
             }
             const int from = std::max(0, FloorIndex(left - w0));
             const int to = std::min(count - 1, FloorIndex(right - w0));
+            SlabsOf(part, w0, from, to, slabs);
             for (int c = from; c <= to; ++c)
             {
-                const Span s = SlabOf(part, w0 + c * kColumn, w0 + (c + 1) * kColumn);
+                const Span s = slabs[static_cast<size_t>(c - from)];
                 if (s.Empty())
                     continue;
                 const size_t i = static_cast<size_t>(c);
@@ -553,6 +598,7 @@ struct Workspace::Impl
     std::vector<float> floor;
     std::vector<float> ceiling;
     std::vector<Vec2> part;
+    std::vector<Span> slabs;         // of one part of a tree
     std::vector<int> treesBefore;    // how many world strips before each hold a tree
     std::vector<float> floorPairs;   // the higher floor of each world strip and the next
     std::vector<float> ceilingPairs; // the lower ceiling of each world strip and the next
@@ -631,7 +677,7 @@ const Sight& Survey(const Scenery& scenery, const Outline& witch, const Plan& pl
     std::vector<float>& ceiling = w.ceiling;
     floor.assign(static_cast<size_t>(worldStrips), ground);
     ceiling.assign(static_cast<size_t>(worldStrips), kBig);
-    MarkTrees(scenery, w0, floor, ceiling, w.part);
+    MarkTrees(scenery, w0, floor, ceiling, w.part, w.slabs);
     // Each centre strip meets a window of world strips; where no tree stands
     // in it, only the outline's lowest and highest strips count.
     float lowest = kBig, highest = -kBig;
