@@ -338,6 +338,12 @@ struct Trail
 namespace
 {
 
+// How many frames of a tried flight are scored: the look-ahead.
+int ScoredFrames(const Plan& plan)
+{
+    return static_cast<int>(std::ceil(plan.lookAhead / plan.frame));
+}
+
 // Runs `frames` frames of the game's fixed-step clock: `onStep` is called at
 // each physics step with its time (and adds the step to the course), and each
 // frame is written down with its steps.
@@ -359,7 +365,22 @@ void StepFrames(int frames, float frame, float& accumulator, float& t, Course& c
     }
 }
 
-void CourseOf(const Sight& sight, float accumulator, const Plan& plan, Course& course)
+// The centre strip she is over at the physics step at time `at` of a tried
+// flight.
+int StripAt(const Sight& sight, const Plan& plan, float at)
+{
+    const int strips = static_cast<int>(sight.low.size());
+    return std::clamp(sight.Strip(sight.witchX + plan.speed * at), 0, strips - 1);
+}
+
+// The lowest and highest safe centre heights over centre strip c, from the
+// survey kept in the workspace.
+void WayAt(const Workspace::Impl& w, int c, float& low, float& high);
+// Whether the survey worked out the way over centre strip c.
+bool Reached(const Workspace::Impl& w, int c);
+
+void CourseOf(const Sight& sight, float accumulator, const Plan& plan, const Workspace::Impl& w,
+              Course& course)
 {
     course.frames.clear();
     course.steps.clear();
@@ -373,15 +394,16 @@ void CourseOf(const Sight& sight, float accumulator, const Plan& plan, Course& c
         course.rewards.push_back(reward);
         course.allGood += std::max(reward, 0.0f);
     }
-    const int frames = static_cast<int>(std::ceil(plan.lookAhead / plan.frame));
-    const int strips = static_cast<int>(sight.low.size());
     float t = 0.0f;
     int strip = 0;
-    StepFrames(frames, plan.frame, accumulator, t, course,
+    StepFrames(ScoredFrames(plan), plan.frame, accumulator, t, course,
                [&](float at)
                {
-                   strip = std::clamp(sight.Strip(sight.witchX + plan.speed * at), 0, strips - 1);
+                   strip = StripAt(sight, plan, at);
                    const size_t s = static_cast<size_t>(strip);
+                   float low = sight.low[s], high = sight.high[s];
+                   if (!Reached(w, strip)) // a clock beyond the survey's reckoning
+                       WayAt(w, strip, low, high);
                    std::uint32_t nearBits = 0;
                    for (size_t b = 0; b < course.zones; ++b)
                    {
@@ -392,10 +414,12 @@ void CourseOf(const Sight& sight, float accumulator, const Plan& plan, Course& c
                        if (!course.berries.back().Empty())
                            nearBits |= 1u << b;
                    }
-                   course.steps.push_back({at, sight.low[s], sight.high[s], nearBits});
+                   course.steps.push_back({at, low, high, nearBits});
                });
-    const size_t end = static_cast<size_t>(strip);
-    course.endMiddle = (std::max(sight.low[end], -3.5f) + std::min(sight.high[end], 3.5f)) / 2;
+    float low = sight.low[static_cast<size_t>(strip)], high = sight.high[static_cast<size_t>(strip)];
+    if (!Reached(w, strip))
+        WayAt(w, strip, low, high);
+    course.endMiddle = (std::max(low, -3.5f) + std::min(high, 3.5f)) / 2;
     course.scored = course.frames.size();
     course.oneStep =
         std::all_of(course.frames.begin(), course.frames.begin() + static_cast<long>(course.scored),
@@ -607,13 +631,49 @@ struct Workspace::Impl
         int j; // its index in her outline
         Span heights;
     };
-    std::vector<Strip> outline; // her outline's strips that hold something of her
+    std::vector<Strip> outline;        // her outline's strips that hold something of her
+    std::vector<std::uint8_t> reached; // the centre strips a tried flight can be over at a step
+    size_t offset = 0;                 // the first world strip of centre strip 0's window
+    size_t span = 0;                   // the world strips in a window, and one
     Course course;
     std::array<Trail, 2> trails; // of the flights that tap in the coming frame, and of those that do not
     std::vector<Habit> habits;
     const std::vector<Habit> twoMoves = TwoMoveHabits();
     const Lift lift;
 };
+
+namespace
+{
+
+void WayAt(const Workspace::Impl& w, int c, float& low, float& high)
+{
+    // Each centre strip meets a window of world strips; where no tree stands
+    // in it, only the outline's lowest and highest strips count.
+    const size_t from = static_cast<size_t>(c) + w.offset;
+    if (w.treesBefore[from + w.span] == w.treesBefore[from])
+    {
+        low = w.sight.openLow;
+        high = w.sight.openHigh;
+        return;
+    }
+    float lo = -kBig, hi = kBig;
+    const float* floors = w.floorPairs.data() + from;
+    const float* ceilings = w.ceilingPairs.data() + from;
+    for (const Workspace::Impl::Strip& strip : w.outline)
+    {
+        lo = std::max(lo, floors[strip.j] - strip.heights.lo);
+        hi = std::min(hi, ceilings[strip.j] - strip.heights.hi);
+    }
+    low = lo;
+    high = hi;
+}
+
+bool Reached(const Workspace::Impl& w, int c)
+{
+    return w.reached[static_cast<size_t>(c)] != 0;
+}
+
+} // namespace
 
 Workspace::Workspace() : impl(std::make_unique<Impl>()) {}
 
@@ -678,8 +738,7 @@ const Sight& Survey(const Scenery& scenery, const Outline& witch, const Plan& pl
     floor.assign(static_cast<size_t>(worldStrips), ground);
     ceiling.assign(static_cast<size_t>(worldStrips), kBig);
     MarkTrees(scenery, w0, floor, ceiling, w.part, w.slabs);
-    // Each centre strip meets a window of world strips; where no tree stands
-    // in it, only the outline's lowest and highest strips count.
+    // In open air only the outline's lowest and highest strips count.
     float lowest = kBig, highest = -kBig;
     for (const Span s : witch.strips)
         if (!s.Empty())
@@ -712,27 +771,25 @@ const Sight& Survey(const Scenery& scenery, const Outline& witch, const Plan& pl
 
     sight.low.assign(static_cast<size_t>(strips), -kBig);
     sight.high.assign(static_cast<size_t>(strips), kBig);
-    const int span = static_cast<int>(witch.strips.size()) + 1;
-    for (int c = 0; c < strips; ++c)
+    // Tried flights read the way only where she is at a physics step: at
+    // most as many steps as the look-ahead holds whatever the clock's
+    // remainder, and some to spare. Where a flight without steps ends, too.
+    std::vector<std::uint8_t>& reached = w.reached;
+    reached.assign(static_cast<size_t>(strips), 0);
+    reached[0] = 1;
+    const int steps =
+        static_cast<int>(std::ceil(static_cast<float>(ScoredFrames(plan)) * plan.frame / kStep)) + 3;
+    float t = 0.0f;
+    for (int i = 0; i < steps; ++i)
     {
-        const size_t from = static_cast<size_t>(c + shift + witch.first);
-        if (trees[from + static_cast<size_t>(span)] == trees[from])
-        {
-            sight.low[static_cast<size_t>(c)] = open;
-            sight.high[static_cast<size_t>(c)] = openTop;
-            continue;
-        }
-        float lo = -kBig, hi = kBig;
-        const float* floors = w.floorPairs.data() + from;
-        const float* ceilings = w.ceilingPairs.data() + from;
-        for (const Workspace::Impl::Strip& strip : w.outline)
-        {
-            lo = std::max(lo, floors[strip.j] - strip.heights.lo);
-            hi = std::min(hi, ceilings[strip.j] - strip.heights.hi);
-        }
-        sight.low[static_cast<size_t>(c)] = lo;
-        sight.high[static_cast<size_t>(c)] = hi;
+        t += kStep;
+        reached[static_cast<size_t>(StripAt(sight, plan, t))] = 1;
     }
+    w.offset = static_cast<size_t>(shift + witch.first);
+    w.span = witch.strips.size() + 1;
+    for (int c = 0; c < strips; ++c)
+        if (reached[static_cast<size_t>(c)])
+            WayAt(w, c, sight.low[static_cast<size_t>(c)], sight.high[static_cast<size_t>(c)]);
 
     for (BerryZone& zone : sight.berries)
         w.spareHeights.push_back(std::move(zone.heights));
@@ -840,7 +897,7 @@ BestFlights TryAllFlights(const Sight& sight, const Outline& witch, const Flight
                           Workspace::Impl& w)
 {
     const Course& course = w.course;
-    CourseOf(sight, start.accumulator, plan, w.course);
+    CourseOf(sight, start.accumulator, plan, w, w.course);
     for (Trail& trail : w.trails)
     {
         trail.at.resize(course.scored + 1);

@@ -75,7 +75,9 @@ struct BerryZone
 };
 
 // The way ahead, in strips of the witch's centre x from x0: the lowest and
-// highest safe centre heights, and the berries.
+// highest safe centre heights (only where a tried flight with the survey's
+// plan is at a physics step: elsewhere they are left at -1e6 and 1e6), and
+// the berries.
 struct Sight
 {
     float x0 = 0.0f;
@@ -129,7 +131,7 @@ void Sightings(const Scenery& scenery, const Outline& witch, const Plan& plan, s
 bool SeesNew(const std::vector<Sighting>& before, const std::vector<Sighting>& now);
 
 // Reads the trees and berries on the screen into the way ahead (kept in the
-// workspace until the next survey).
+// workspace until the next survey), for choices with the same plan.
 const Sight& Survey(const Scenery& scenery, const Outline& witch, const Plan& plan, Workspace& room);
 
 // The witch in a tried flight: height, speed, the physics clock, and her
