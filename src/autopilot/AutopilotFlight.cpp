@@ -168,42 +168,54 @@ void MarkTrees(const Scenery& scenery, float w0, std::vector<float>& floor, std:
     }
 }
 
-void ZoneOf(const Sight& sight, const Outline& witch, Vec2 body, float worth, BerryZone& zone)
+// The centre heights over centre strip c at which she touches a berry whose
+// body is there, with some margin: into a good berry, wide of a poisonous one.
+Span TouchAt(const Sight& sight, const Outline& witch, Vec2 body, float worth, int c)
+{
+    const float r = kBerryRadius;
+    const float margin = worth > 0.0f ? -kBerryReach : kPoisonMargin;
+    const int outlineStrips = static_cast<int>(witch.strips.size());
+    const float x = sight.x0 + c * kColumn;
+    Span touch;
+    // Only the outline's strips within the berry's reach can touch it: a few
+    // strips to spare either way, the test below decides.
+    const float nearest = (body.x - r - x) / kColumn - static_cast<float>(witch.first);
+    const int from = std::clamp(static_cast<int>(std::floor(nearest)) - 4, 0, outlineStrips);
+    const int to = std::clamp(static_cast<int>(std::ceil(nearest + 2 * r / kColumn)) + 2, 0, outlineStrips);
+    for (size_t j = static_cast<size_t>(from); j < static_cast<size_t>(to); ++j)
+    {
+        const Span s = witch.strips[j];
+        if (s.Empty())
+            continue;
+        const float xa = x + (witch.first + static_cast<int>(j)) * kColumn;
+        const float xb = xa + 2 * kColumn;
+        const float dx = body.x < xa ? xa - body.x : (body.x > xb ? body.x - xb : 0.0f);
+        if (dx >= r)
+            continue;
+        const float h = std::sqrt(r * r - dx * dx);
+        touch.Add(Span{body.y - h - s.hi, body.y + h - s.lo});
+    }
+    if (!touch.Empty())
+        touch = {touch.lo - margin, touch.hi + margin};
+    return touch;
+}
+
+// A berry's zone, worked out over its middle strip (where the habits aim)
+// and the strips a tried flight reaches at a step; the others are left empty.
+void ZoneOf(const Sight& sight, const Outline& witch, Vec2 body, float worth,
+            const std::vector<std::uint8_t>& reached, BerryZone& zone)
 {
     zone.heights.clear();
     const float r = kBerryRadius;
-    const float margin = worth > 0.0f ? -kBerryReach : kPoisonMargin;
     zone.worth = worth;
     zone.first = sight.Strip(body.x - r - witch.right) - 1;
     const int last = sight.Strip(body.x + r - witch.left) + 1;
-    const int outlineStrips = static_cast<int>(witch.strips.size());
+    const int middle = zone.first + (last - zone.first + 1) / 2;
+    const int strips = static_cast<int>(reached.size());
     for (int c = zone.first; c <= last; ++c)
-    {
-        const float x = sight.x0 + c * kColumn;
-        Span touch;
-        // Only the outline's strips within the berry's reach can touch it:
-        // a few strips to spare either way, the test below decides.
-        const float nearest = (body.x - r - x) / kColumn - static_cast<float>(witch.first);
-        const int from = std::clamp(static_cast<int>(std::floor(nearest)) - 4, 0, outlineStrips);
-        const int to =
-            std::clamp(static_cast<int>(std::ceil(nearest + 2 * r / kColumn)) + 2, 0, outlineStrips);
-        for (size_t j = static_cast<size_t>(from); j < static_cast<size_t>(to); ++j)
-        {
-            const Span s = witch.strips[j];
-            if (s.Empty())
-                continue;
-            const float xa = x + (witch.first + static_cast<int>(j)) * kColumn;
-            const float xb = xa + 2 * kColumn;
-            const float dx = body.x < xa ? xa - body.x : (body.x > xb ? body.x - xb : 0.0f);
-            if (dx >= r)
-                continue;
-            const float h = std::sqrt(r * r - dx * dx);
-            touch.Add(Span{body.y - h - s.hi, body.y + h - s.lo});
-        }
-        if (!touch.Empty())
-            touch = {touch.lo - margin, touch.hi + margin};
-        zone.heights.push_back(touch);
-    }
+        zone.heights.push_back(c == middle || (c >= 0 && c < strips && reached[static_cast<size_t>(c)])
+                                   ? TouchAt(sight, witch, body, worth, c)
+                                   : Span{});
 }
 
 float Reward(float worth, float energy)
@@ -378,9 +390,11 @@ int StripAt(const Sight& sight, const Plan& plan, float at)
 void WayAt(const Workspace::Impl& w, int c, float& low, float& high);
 // Whether the survey worked out the way over centre strip c.
 bool Reached(const Workspace::Impl& w, int c);
+// Where the body of berry b of the survey is.
+Vec2 BerryAt(const Workspace::Impl& w, size_t b);
 
-void CourseOf(const Sight& sight, float accumulator, const Plan& plan, const Workspace::Impl& w,
-              Course& course)
+void CourseOf(const Sight& sight, const Outline& witch, float accumulator, const Plan& plan,
+              const Workspace::Impl& w, Course& course)
 {
     course.frames.clear();
     course.steps.clear();
@@ -402,7 +416,8 @@ void CourseOf(const Sight& sight, float accumulator, const Plan& plan, const Wor
                    strip = StripAt(sight, plan, at);
                    const size_t s = static_cast<size_t>(strip);
                    float low = sight.low[s], high = sight.high[s];
-                   if (!Reached(w, strip)) // a clock beyond the survey's reckoning
+                   const bool reached = Reached(w, strip); // else a clock beyond the survey's reckoning
+                   if (!reached)
                        WayAt(w, strip, low, high);
                    std::uint32_t nearBits = 0;
                    for (size_t b = 0; b < course.zones; ++b)
@@ -410,7 +425,10 @@ void CourseOf(const Sight& sight, float accumulator, const Plan& plan, const Wor
                        const BerryZone& zone = sight.berries[b];
                        const int i = strip - zone.first;
                        const bool near = i >= 0 && i < static_cast<int>(zone.heights.size());
-                       course.berries.push_back(near ? zone.heights[static_cast<size_t>(i)] : Span{});
+                       course.berries.push_back(
+                           !near     ? Span{}
+                           : reached ? zone.heights[static_cast<size_t>(i)]
+                                     : TouchAt(sight, witch, BerryAt(w, b), zone.worth, strip));
                        if (!course.berries.back().Empty())
                            nearBits |= 1u << b;
                    }
@@ -619,6 +637,7 @@ struct Workspace::Impl
 {
     Sight sight;
     std::vector<std::vector<Span>> spareHeights; // of berry zones no longer in sight
+    std::vector<Vec2> berryBodies;               // of the berries in sight
     std::vector<float> floor;
     std::vector<float> ceiling;
     std::vector<Vec2> part;
@@ -671,6 +690,11 @@ void WayAt(const Workspace::Impl& w, int c, float& low, float& high)
 bool Reached(const Workspace::Impl& w, int c)
 {
     return w.reached[static_cast<size_t>(c)] != 0;
+}
+
+Vec2 BerryAt(const Workspace::Impl& w, size_t b)
+{
+    return w.berryBodies[b];
 }
 
 } // namespace
@@ -794,6 +818,7 @@ const Sight& Survey(const Scenery& scenery, const Outline& witch, const Plan& pl
     for (BerryZone& zone : sight.berries)
         w.spareHeights.push_back(std::move(zone.heights));
     sight.berries.clear();
+    w.berryBodies.clear();
     for (const Image* image : scenery.berries)
     {
         const int id = BerryOfSprite(image->sprite.name);
@@ -811,8 +836,9 @@ const Sight& Survey(const Scenery& scenery, const Outline& witch, const Plan& pl
         }
         zone.first = 0;
         zone.worth = 0.0f;
-        ZoneOf(sight, witch, {at.x + kBerryBodyOffset.x, at.y + kBerryBodyOffset.y}, id <= 6 ? value : -value,
-               zone);
+        const Vec2 body{at.x + kBerryBodyOffset.x, at.y + kBerryBodyOffset.y};
+        ZoneOf(sight, witch, body, id <= 6 ? value : -value, w.reached, zone);
+        w.berryBodies.push_back(body);
     }
     return sight;
 }
@@ -897,7 +923,7 @@ BestFlights TryAllFlights(const Sight& sight, const Outline& witch, const Flight
                           Workspace::Impl& w)
 {
     const Course& course = w.course;
-    CourseOf(sight, start.accumulator, plan, w, w.course);
+    CourseOf(sight, witch, start.accumulator, plan, w, w.course);
     for (Trail& trail : w.trails)
     {
         trail.at.resize(course.scored + 1);

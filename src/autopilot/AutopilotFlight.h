@@ -66,7 +66,9 @@ struct Scenery
 };
 
 // Where a berry can be met: for each strip of the witch's centre from
-// `first`, the centre heights at which she touches it.
+// `first`, the centre heights at which she touches it (worked out over the
+// middle strip and where a tried flight is at a physics step; empty
+// elsewhere).
 struct BerryZone
 {
     int first = 0;
