@@ -435,6 +435,8 @@ TEST_F(WindowLoopTest, F12SavesWhatTheScreenShowsIntoTheFolderWithALogLine)
     testsupport::TempFolder data;
     int hooks = 0;
     WindowOptions options;
+    // A window that fits the dummy driver's 1024 x 768 screen as it is.
+    options.placement = {960, 540, false};
     options.screenshotFolder = data.Path() / "screenshots";
     options.frameHook = [&]
     {
@@ -456,11 +458,11 @@ TEST_F(WindowLoopTest, F12SavesWhatTheScreenShowsIntoTheFolderWithALogLine)
     EXPECT_EQ(Count("screenshot: saved " + saved[0].string()), 1);
     SDL_Surface* picture = IMG_Load(saved[0].string().c_str());
     ASSERT_NE(picture, nullptr) << IMG_GetError();
-    EXPECT_EQ(picture->w, 1280);
-    EXPECT_EQ(picture->h, 720);
+    EXPECT_EQ(picture->w, 960);
+    EXPECT_EQ(picture->h, 540);
     // The ground's picture is drawn across the middle of the screen.
     SDL_Surface* pixels = SDL_ConvertSurfaceFormat(picture, SDL_PIXELFORMAT_ARGB8888, 0);
-    const Uint32 centre = static_cast<const Uint32*>(pixels->pixels)[360 * pixels->pitch / 4 + 640];
+    const Uint32 centre = static_cast<const Uint32*>(pixels->pixels)[270 * pixels->pitch / 4 + 480];
     EXPECT_NE(centre & 0xffffff, 0u) << "the screenshot is black where the ground is drawn";
     SDL_FreeSurface(pixels);
     SDL_FreeSurface(picture);
@@ -475,6 +477,16 @@ TEST_F(WindowLoopTest, OpensAsItWasAndTellsHowItWasWhenItCloses)
 TEST_F(WindowLoopTest, FullScreenIsKeptWithTheWindowedSize)
 {
     EXPECT_EQ(OpenAndClose({800, 600, true}), (WindowPlacement{800, 600, true}));
+}
+
+// A size saved on a larger screen (or written by hand) opens shrunk to the
+// screen it opens on, keeping its shape, and that size is the one kept; the
+// dummy driver's screen is 1024 x 768.
+TEST_F(WindowLoopTest, ASizeLargerThanTheScreenOpensFittedToIt)
+{
+    EXPECT_EQ(OpenAndClose({3000, 2000, false}), (WindowPlacement{1024, 682, false}));
+    EXPECT_EQ(OpenAndClose({1000, 16384, true}), (WindowPlacement{320, 768, true}));
+    EXPECT_EQ(OpenAndClose({1024, 768, false}), (WindowPlacement{1024, 768, false}));
 }
 
 TEST_F(WindowLoopTest, GamepadPluggedInWhileTheGameRunsPlays)

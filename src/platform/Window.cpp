@@ -33,11 +33,37 @@ constexpr double kFrameSeconds = 1.0 / 60.0;
 // While suspended the loop only waits for the window to come back.
 constexpr int kSuspendedWaitMs = 100;
 constexpr double kStatsSeconds = 0.5;
+// How many frames the window waits for the desktop to tell its frame's size.
+constexpr int kFrameFitTries = 120;
 // Threads that rasterise art ahead: one beside the render thread on two cores,
 // never more than two.
 int ArtThreads()
 {
     return std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 1, 1, 2);
+}
+
+// A size saved on a larger screen, or one no screen has, would open the
+// window with its controls out of sight: it shrinks, keeping its shape, to
+// fit `roomWidth` x `roomHeight`, never below the smallest window.
+WindowPlacement FitInto(WindowPlacement placement, int roomWidth, int roomHeight)
+{
+    if (roomWidth <= 0 || roomHeight <= 0 || (placement.width <= roomWidth && placement.height <= roomHeight))
+        return placement;
+    const double scale = std::min(static_cast<double>(roomWidth) / placement.width,
+                                  static_cast<double>(roomHeight) / placement.height);
+    placement.width = std::max(WindowPlacement::kSmallestWidth, static_cast<int>(placement.width * scale));
+    placement.height = std::max(WindowPlacement::kSmallestHeight, static_cast<int>(placement.height * scale));
+    return placement;
+}
+
+// The windowed size to open with, fitted to the first display's room for
+// windows (the desktop less its panels).
+WindowPlacement FitOnScreen(const WindowPlacement& placement)
+{
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0)
+        return placement;
+    return FitInto(placement, usable.w, usable.h);
 }
 
 Vec2 WindowSize(SDL_Window* window)
@@ -105,6 +131,8 @@ struct SdlWindow
             return false;
         }
         SDL_SetWindowMinimumSize(window, WindowPlacement::kSmallestWidth, WindowPlacement::kSmallestHeight);
+        if (!placement.fullscreen)
+            FitWithFrame();
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (renderer)
             return true;
@@ -116,6 +144,37 @@ struct SdlWindow
             return false;
         }
         log.Info("window: no hardware renderer (" + why + "); drawing with the software renderer");
+        return true;
+    }
+
+    // Once the desktop has framed the window, the frame must fit on the
+    // screen too: a title bar on a screen just the window's height would push
+    // the bottom of the picture out of sight. False while the desktop has not
+    // told the frame's size yet (it may never, without a window manager).
+    bool FitWithFrame() const
+    {
+        int top = 0;
+        int left = 0;
+        int bottom = 0;
+        int right = 0;
+        SDL_Rect usable;
+        const int display = SDL_GetWindowDisplayIndex(window);
+        if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0 ||
+            SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0 ||
+            top + left + bottom + right == 0)
+            return false;
+        WindowPlacement now;
+        SDL_GetWindowSize(window, &now.width, &now.height);
+        const int roomWidth = usable.w - left - right;
+        const int roomHeight = usable.h - top - bottom;
+        const WindowPlacement fitted = FitInto(now, roomWidth, roomHeight);
+        if (fitted != now)
+        {
+            // Centred with its frame: the position is the inside's.
+            SDL_SetWindowSize(window, fitted.width, fitted.height);
+            SDL_SetWindowPosition(window, usable.x + left + (roomWidth - fitted.width) / 2,
+                                  usable.y + top + (roomHeight - fitted.height) / 2);
+        }
         return true;
     }
 
@@ -274,6 +333,9 @@ private:
         }
         if (events.TakeFullscreenToggle())
             window.ToggleFullscreen();
+        // The desktop frames the window a moment after it opens.
+        if (frameFitTries > 0 && !window.Fullscreen())
+            frameFitTries = window.FitWithFrame() ? 0 : frameFitTries - 1;
         // The size to come back to: the last one the window had while windowed.
         if (!window.Fullscreen())
         {
@@ -435,6 +497,7 @@ private:
     FrameStats stats;
     bool overlay = false;
     bool suspended = false;
+    int frameFitTries = kFrameFitTries;
     Uint64 previous = 0;
     // Scenes whose art is still to be learnt, and the scene whose art was asked for last.
     std::vector<int> toSurvey;
@@ -632,17 +695,19 @@ int RunWindow(Runtime& runtime, Log& log, const WindowOptions& options)
         log.Info(std::string("gamepad: SDL cannot look for game controllers (") + SDL_GetError() + ")");
     int code = 1;
     {
+        WindowOptions opening = options;
+        opening.placement = FitOnScreen(options.placement);
         // The first scene's art is made while the window opens, and cut for
         // drawing in tiles there too.
         SurfaceCuts cuts;
         RasterWorker artWorker(ArtThreads());
         artWorker.AfterMaking([&cuts](SDL_Surface& surface) { cuts.Cut(surface); });
         if (const Scene* first = runtime.ActiveScene())
-            PrepareBeforeTheWindow(*first, options, artWorker);
+            PrepareBeforeTheWindow(*first, opening, artWorker);
         SdlWindow window;
-        if (window.Open(log, options.placement))
+        if (window.Open(log, opening.placement))
         {
-            WindowLoop(runtime, log, window, options, artWorker, cuts).Run();
+            WindowLoop(runtime, log, window, opening, artWorker, cuts).Run();
             code = 0;
         }
     }
