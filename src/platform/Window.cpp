@@ -163,18 +163,28 @@ struct SdlWindow
             SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0 ||
             top + left + bottom + right == 0)
             return false;
-        WindowPlacement now;
-        SDL_GetWindowSize(window, &now.width, &now.height);
         const int roomWidth = usable.w - left - right;
         const int roomHeight = usable.h - top - bottom;
+        WindowPlacement now;
+        SDL_GetWindowSize(window, &now.width, &now.height);
         const WindowPlacement fitted = FitInto(now, roomWidth, roomHeight);
+        // The position is the inside's: the frame goes round it. A shrunk
+        // window comes to the middle; one that fits is only moved on screen.
+        int x = usable.x + left + (roomWidth - fitted.width) / 2;
+        int y = usable.y + top + (roomHeight - fitted.height) / 2;
         if (fitted != now)
-        {
-            // Centred with its frame: the position is the inside's.
             SDL_SetWindowSize(window, fitted.width, fitted.height);
-            SDL_SetWindowPosition(window, usable.x + left + (roomWidth - fitted.width) / 2,
-                                  usable.y + top + (roomHeight - fitted.height) / 2);
+        else
+        {
+            int atX = 0;
+            int atY = 0;
+            SDL_GetWindowPosition(window, &atX, &atY);
+            x = std::clamp(atX, usable.x + left, usable.x + left + std::max(0, roomWidth - fitted.width));
+            y = std::clamp(atY, usable.y + top, usable.y + top + std::max(0, roomHeight - fitted.height));
+            if (x == atX && y == atY)
+                return true;
         }
+        SDL_SetWindowPosition(window, x, y);
         return true;
     }
 
