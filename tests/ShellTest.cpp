@@ -362,6 +362,19 @@ INSTANTIATE_TEST_SUITE_P(Menu, MenuLeaveTest,
                                            LeaveCase{"AchievementsButton", scenes::kAchievements},
                                            LeaveCase{"ShopButton", scenes::kShop}));
 
+// Space, return and a gamepad's A tap the middle of the screen: on the menu
+// that is the start button, so a keyboard or a pad alone can start a run.
+TEST_F(MenuTest, TheTapKeysStartARun)
+{
+    for (const char* key : {"space", "return"})
+    {
+        game.Register(scenes::kJourney, [](Scene& s) { s.Create("Arrived"); });
+        Start(scenes::kMenu);
+        Drive(std::string("key ") + key + "\nframes 3\n");
+        EXPECT_EQ(ActiveIndex(), scenes::kJourney) << key;
+    }
+}
+
 TEST_F(MenuTest, LeavingShowsTheLoadingScreenAndStopsTheMusicBeforeTheLoad)
 {
     Start(scenes::kMenu);

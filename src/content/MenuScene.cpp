@@ -79,10 +79,12 @@ void BuildMenuScene(Scene& scene)
     kit::AddImage(scene, canvas, "Stars", "stars_layer", {640, 360}, {1280, 720});
     AddDriftingStrip(scene, canvas, "FarHills", "menu_hills_far", 360, 540);
     AddDriftingStrip(scene, canvas, "NearForest", "menu_forest_near", 300, 570);
-    kit::AddImage(scene, canvas, "Emblem", "title_emblem", {640, 140}, {338, 234});
-    kit::AddLabel(scene, canvas, "Title", "Moonbrew", {640, 300}, {800, 120}, 100, kit::kGold);
+    kit::AddImage(scene, canvas, "Emblem", "title_emblem", {640, 128}, {338, 234});
+    kit::AddLabel(scene, canvas, "Title", "Moonbrew", {640, 282}, {800, 120}, 100, kit::kGold);
 
-    kit::AddPillButton(scene, canvas, "StartButton", "button_pill_green", "Fly!", {640, 420}, {340, 106},
+    // The start button covers the middle of the screen, where space, return
+    // and a gamepad's A tap: from a keyboard or a pad alone the menu flies.
+    kit::AddPillButton(scene, canvas, "StartButton", "button_pill_green", "Fly!", {640, 398}, {340, 106},
                        [&menu] { menu.StartGame(); });
     AddMenuButton(scene, canvas, "LabButton", "icon_lab", "Lab", 440, [&menu] { menu.Lab(); });
     AddMenuButton(scene, canvas, "AchievementsButton", "icon_trophy", "Trophies", 640,
