@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "GameTestSupport.h"
 #include "content/Kit.h"
 #include "platform/Animator.h"
@@ -403,6 +405,42 @@ TEST_F(MenuTest, QuitAsksWhetherToLeaveAndLeaveAsksThePlatformToQuit)
     Press("QuitButton");
     Press("LeaveButton");
     EXPECT_TRUE(game.runtime->Platform().QuitRequested());
+}
+
+// However long the menu stays open, each drifting strip still covers the
+// screen from edge to edge.
+TEST_F(MenuTest, DriftingBackgroundsNeverRunOut)
+{
+    Start(scenes::kMenu);
+    std::vector<SceneObject*> strips;
+    for (SceneObject* o : Active().AllObjects())
+        if (o->Get<BGmovementScriptMenuScene>())
+            strips.push_back(o);
+    ASSERT_GE(strips.size(), 2u);
+    for (float hours : {1.0f, 3.0f, 50.0f})
+    {
+        // As far as the drift takes each strip in that time.
+        for (SceneObject* strip : strips)
+            strip->localPosition.x = -3600.0f * hours;
+        game.Frames(2);
+        for (SceneObject* strip : strips)
+        {
+            std::vector<std::pair<float, float>> spans;
+            for (SceneObject* tile : strip->Children())
+            {
+                const float centre = strip->localPosition.x + tile->localPosition.x;
+                const float half = tile->Get<Image>()->size.x / 2;
+                spans.emplace_back(centre - half, centre + half);
+            }
+            std::sort(spans.begin(), spans.end());
+            float covered = 0.0f;
+            for (const auto& [left, right] : spans)
+                if (left <= covered + 0.5f)
+                    covered = std::max(covered, right);
+            EXPECT_GE(covered, 1280.0f) << strip->name << " after " << hours << " hours";
+            EXPECT_LE(spans.front().first, 0.0f) << strip->name << " after " << hours << " hours";
+        }
+    }
 }
 
 TEST_F(MenuTest, BackgroundsDriftSixtyUnitsLeftInAMinute)

@@ -3,6 +3,7 @@
 #include "content/SceneBuilders.h"
 #include "platform/AudioSource.h"
 #include "shell/BGmovementScriptMenuScene.h"
+#include "shell/EndlessStrip.h"
 #include "shell/GameControllerMenuScene.h"
 
 namespace moonbrew
@@ -20,16 +21,22 @@ const char* kHowToPlay =
     "Gamepad: A (the lower button) taps, B (the right one) goes back, start pauses a run.";
 
 // A silhouette strip that drifts left for as long as the menu is open: tiles
-// of one picture side by side, enough for hours of drifting.
+// of one picture side by side, each one that drifts out at the left coming
+// back in at the right.
 void AddDriftingStrip(Scene& scene, SceneObject& canvas, const char* name, const char* sprite, float height,
                       float centreY)
 {
     constexpr int kTiles = 4;
     constexpr float kTileWidth = 2560.0f;
+    // The tiles overlap by a pixel, so no seam opens between them.
+    constexpr float kTileStep = kTileWidth - 1.0f;
     SceneObject& strip = scene.Create(name, &canvas);
     strip.Add<BGmovementScriptMenuScene>();
+    EndlessStrip& endless = strip.Add<EndlessStrip>();
+    endless.tileStep = kTileStep;
+    endless.tileWidth = kTileWidth;
     for (int i = 0; i < kTiles; ++i)
-        kit::AddImage(scene, strip, "Tile", sprite, {kTileWidth / 2 + i * kTileWidth - 1.0f * i, centreY},
+        kit::AddImage(scene, strip, "Tile", sprite, {kTileWidth / 2 + i * kTileStep, centreY},
                       {kTileWidth, height});
 }
 
