@@ -65,6 +65,11 @@ struct PhysicsWorld::Impl : public b2ContactListener
     b2World world{b2Vec2(0.0f, -9.81f)};
     std::vector<Body*> bodies;
     std::vector<Collider*> colliders;
+    // The colliders SyncAll brings up to date, in the order they were
+    // registered: the live ones and those whose fixture is still to be let go.
+    // About half the journey's colliders wait inactive in its pools.
+    std::vector<Collider*> listed;
+    unsigned long long registrations = 0;
     std::vector<TriggerEvent> events;
     // A stand-alone collider with the filters it had when meetings were found.
     struct StandAlone
@@ -393,8 +398,16 @@ struct PhysicsWorld::Impl : public b2ContactListener
         for (Body* b : bodies)
             SyncBody(*b);
         lastParent = nullptr;
-        for (Collider* c : colliders)
+        size_t kept = 0;
+        for (Collider* c : listed)
+        {
             SyncCollider(*c);
+            if (c->live.value || c->fixture.value)
+                listed[kept++] = c;
+            else
+                c->listed.value = false;
+        }
+        listed.resize(kept);
         lastParent = nullptr;
         Place();
     }
@@ -510,6 +523,7 @@ void PhysicsWorld::Register(Collider& collider)
 {
     impl->meetingsDirty = impl->meetingsNew = true;
     impl->colliders.push_back(&collider);
+    collider.registered.value = ++impl->registrations;
 }
 
 void PhysicsWorld::Unregister(Collider& collider)
@@ -517,6 +531,8 @@ void PhysicsWorld::Unregister(Collider& collider)
     impl->meetingsDirty = impl->meetingsNew = true;
     impl->DestroyFixture(collider);
     std::erase(impl->colliders, &collider);
+    if (collider.listed.value)
+        std::erase(impl->listed, &collider);
     std::erase_if(impl->events, [&](const TriggerEvent& e) { return e.a == &collider || e.b == &collider; });
 }
 
@@ -544,6 +560,19 @@ void PhysicsWorld::Step(float seconds)
     }
 }
 
+void PhysicsWorld::LiveChanged(Collider& collider, bool live)
+{
+    collider.live.value = live;
+    if (!live || collider.listed.value)
+        return;
+    collider.listed.value = true;
+    auto& listed = impl->listed;
+    const auto at =
+        std::lower_bound(listed.begin(), listed.end(), collider.registered.value,
+                         [](const Collider* c, unsigned long long n) { return c->registered.value < n; });
+    listed.insert(at, &collider);
+}
+
 std::vector<TriggerEvent> PhysicsWorld::TakeEvents()
 {
     std::vector<TriggerEvent> out;
@@ -558,7 +587,7 @@ std::vector<Collider*> PhysicsWorld::CollidersAt(Vec2 worldPoint) const
     // any step, or just after code moved an object.
     impl->SyncAll();
     std::vector<Collider*> hits;
-    for (Collider* c : impl->colliders)
+    for (Collider* c : impl->listed)
         if (c->Contains(worldPoint))
             hits.push_back(c);
     return hits;
@@ -659,6 +688,12 @@ void Collider::Attached()
 {
     if (!Object().IsTemplate())
         GetScene().Physics().Register(*this);
+}
+
+void Collider::LiveChanged(bool live)
+{
+    if (!Object().IsTemplate())
+        GetScene().Physics().LiveChanged(*this, live);
 }
 
 void Collider::Detaching()
