@@ -41,6 +41,8 @@ Scene::~Scene()
     // then the objects go.
     live = false;
     for (const auto& o : objects)
+        o->RefreshLiveInScene();
+    for (const auto& o : objects)
         for (const auto& c : o->Components())
             RefreshLive(*c);
     scheduler.Clear();
@@ -62,6 +64,7 @@ SceneObject& Scene::Make(std::string name, SceneObject* parent, bool isTemplate)
     else if (!isTemplate)
         roots.push_back(&o);
     o.activeInTree = !parent || parent->activeInTree;
+    o.RefreshLiveInScene();
     return o;
 }
 
@@ -279,6 +282,8 @@ SceneObject* Scene::HitTest(Vec2 screen, const SceneObject* ignore) const
 void Scene::Start()
 {
     live = true;
+    for (const auto& o : objects)
+        o->RefreshLiveInScene();
     for (SceneObject* o : AllObjects())
         for (const auto& c : o->Components())
             RefreshLive(*c);
@@ -419,6 +424,7 @@ void Scene::FlushDestroyed()
                 if (!o->destroyed)
                 {
                     o->destroyed = true;
+                    o->RefreshLiveInScene();
                     doomed.push_back(o);
                 }
         }

@@ -50,6 +50,7 @@ void SceneObject::RefreshActiveInTree()
     if (now == activeInTree)
         return;
     activeInTree = now;
+    RefreshLiveInScene();
     scene->HierarchyChanged();
     for (const auto& c : components)
         scene->RefreshLive(*c);
@@ -57,6 +58,11 @@ void SceneObject::RefreshActiveInTree()
     const auto kids = children;
     for (SceneObject* child : kids)
         child->RefreshActiveInTree();
+}
+
+void SceneObject::RefreshLiveInScene()
+{
+    liveInScene = !isTemplate && !destroyed && activeInTree && scene->IsLive();
 }
 
 void SceneObject::RemoveChild(SceneObject* child)
