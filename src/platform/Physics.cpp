@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include <box2d/box2d.h>
 
@@ -99,6 +100,8 @@ struct PhysicsWorld::Impl : public b2ContactListener
     // The parent of the collider SyncAll placed last, and where it is.
     const SceneObject* lastParent = nullptr;
     SceneObject::Placement lastParentPlacement;
+    // Whether every body's centre of mass is its origin, as last found.
+    std::optional<bool> centred;
 
     Impl() { world.SetContactListener(this); }
 
@@ -123,6 +126,8 @@ struct PhysicsWorld::Impl : public b2ContactListener
 
     void DestroyFixture(Collider& c)
     {
+        if (c.fixture.value || c.proxy.value)
+            centred.reset();
         if (c.fixture.value)
         {
             b2Body* owner = c.fixture.value->GetBody();
@@ -145,6 +150,7 @@ struct PhysicsWorld::Impl : public b2ContactListener
             if (c->holder.value == &b)
                 DestroyFixture(*c);
         b.velocity = b.Velocity();
+        centred.reset();
         world.DestroyBody(b.body.value);
         b.body.value = nullptr;
     }
@@ -179,6 +185,7 @@ struct PhysicsWorld::Impl : public b2ContactListener
             // wakes a sleeping body: a body stays awake.
             def.allowSleep = false;
             b.body.value = world.CreateBody(&def);
+            centred.reset();
             b.massDirty.value = true;
             b.syncedPosition.value = pos;
         }
@@ -210,10 +217,9 @@ struct PhysicsWorld::Impl : public b2ContactListener
     }
 
     // The holder changes only with the hierarchy: looked for again only when
-    // the scene's hierarchy changed since.
-    Body* CachedHolder(Collider& c) const
+    // the scene's hierarchy (now at `version`) changed since.
+    Body* CachedHolder(Collider& c, unsigned long long version) const
     {
-        const unsigned long long version = c.GetScene().HierarchyVersion();
         if (c.ownerVersion.value != version)
         {
             c.owner.value = HolderFor(c);
@@ -239,7 +245,7 @@ struct PhysicsWorld::Impl : public b2ContactListener
         meetingKey.swap(standAlone);
         standAlone.clear();
         for (Collider* c : colliders)
-            if (!CachedHolder(*c))
+            if (!CachedHolder(*c, version))
                 standAlone.push_back({c, c->category, c->mask});
         // Most hierarchy changes (an object shown or hidden) leave the same
         // stand-alone colliders with the same filters, and so the same answer.
@@ -310,6 +316,7 @@ struct PhysicsWorld::Impl : public b2ContactListener
     void RebuildFixture(Collider& c, Body* holder, Vec3 here, Vec3 offset, Vec3 scale, bool dynamicProxy)
     {
         DestroyFixture(c);
+        centred.reset();
         b2Body* target = holder ? holder->body.value : nullptr;
         if (!target)
         {
@@ -366,7 +373,7 @@ struct PhysicsWorld::Impl : public b2ContactListener
             DestroyFixture(c);
             return;
         }
-        Body* holder = CachedHolder(c);
+        Body* holder = CachedHolder(c, meetingsVersion);
         const SceneObject::Placement placement = PlacementOf(c.Object());
         const Vec3 here = placement.position;
         const Vec3 scale = placement.scale;
@@ -391,7 +398,8 @@ struct PhysicsWorld::Impl : public b2ContactListener
     }
 
     // Bodies and colliders take their objects' places, and come or go with
-    // their objects' activity.
+    // their objects' activity. FindMeetings leaves meetingsVersion at the
+    // scene's hierarchy version.
     void SyncAll()
     {
         FindMeetings();
@@ -475,19 +483,26 @@ struct PhysicsWorld::Impl : public b2ContactListener
     // SetTransform puts a body's centre of mass at its position turned by its
     // angle: exact only where that centre is the body's origin, as it is for
     // every body here (masses are set centred, and bodies never rotate).
+    // Only fixtures and masses move a body's centre (a body never turns, see
+    // Body), so the answer is kept until one of those changes.
     bool CentredBodies()
     {
-        for (b2Body* b = world.GetBodyList(); b; b = b->GetNext())
+        if (!centred)
         {
-            const b2Vec2 centre = b->GetLocalCenter();
-            if (centre.x != 0.0f || centre.y != 0.0f || b->GetAngle() != 0.0f)
-                return false;
+            centred = true;
+            for (b2Body* b = world.GetBodyList(); b; b = b->GetNext())
+            {
+                const b2Vec2 centre = b->GetLocalCenter();
+                if (centre.x != 0.0f || centre.y != 0.0f || b->GetAngle() != 0.0f)
+                    centred = false;
+            }
         }
-        return true;
+        return *centred;
     }
 
-    static void SetMass(b2Body* body, float mass)
+    void SetMass(b2Body* body, float mass)
     {
+        centred.reset();
         b2MassData data;
         data.mass = std::max(mass, 0.0001f);
         data.center = {0.0f, 0.0f};
@@ -543,7 +558,7 @@ void PhysicsWorld::Step(float seconds)
     {
         if (b->body.value && b->massDirty.value)
         {
-            Impl::SetMass(b->body.value, b->mass);
+            impl->SetMass(b->body.value, b->mass);
             b->massDirty.value = false;
         }
     }
