@@ -139,7 +139,10 @@ void Scene::ComponentAttached(Component& component)
         return;
     HierarchyChanged();
     if (auto* b = dynamic_cast<Behaviour*>(&component))
+    {
         behaviours.push_back(b);
+        startsPending = true;
+    }
     if (component.AdvancesEachFrame())
         advancing.push_back(&component);
     if (copyDepth == 0)
@@ -153,6 +156,8 @@ void Scene::RefreshLive(Component& component)
         return;
     HierarchyChanged();
     component.live = now;
+    if (now)
+        startsPending = true;
     component.LiveChanged(now);
 }
 
@@ -176,21 +181,23 @@ std::optional<Vec2> Scene::ScreenPointOf(const SceneObject& object) const
 
 const std::vector<SceneObject*>& Scene::ScreenDrawOrder() const
 {
+    // The canvases are those of the hierarchy version the order was made at.
     bool same = screenOrderVersion == hierarchyVersion;
-    for (const auto& [canvas, sortOrder] : screenCanvases)
-        same = same && canvas->Get<Canvas>()->sortOrder == sortOrder;
+    for (const ScreenCanvas& c : screenCanvases)
+        same = same && c.canvas->sortOrder == c.sortOrder;
     if (same)
         return screenOrder;
     screenOrderVersion = hierarchyVersion;
     screenCanvases.clear();
     for (SceneObject* root : roots)
         if (const Canvas* canvas = root->Get<Canvas>(); canvas && root->ActiveInTree())
-            screenCanvases.emplace_back(root, canvas->sortOrder);
+            screenCanvases.push_back({root, canvas, canvas->sortOrder});
     std::stable_sort(screenCanvases.begin(), screenCanvases.end(),
-                     [](const auto& a, const auto& b) { return a.second < b.second; });
+                     [](const ScreenCanvas& a, const ScreenCanvas& b) { return a.sortOrder < b.sortOrder; });
     screenOrder.clear();
-    for (const auto& [canvas, sortOrder] : screenCanvases)
-        Traverse(canvas, screenOrder, true);
+    for (const ScreenCanvas& c : screenCanvases)
+        Traverse(c.root, screenOrder, true);
+    screenTargets.clear(); // found again by the next hit test
     return screenOrder;
 }
 
@@ -244,15 +251,22 @@ const std::vector<SceneObject*>& Scene::WorldDrawOrder() const
 SceneObject* Scene::HitTest(Vec2 screen, const SceneObject* ignore) const
 {
     const auto& order = ScreenDrawOrder();
-    for (auto it = order.rbegin(); it != order.rend(); ++it)
+    if (screenTargets.size() != order.size())
     {
-        SceneObject* o = *it;
+        screenTargets.clear();
+        for (const SceneObject* o : order)
+            screenTargets.push_back({o->Get<Image>(), o->Get<Label>()});
+    }
+    for (size_t i = order.size(); i-- > 0;)
+    {
+        SceneObject* o = order[i];
         if (ignore && o->IsDescendantOf(*ignore))
             continue;
         Vec2 size;
-        if (const Image* image = o->Get<Image>(); image && image->IsLive() && image->raycastTarget)
+        const auto [image, label] = screenTargets[i];
+        if (image && image->IsLive() && image->raycastTarget)
             size = image->size;
-        else if (const Label* label = o->Get<Label>(); label && label->IsLive() && label->raycastTarget)
+        else if (label && label->IsLive() && label->raycastTarget)
             size = label->size;
         else
             continue;
@@ -331,6 +345,9 @@ void Scene::FocusLost()
 
 void Scene::RunStarts()
 {
+    if (!startsPending)
+        return;
+    startsPending = false;
     // Behaviours that come alive during a start get theirs in the same pass.
     for (int pass = 0; pass < 8; ++pass)
     {
@@ -347,6 +364,7 @@ void Scene::RunStarts()
         if (!any)
             return;
     }
+    startsPending = true; // the rest in the next frame
 }
 
 void Scene::PhysicsStep()

@@ -20,6 +20,9 @@ namespace moonbrew
 
 class Button;
 class Camera;
+class Canvas;
+class Image;
+class Label;
 class Services;
 
 // One loaded scene: its objects (live ones and templates), its physics, its
@@ -142,6 +145,9 @@ private:
     // While a copy is being made its components do not come alive one by one:
     // the whole copy is wired first.
     int copyDepth = 0;
+    // Whether a behaviour may be waiting for its start: one was attached or a
+    // component came alive since the starts were last run through.
+    bool startsPending = true;
     Camera* mainCamera = nullptr;
 
     PointerDispatch pointer{*this};
@@ -160,9 +166,22 @@ private:
         float z;
         int order;
     };
+    struct ScreenCanvas
+    {
+        SceneObject* root;
+        const Canvas* canvas;
+        int sortOrder;
+    };
+    // What a hit test looks at on a screen element: its image and its label.
+    struct ScreenTarget
+    {
+        const Image* image;
+        const Label* label;
+    };
     mutable unsigned long long screenOrderVersion = 0;
-    mutable std::vector<std::pair<SceneObject*, int>> screenCanvases; // with their sort orders
+    mutable std::vector<ScreenCanvas> screenCanvases; // with their sort orders
     mutable std::vector<SceneObject*> screenOrder;
+    mutable std::vector<ScreenTarget> screenTargets; // each of screenOrder's, once a hit test needs them
     mutable unsigned long long worldOrderVersion = 0;
     mutable std::vector<DrawnItem> worldItems; // in hierarchy order
     mutable std::vector<SceneObject*> worldOrder;
