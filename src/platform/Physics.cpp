@@ -375,26 +375,41 @@ struct PhysicsWorld::Impl : public b2ContactListener
         }
         Body* holder = CachedHolder(c, meetingsVersion);
         const SceneObject::Placement placement = PlacementOf(c.Object());
-        const Vec3 here = placement.position;
-        const Vec3 scale = placement.scale;
-        Vec3 offset{};
-        if (holder)
-            offset = here - holder->Object().WorldPosition();
         const bool dynamicProxy = c.meetsStandAlone.value;
-        const bool rebuild = !c.fixture.value || c.holder.value != holder ||
-                             !SameOffset(c.builtOffset.value, offset) || c.builtScale.value != scale ||
-                             (c.proxy.value && (c.proxy.value->GetType() == b2_dynamicBody) != dynamicProxy);
-        if (rebuild)
-            RebuildFixture(c, holder, here, offset, scale, dynamicProxy);
-        if (c.proxy.value)
+        if (holder)
         {
-            b2Body* proxy = c.proxy.value;
-            const bool moved = here.x != c.proxyPosition.value.x || here.y != c.proxyPosition.value.y;
-            placements.push_back({proxy, moved ? ToB2(here.XY()) : proxy->GetPosition(), moved});
-            c.proxyPosition.value = here;
-            if (proxy->GetType() == b2_dynamicBody)
-                proxy->SetLinearVelocity({0.0f, 0.0f});
+            SyncHeldCollider(c, *holder, placement, dynamicProxy);
+            return;
         }
+        // Built without a holder, it stands on a body of its own (its proxy),
+        // at no offset.
+        if (!c.fixture.value || c.holder.value || c.builtScale.value != placement.scale ||
+            (c.proxy.value->GetType() == b2_dynamicBody) != dynamicProxy)
+            RebuildFixture(c, nullptr, placement.position, {}, placement.scale, dynamicProxy);
+        PlaceProxy(c, placement.position);
+    }
+
+    // A collider on a body's object or below it: a shape of that body.
+    void SyncHeldCollider(Collider& c, Body& holder, const SceneObject::Placement& placement,
+                          bool dynamicProxy)
+    {
+        const Vec3 offset = placement.position - holder.Object().WorldPosition();
+        if (!c.fixture.value || c.holder.value != &holder || !SameOffset(c.builtOffset.value, offset) ||
+            c.builtScale.value != placement.scale ||
+            (c.proxy.value && (c.proxy.value->GetType() == b2_dynamicBody) != dynamicProxy))
+            RebuildFixture(c, &holder, placement.position, offset, placement.scale, dynamicProxy);
+        if (c.proxy.value)
+            PlaceProxy(c, placement.position);
+    }
+
+    void PlaceProxy(Collider& c, Vec3 here)
+    {
+        b2Body* proxy = c.proxy.value;
+        const bool moved = here.x != c.proxyPosition.value.x || here.y != c.proxyPosition.value.y;
+        placements.push_back({proxy, moved ? ToB2(here.XY()) : proxy->GetPosition(), moved});
+        c.proxyPosition.value = here;
+        if (proxy->GetType() == b2_dynamicBody)
+            proxy->SetLinearVelocity({0.0f, 0.0f});
     }
 
     // Bodies and colliders take their objects' places, and come or go with
