@@ -303,6 +303,37 @@ void Scene::Start()
             RefreshLive(*c);
 }
 
+// Calls f for each live item of the list, in order, as a walk of the whole list
+// by index would: items added meanwhile (at its end) are reached too. While
+// the hierarchy version stays where `live` was found, no other item can be
+// live, so the walk goes from one of those to the next; once it changes (f
+// may change anything), every item after the last one reached is looked at.
+template <class T, class F>
+void Scene::ForEachLive(const std::vector<T*>& list, LiveIndices& live, F&& f)
+{
+    if (live.version != hierarchyVersion)
+    {
+        live.at.clear();
+        for (size_t i = 0; i < list.size(); ++i)
+            if (list[i]->IsLive())
+                live.at.push_back(i);
+        live.version = hierarchyVersion;
+    }
+    size_t from = 0;
+    for (size_t k = 0; k < live.at.size() && live.version == hierarchyVersion; ++k)
+    {
+        T* item = list[live.at[k]];
+        from = live.at[k] + 1;
+        if (item->IsLive())
+            f(item);
+    }
+    if (live.version == hierarchyVersion)
+        return;
+    for (size_t i = from; i < list.size(); ++i)
+        if (T* item = list[i]; item->IsLive())
+            f(item);
+}
+
 void Scene::Frame(const std::vector<InputEvent>& events)
 {
     RunStarts();
@@ -322,12 +353,12 @@ void Scene::Frame(const std::vector<InputEvent>& events)
         physicsAccumulator -= Clock::kPhysicsStep;
     }
     pointer.Handle(events);
-    for (size_t i = 0; i < behaviours.size(); ++i)
-    {
-        Behaviour* b = behaviours[i];
-        if (b->started && b->IsLive())
-            b->OnFrame();
-    }
+    ForEachLive(behaviours, liveBehaviours,
+                [](Behaviour* b)
+                {
+                    if (b->started)
+                        b->OnFrame();
+                });
     scheduler.Run();
     AdvanceParts(services.clock.DeltaTime(), false);
     FlushDestroyed();
@@ -369,12 +400,12 @@ void Scene::RunStarts()
 
 void Scene::PhysicsStep()
 {
-    for (size_t i = 0; i < behaviours.size(); ++i)
-    {
-        Behaviour* b = behaviours[i];
-        if (b->started && b->IsLive())
-            b->OnPhysicsStep();
-    }
+    ForEachLive(behaviours, liveBehaviours,
+                [](Behaviour* b)
+                {
+                    if (b->started)
+                        b->OnPhysicsStep();
+                });
     physics.Step(Clock::kPhysicsStep);
     DispatchTriggers();
 }
@@ -418,13 +449,13 @@ void Scene::DispatchTriggers()
 
 void Scene::AdvanceParts(float seconds, bool screenOnly)
 {
-    // By index: an animation's end may make new objects.
-    for (size_t i = 0; i < advancing.size(); ++i)
-    {
-        Component* c = advancing[i];
-        if (c->IsLive() && (!screenOnly || IsOnCanvas(c->Object())))
-            c->Advance(seconds);
-    }
+    // An animation's end may make new objects: they are advanced too.
+    ForEachLive(advancing, liveAdvancing,
+                [&](Component* c)
+                {
+                    if (!screenOnly || IsOnCanvas(c->Object()))
+                        c->Advance(seconds);
+                });
 }
 
 void Scene::FlushDestroyed()

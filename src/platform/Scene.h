@@ -155,6 +155,17 @@ private:
     std::vector<Behaviour*> behaviours;
     // The components that asked to be advanced every frame.
     std::vector<Component*> advancing;
+    // Where in one of those lists the live ones are, as of a hierarchy
+    // version: most of a scene's components wait inactive in pools.
+    struct LiveIndices
+    {
+        std::vector<size_t> at;
+        unsigned long long version = 0;
+    };
+    LiveIndices liveBehaviours;
+    LiveIndices liveAdvancing;
+    template <class T, class F>
+    void ForEachLive(const std::vector<T*>& list, LiveIndices& live, F&& f);
     std::vector<SceneObject*> roots;
     std::vector<SceneObject*> pendingDestroy;
 
