@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <span>
 
 #include <box2d/box2d.h>
 
@@ -96,7 +97,11 @@ struct PhysicsWorld::Impl : public b2ContactListener
         b2Vec2 to;
         bool moved;
     };
+    // placements[0, placed) are this sync's, room made for every body and
+    // listed collider at its start.
     std::vector<Placement> placements;
+    size_t placed = 0;
+    std::span<const Placement> Placed() const { return {placements.data(), placed}; }
     // The parent of the collider SyncAll placed last, and where it is.
     const SceneObject* lastParent = nullptr;
     SceneObject::Placement lastParentPlacement;
@@ -166,7 +171,7 @@ struct PhysicsWorld::Impl : public b2ContactListener
                 b.body.value->SetEnabled(false);
             }
             if (b.body.value)
-                placements.push_back({b.body.value, b.body.value->GetPosition(), false});
+                placements[placed++] = {b.body.value, b.body.value->GetPosition(), false};
             return;
         }
         const Vec3 pos = b.Object().WorldPosition();
@@ -196,7 +201,7 @@ struct PhysicsWorld::Impl : public b2ContactListener
             body->SetLinearVelocity(ToB2(b.velocity));
         }
         const bool moved = pos.x != b.syncedPosition.value.x || pos.y != b.syncedPosition.value.y;
-        placements.push_back({body, moved ? ToB2(pos.XY()) : body->GetPosition(), moved});
+        placements[placed++] = {body, moved ? ToB2(pos.XY()) : body->GetPosition(), moved};
     }
 
     // The first live body on the collider's object or its nearest parent
@@ -406,7 +411,7 @@ struct PhysicsWorld::Impl : public b2ContactListener
     {
         b2Body* proxy = c.proxy.value;
         const bool moved = here.x != c.proxyPosition.value.x || here.y != c.proxyPosition.value.y;
-        placements.push_back({proxy, moved ? ToB2(here.XY()) : proxy->GetPosition(), moved});
+        placements[placed++] = {proxy, moved ? ToB2(here.XY()) : proxy->GetPosition(), moved};
         c.proxyPosition.value = here;
         if (proxy->GetType() == b2_dynamicBody)
             proxy->SetLinearVelocity({0.0f, 0.0f});
@@ -417,6 +422,8 @@ struct PhysicsWorld::Impl : public b2ContactListener
     // scene's hierarchy version.
     void SyncAll()
     {
+        if (placements.size() < bodies.size() + listed.size())
+            placements.resize(bodies.size() + listed.size());
         FindMeetings();
         for (Body* b : bodies)
             SyncBody(*b);
@@ -441,7 +448,7 @@ struct PhysicsWorld::Impl : public b2ContactListener
     {
         b2Vec2 candidate{0.0f, 0.0f};
         int votes = 0;
-        for (const Placement& p : placements)
+        for (const Placement& p : Placed())
             if (p.moved)
             {
                 const b2Vec2 move = p.to - p.body->GetPosition();
@@ -450,7 +457,7 @@ struct PhysicsWorld::Impl : public b2ContactListener
                 votes += SameMove(move, candidate) ? 1 : -1;
             }
         int sharing = 0;
-        for (const Placement& p : placements)
+        for (const Placement& p : Placed())
             sharing += p.moved && SameMove(p.to - p.body->GetPosition(), candidate) ? 1 : 0;
         return {candidate, sharing};
     }
@@ -470,20 +477,20 @@ struct PhysicsWorld::Impl : public b2ContactListener
     {
         const auto [move, sharing] = SharedMove();
         const int bodyCount = world.GetBodyCount();
-        const bool shift =
-            sharing > bodyCount - sharing && static_cast<int>(placements.size()) == bodyCount &&
-            std::max(std::abs(move.x), std::abs(move.y)) > kSharedMoveTolerance && CentredBodies();
+        const bool shift = sharing > bodyCount - sharing && static_cast<int>(placed) == bodyCount &&
+                           std::max(std::abs(move.x), std::abs(move.y)) > kSharedMoveTolerance &&
+                           CentredBodies();
         if (shift)
         {
             world.ShiftOrigin(-move);
-            for (const Placement& p : placements)
+            for (const Placement& p : Placed())
                 PutBack(p);
         }
         else
-            for (const Placement& p : placements)
+            for (const Placement& p : Placed())
                 if (p.moved)
                     p.body->SetTransform(p.to, 0.0f);
-        placements.clear();
+        placed = 0;
     }
 
     // After a shift: a body that landed exactly in place keeps its filed boxes
