@@ -62,7 +62,10 @@ public:
         Vec3 position;
         Vec3 scale;
     };
-    Placement WorldPlacement() const;
+    Placement WorldPlacement() const
+    {
+        return parent ? PlacementUnderParents() : Placement{localPosition, localScale};
+    }
     // Its world placement when its parent's is `above`.
     Placement PlacedUnder(const Placement& above) const
     {
@@ -115,6 +118,7 @@ public:
 private:
     friend class Scene;
 
+    Placement PlacementUnderParents() const;
     void RefreshActiveInTree();
     void RefreshLiveInScene();
     void RemoveChild(SceneObject* child);
