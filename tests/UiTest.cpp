@@ -390,6 +390,33 @@ TEST(HitTestTest, TopmostScreenElementIsFound)
     }
 }
 
+// What a hit test learns of the screen elements holds only while they stay as
+// they are.
+TEST(HitTestTest, ScreenElementsChangedSinceTheLastHitTestAreHitAsTheyAreNow)
+{
+    TestRuntime rt;
+    SceneObject* canvas = nullptr;
+    SceneObject* plain = nullptr;
+    Scene& s = rt.Boot(
+        [&](Scene& s)
+        {
+            canvas = &MakeCanvas(s, "Canvas");
+            plain = &s.Create("Plain", canvas);
+            plain->localPosition = {200, 200, 0};
+            MakeImage(s, *canvas, "Backdrop", {640, 360}, {1280, 720});
+        });
+    ASSERT_EQ(s.HitTest({200, 200})->name, "Backdrop");
+
+    MakeImage(s, *canvas, "Sticker", {900, 500}, {100, 100});
+    plain->Add<Image>(Sprite{}, Vec2{100, 100});
+    plain->SetParent(canvas); // now the last child, over the backdrop
+    EXPECT_EQ(s.HitTest({900, 500})->name, "Sticker");
+    EXPECT_EQ(s.HitTest({200, 200})->name, "Plain");
+
+    plain->Get<Image>()->SetEnabled(false);
+    EXPECT_EQ(s.HitTest({200, 200})->name, "Backdrop");
+}
+
 class WorldHitTest : public ::testing::Test
 {
 protected:
