@@ -571,6 +571,22 @@ TEST_F(PointerTest, DraggedObjectDoesNotHideWhatLiesBeneathIt)
     EXPECT_EQ(Only(*journal, "Slot", {"enter", "leave"}), (Lines{"enter", "leave", "enter"}));
 }
 
+// A handler told that the pointer came over it may change what lies under it:
+// the press that brought the pointer there goes to what is there after that.
+TEST_F(PointerTest, PressGoesToWhatIsUnderThePointerOnceTheHoverHandlersRan)
+{
+    itemProbe->On("enter", [&] { item->SetActive(false); });
+    Step(Kind::PointerDown, {900, 360});
+    Step(Kind::PointerUp, {900, 360});
+    journal->Clear();
+    item->localPosition = {900, 360, 0}; // over the slot
+
+    Step(Kind::PointerDown, {900, 360});
+
+    EXPECT_EQ(journal->Count("Item press"), 0);
+    EXPECT_EQ(journal->Count("Slot press"), 1);
+}
+
 // A down, a move and an up that the window delivers in one frame are a drag.
 TEST_F(PointerTest, QuickFlickWithinOneFrameStillDrags)
 {
