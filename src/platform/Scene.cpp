@@ -305,9 +305,10 @@ void Scene::Start()
 
 // Calls f for each live item of the list, in order, as a walk of the whole list
 // by index would: items added meanwhile (at its end) are reached too. While
-// the hierarchy version stays where `live` was found, no other item can be
-// live, so the walk goes from one of those to the next; once it changes (f
-// may change anything), every item after the last one reached is looked at.
+// the hierarchy version stays where `live` was found, those items are live
+// and no other can be, so the walk goes from one of them to the next; once it
+// changes (f may change anything), every item after the last one reached is
+// looked at.
 template <class T, class F>
 void Scene::ForEachLive(const std::vector<T*>& list, LiveIndices& live, F&& f)
 {
@@ -322,10 +323,8 @@ void Scene::ForEachLive(const std::vector<T*>& list, LiveIndices& live, F&& f)
     size_t from = 0;
     for (size_t k = 0; k < live.at.size() && live.version == hierarchyVersion; ++k)
     {
-        T* item = list[live.at[k]];
         from = live.at[k] + 1;
-        if (item->IsLive())
-            f(item);
+        f(list[live.at[k]]);
     }
     if (live.version == hierarchyVersion)
         return;
