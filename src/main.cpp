@@ -171,6 +171,7 @@ int main(int argc, char** argv)
         window.nextScenes = {scenes::kMenu};
     const int status =
         line->headless ? RunHeadless(runtime, *line, frameHook) : RunWindow(runtime, log, window);
+    runtime.Quitting();
     runtime.Platform().store = nullptr;
     runtime.Platform().ads = nullptr;
     // A clean exit waits until everything written is on the disk.

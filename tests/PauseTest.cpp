@@ -185,6 +185,57 @@ TEST_F(PauseTest, HomeFromThePauseKeepsWhatTheRunCaughtAndFlew)
     EXPECT_FALSE(game.device.Played("new_best")) << "the results are not shown, nor celebrated";
 }
 
+// Closing the game in the middle of a run, paused or in flight, ends the run
+// as the way home from the pause does: what it caught and flew is kept.
+TEST_F(PauseTest, QuittingTheGameDuringARunKeepsWhatItCaughtAndFlew)
+{
+    for (const bool paused : {true, false})
+    {
+        SCOPED_TRACE(paused ? "paused" : "in flight");
+        Prefs().DeleteAll();
+        Prefs().SetString(keys::kSavedInventory, "3");
+        FlyWithAPotion();
+        for (const char* chunk : {"bg1", "bg2"})
+            Gc().GetNext(chunk);
+        Gc().CollectBerry(6, Chunk(1).berrySlot);
+        Gc().CollectBerry(4, Chunk(1).berrySlot);
+        if (paused)
+            Press("PauseButton");
+        game.runtime->Quitting();
+
+        EXPECT_EQ(Prefs().GetString(keys::kSavedInventory), "364");
+        EXPECT_EQ(Prefs().GetInt(keys::kTotalBerries), 2);
+        EXPECT_EQ(Prefs().GetInt(keys::kTotalRareBerries), 1);
+        EXPECT_EQ(Prefs().GetInt(keys::kTotalDistance), 20);
+        EXPECT_EQ(Prefs().GetInt(keys::kTotalPlays), 1);
+        EXPECT_EQ(Prefs().GetFloat(keys::kBestScore), 20.0f);
+        EXPECT_FALSE(Gc().gameOver->Object().ActiveFlag()) << "the results are not shown on the way out";
+        // Once: a second word of the end stores nothing more.
+        game.runtime->Quitting();
+        EXPECT_EQ(Prefs().GetString(keys::kSavedInventory), "364");
+        EXPECT_EQ(Prefs().GetInt(keys::kTotalPlays), 1);
+    }
+}
+
+// A run that has not begun, or that has already ended, has nothing more to
+// store when the game closes.
+TEST_F(PauseTest, QuittingBeforeTheFirstTapOrAfterTheCrashStoresNothingMore)
+{
+    OpenJourney();
+    game.runtime->Quitting();
+    EXPECT_FALSE(Prefs().HasKey(keys::kTotalPlays));
+    EXPECT_FALSE(Prefs().HasKey(keys::kSavedInventory));
+
+    OpenJourney();
+    FlyUntouchable();
+    Gc().CollectBerry(2, Chunk(1).berrySlot);
+    Gc().PlayerDead();
+    ASSERT_EQ(Prefs().GetString(keys::kSavedInventory), "2");
+    game.runtime->Quitting();
+    EXPECT_EQ(Prefs().GetString(keys::kSavedInventory), "2");
+    EXPECT_EQ(Prefs().GetInt(keys::kTotalPlays), 1);
+}
+
 // Before the first tap the run has not begun: the way home stores nothing.
 TEST_F(PauseTest, BeforeTheFirstTapBackAndTheHomeControlOpenTheMenu)
 {

@@ -93,6 +93,17 @@ TEST_F(ProgramTest, AStoreWithoutTheWipesMarkIsWipedOnceWithALogLine)
     EXPECT_EQ(Prefs()["totalBerries"]["value"], 9);
 }
 
+// The program ending in the middle of a run ends the run: the flight counts
+// and its results are kept.
+TEST_F(ProgramTest, QuittingInTheMiddleOfARunKeepsTheRun)
+{
+    const Outcome run = Run("tap\nframes 30\nquit\n", {"--scene", "2"});
+    ASSERT_EQ(run.exit, 0) << run.err;
+    const nlohmann::json prefs = Prefs();
+    EXPECT_EQ(prefs["totalPlays"]["value"], 1);
+    EXPECT_EQ(prefs["savedInventory"]["value"], "");
+}
+
 TEST_F(ProgramTest, ASecondCopyOnTheSameDataFolderRefusesToStart)
 {
     const fs::path longScript = folder.Path() / "long.txt";

@@ -299,6 +299,11 @@ void GameController::OnFocusLost()
     PauseGame();
 }
 
+void GameController::OnQuit()
+{
+    EndRunUnderWay();
+}
+
 // The pause
 
 void GameController::PauseGame()
@@ -475,17 +480,22 @@ void GameController::RestartGame()
 
 void GameController::GoHome()
 {
-    // Leaving a run under way (from the pause) ends it here: what it caught
-    // and flew is kept as at a crash, without the screens that follow one.
-    if (RunInProgress())
-    {
-        playerTransform->SetActive(false);
-        gamePaused = true;
-        GameOver();
-    }
+    EndRunUnderWay();
     gameOver->Object().SetActive(false);
     loadingScreen->SetActive(true);
     StartRoutine(LoadYourAsyncSceneHome());
+}
+
+// Leaving a run under way (from the pause, or by closing the game) ends it
+// here: what it caught and flew is kept as at a crash, without the screens
+// that follow one.
+void GameController::EndRunUnderWay()
+{
+    if (!RunInProgress())
+        return;
+    playerTransform->SetActive(false);
+    gamePaused = true;
+    GameOver();
 }
 
 Routine GameController::LoadYourAsyncScene()

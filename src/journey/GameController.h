@@ -98,6 +98,8 @@ public:
     void OnFrame() override;
     // Another app came to the front: a run in progress waits, paused.
     void OnFocusLost() override;
+    // The game closes: a run in progress ends there, as on the way home.
+    void OnQuit() override;
 
     // The tap-to-start control.
     void StartTheGame();
@@ -141,6 +143,8 @@ public:
 private:
     // The run has started and the witch has not crashed.
     bool RunInProgress() const;
+    // Ends a run in progress without the screens that follow a crash.
+    void EndRunUnderWay();
     void GameOver();
     void TellTheRun(float metres, bool newBest);
     void HandleShowResult(ShowResult result);
