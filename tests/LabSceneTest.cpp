@@ -343,6 +343,31 @@ TEST_F(LabTest, HoldersTakeOnlyPotionsAndOnlyWhenEmpty)
     EXPECT_FALSE(placed.Get<PointerRelay>()->Enabled());
 }
 
+// A saved holder value that is no item (an odd save) shows an empty holder;
+// it takes a potion like one, rather than refusing every potion for good.
+TEST_F(LabTest, AHolderSavedWithNoItemTakesAPotion)
+{
+    for (const int odd : {-7, 99, 15, 7})
+    {
+        SCOPED_TRACE(odd);
+        Prefs().DeleteAll();
+        Prefs().SetInt(keys::kHolder[0], odd);
+        Prefs().SetInt(keys::kHolder[1], 12);
+        OpenLab("011013");
+        Drive("press PickButton\nframes 2\n");
+        EXPECT_EQ(Find("HandHolder1").ChildCount(), 0);
+
+        Drag("Item11", "HandHolder1");
+        EXPECT_EQ(Prefs().GetInt(keys::kHolder[0]), 11);
+        EXPECT_EQ(Find("HandHolder1").ChildCount(), 1);
+        // A holder that shows its potion still refuses another.
+        Drag("Item13", "HandHolder2");
+        EXPECT_EQ(Prefs().GetInt(keys::kHolder[1]), 12);
+        EXPECT_EQ(Im().inventory, (Ids{13}));
+        EXPECT_EQ(Stored(keys::kSavedInventory), "013");
+    }
+}
+
 TEST_F(LabTest, ReleaseFarFromEveryTargetGoesBackToTheCell)
 {
     OpenLab("33");

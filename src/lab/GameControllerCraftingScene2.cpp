@@ -145,7 +145,9 @@ void GameControllerCraftingScene2::PlaceObject(SceneObject& temp)
     }
     PreferenceStore& prefs = Prefs();
     const auto n = static_cast<size_t>(holder);
-    if (prefs.GetInt(keys::kHolder[n]) != 0)
+    // A holder is full when it holds an item: a saved value the catalogue has
+    // no item for (an odd save) shows an empty holder and takes a potion.
+    if (itemMan->PickItemFromList(prefs.GetInt(keys::kHolder[n])))
     {
         PutBack(temp);
         return;
