@@ -408,6 +408,26 @@ TEST_F(LabTest, KeyWhileHoldingAnItemLeavesItInHand)
     EXPECT_EQ(Gc().ingredients, (Strings{"6"}));
 }
 
+// Going to the background with an item in hand puts it back in its cell:
+// the finger that held it may never be seen to let go, and a late release,
+// wherever it lands, drops nothing.
+TEST_F(LabTest, LosingFocusWithAnItemInHandPutsItBack)
+{
+    OpenLab("66");
+    Drive("down Item6\nmove 600 200\nmove Cauldron\nframes 1\nlose-focus\nframes 2\n");
+    EXPECT_FALSE(Gc().isItemDragging);
+    EXPECT_EQ(Slot(0).ChildCount(), 2);
+    ExpectItemsOnTheirSlots();
+    Drive("move Cauldron\nup\nframes 1\n");
+    EXPECT_TRUE(Gc().ingredients.empty());
+    EXPECT_EQ(Slot(0).ChildCount(), 2);
+    ExpectItemsOnTheirSlots();
+    EXPECT_EQ(Stored(keys::kSavedInventory), "66");
+    // The next pick-up works as ever.
+    Drag("Item6", "Cauldron");
+    EXPECT_EQ(Gc().ingredients, (Strings{"6"}));
+}
+
 TEST_F(LabTest, CauldronReachIsAboutOnePointSevenFourUnits)
 {
     OpenLab("");

@@ -114,6 +114,17 @@ void GameControllerCraftingScene2::OnFrame()
                      ingredientsNeeded);
 }
 
+void GameControllerCraftingScene2::OnFocusLost()
+{
+    // The finger that holds an item may never be seen to let go: the item
+    // goes home now, and a late release finds nothing in hand.
+    SceneObject& hand = dummyBgImage->Object();
+    if (hand.ChildCount() == 0)
+        return;
+    isItemDragging = false;
+    PutBack(*hand.Child(hand.ChildCount() - 1));
+}
+
 void GameControllerCraftingScene2::PlaceObject(SceneObject& temp)
 {
     if (!canDropHere || !newParentCell)
