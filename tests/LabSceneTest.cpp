@@ -16,6 +16,9 @@
 #include "platform/HeadlessDriver.h"
 #include "platform/PointerRelay.h"
 #include "platform/PreferenceStore.h"
+#include "platform/Renderer.h"
+#include "platform/TextCache.h"
+#include "platform/Log.h"
 #include "shell/SceneTable.h"
 #include "state/Inventory.h"
 #include "state/SavedKeys.h"
@@ -231,6 +234,29 @@ TEST_F(LabTest, LargeStockCountsTakesAndSavesEveryItem)
     EXPECT_EQ(CellIds(), (Ids{13, 5, 6, 1, 0, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(CellCounts(), (Strings{"1499", "2999", "1496", "5", "0", "0", "0", "0", "0", "0", "0", "0"}));
     EXPECT_EQ(Im().inventory, DecodeInventory(expected));
+}
+
+// However large a stock grows, its count is drawn whole inside its badge,
+// in the game's own font, clear of the badge's rounded ends.
+TEST_F(LabTest, EveryCountFitsItsBadge)
+{
+    OpenLab(std::string(9, '1') + std::string(99999, '2') + std::string(100000, '3') +
+            std::string(1234567, '6'));
+    ASSERT_EQ(CellCounts()[3], "1234567");
+    Log quiet;
+    quiet.SetEchoToStderr(false);
+    OffscreenCanvas canvas(quiet);
+    ASSERT_TRUE(canvas.Ready());
+    for (int i = 0; i < 4; ++i)
+    {
+        const Label& count = *Slot(i).Get<CellData>()->cellCounter;
+        SCOPED_TRACE(count.text);
+        const Image& badge = *count.Object().Parent()->Get<Image>();
+        const int drawn = canvas.GetRenderer().Texts().Get(count.text, count.fontSize, 0, count.alignment).width;
+        EXPECT_GT(drawn, 0);
+        EXPECT_LE(static_cast<float>(drawn), badge.size.x - 16.0f);
+        EXPECT_GE(count.fontSize, 10.0f) << "still readable";
+    }
 }
 
 TEST_F(LabTest, HoldersAreWrittenEmptyOrShowTheirPotionLockedInPlace)
