@@ -252,7 +252,8 @@ TEST_F(LabTest, EveryCountFitsItsBadge)
         const Label& count = *Slot(i).Get<CellData>()->cellCounter;
         SCOPED_TRACE(count.text);
         const Image& badge = *count.Object().Parent()->Get<Image>();
-        const int drawn = canvas.GetRenderer().Texts().Get(count.text, count.fontSize, 0, count.alignment).width;
+        const int drawn =
+            canvas.GetRenderer().Texts().Get(count.text, count.fontSize, 0, count.alignment).width;
         EXPECT_GT(drawn, 0);
         EXPECT_LE(static_cast<float>(drawn), badge.size.x - 16.0f);
         EXPECT_GE(count.fontSize, 10.0f) << "still readable";
