@@ -94,6 +94,17 @@ TEST_F(IntroTest, TapSkipsToTheMenu)
     EXPECT_EQ(ActiveIndex(), scenes::kMenu);
 }
 
+// The back key, as a tap, skips the rest of the intro.
+TEST_F(IntroTest, TheBackKeySkipsToTheMenu)
+{
+    Start(scenes::kIntro);
+    game.RunFor(0.5f);
+    game.Key("escape");
+    game.Frames(2);
+    EXPECT_EQ(ActiveIndex(), scenes::kMenu);
+    EXPECT_FALSE(Find("LeaveQuestion").ActiveFlag()) << "the menu asks nothing of a key pressed before it";
+}
+
 TEST(IntroControllerTest, IntroNeverLeavesOnItsOwn)
 {
     test::TestRuntime rt;
