@@ -236,6 +236,33 @@ TEST_F(PauseTest, QuittingBeforeTheFirstTapOrAfterTheCrashStoresNothingMore)
     EXPECT_EQ(Prefs().GetInt(keys::kTotalPlays), 1);
 }
 
+// A tap in the very frame that the pause key opens the panel was aimed at
+// the run, not at the panel the player had not seen yet: it does not resume.
+TEST_F(PauseTest, ATapInTheFrameThePauseOpensDoesNotPressThePanel)
+{
+    OpenJourney();
+    FlyUntouchable();
+    game.RunFor(1.0f);
+    Press("PauseButton");
+    const Vec2 resume = ScreenPoint(Find("ResumeButton"));
+    Press("ResumeButton");
+    ASSERT_FALSE(Panel().ActiveFlag());
+    for (const char* key : {"pause", "escape"})
+    {
+        SCOPED_TRACE(key);
+        game.runtime->PlayerInput().Queue({InputEvent::Kind::Key, {}, key});
+        game.Queue(InputEvent::Kind::PointerDown, resume);
+        game.Frame();
+        game.Queue(InputEvent::Kind::PointerUp, resume);
+        game.Frames(3);
+        EXPECT_TRUE(Panel().ActiveFlag());
+        EXPECT_TRUE(Active().Held());
+        // The next tap on Resume is one.
+        game.Tap(resume);
+        EXPECT_FALSE(Panel().ActiveFlag());
+    }
+}
+
 // Before the first tap the run has not begun: the way home stores nothing.
 TEST_F(PauseTest, BeforeTheFirstTapBackAndTheHomeControlOpenTheMenu)
 {
