@@ -297,6 +297,10 @@ bool GameController::RunInProgress() const
 void GameController::OnFocusLost()
 {
     PauseGame();
+    // A phone may end a game in the background without a word: the run so
+    // far is stored now, as its end would store it.
+    if (RunInProgress())
+        StoreTheRun();
 }
 
 void GameController::OnQuit()
@@ -440,26 +444,39 @@ void GameController::GameOver()
     }
     const float metres = score * 10.0f;
     yourScoreText->text = "Your Score : " + WholeNumber(metres);
-    totalDistanceTravelled =
-        SaturatingAdd(totalDistanceTravelled, std::int64_t{TruncateTo<std::int32_t>(score)} * 10);
+    const bool newBest = StoreTheRun();
+    totalDistanceTravelled = DistanceWithTheRun();
+    bestScoreText->text = "Best Score : " + WholeNumber(bestScore);
+    TellTheRun(metres, newBest);
+}
 
+// Stores the run's results so far: a new best, the berries caught since the
+// last time, and the lifetime totals with the run in them. Storing again
+// later counts nothing twice. True when the run has beaten the best.
+bool GameController::StoreTheRun()
+{
+    const float metres = score * 10.0f;
     PreferenceStore& prefs = Prefs();
     if (prefs.HasKey(keys::kBestScore))
         bestScore = prefs.GetFloat(keys::kBestScore);
-    const bool newBest = bestScore < metres;
-    if (newBest)
+    if (bestScore < metres)
     {
         bestScore = metres;
         prefs.SetFloat(keys::kBestScore, bestScore);
+        beatTheBest = true;
     }
-    bestScoreText->text = "Best Score : " + WholeNumber(bestScore);
-    TellTheRun(metres, newBest);
-
-    AppendToSavedInventory(prefs, inventoryJourneyScene);
+    AppendToSavedInventory(prefs, std::string_view(inventoryJourneyScene).substr(storedCodes));
+    storedCodes = inventoryJourneyScene.size();
     prefs.SetInt(keys::kTotalBerries, totalBerriesCollected);
-    prefs.SetInt(keys::kTotalDistance, totalDistanceTravelled);
+    prefs.SetInt(keys::kTotalDistance, DistanceWithTheRun());
     prefs.SetInt(keys::kTotalRareBerries, totalRareBerriesCollected);
     prefs.SetInt(keys::kTotalPlays, totalPlays);
+    return beatTheBest;
+}
+
+std::int32_t GameController::DistanceWithTheRun() const
+{
+    return SaturatingAdd(totalDistanceTravelled, std::int64_t{TruncateTo<std::int32_t>(score)} * 10);
 }
 
 void GameController::TellTheRun(float metres, bool newBest)

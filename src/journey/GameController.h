@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -141,11 +142,19 @@ public:
     bool& HolderActive(size_t n);
 
 private:
+    // What of the run is stored already (going to the background stores the
+    // run so far): its first berry codes, and whether it beat the best.
+    size_t storedCodes = 0;
+    bool beatTheBest = false;
+
     // The run has started and the witch has not crashed.
     bool RunInProgress() const;
     // Ends a run in progress without the screens that follow a crash.
     void EndRunUnderWay();
     void GameOver();
+    bool StoreTheRun();
+    // The lifetime distance with this run's in it.
+    std::int32_t DistanceWithTheRun() const;
     void TellTheRun(float metres, bool newBest);
     void HandleShowResult(ShowResult result);
     void SetUpHolders();
