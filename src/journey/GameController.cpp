@@ -539,7 +539,9 @@ void GameController::SetUpHolders()
         if (items::IsPotionKind(v))
             buttons[n]->Object().Get<Image>()->sprite =
                 *pictures[static_cast<size_t>(v - items::kFirstPotion)];
-        else if (v == 0)
+        // Nothing in it, or an odd negative value that drinking could never
+        // empty: locked for the whole run.
+        else if (v <= 0)
         {
             buttons[n]->interactable = false;
             HolderActive(n) = false;
