@@ -301,11 +301,13 @@ void GameController::OnFocusLost()
     // far is stored now, as its end would store it.
     if (RunInProgress())
         StoreTheRun();
+    KeepTheReward();
 }
 
 void GameController::OnQuit()
 {
     EndRunUnderWay();
+    KeepTheReward();
 }
 
 // The pause
@@ -651,8 +653,21 @@ void GameController::PopUpReward()
 void GameController::CloseRewardBox()
 {
     rewardPanel->SetActive(false);
+    StoreRewardTotals();
+}
+
+void GameController::StoreRewardTotals()
+{
     Prefs().SetInt(keys::kTotalBerries, totalBerriesCollected);
     Prefs().SetInt(keys::kTotalRareBerries, totalRareBerriesCollected);
+}
+
+// The reward box still open when the game goes away: its berry, already in
+// the inventory, is counted in the totals too, as closing the box would.
+void GameController::KeepTheReward()
+{
+    if (rewardPanel->ActiveFlag())
+        StoreRewardTotals();
 }
 
 } // namespace moonbrew

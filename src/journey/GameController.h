@@ -153,6 +153,8 @@ private:
     void EndRunUnderWay();
     void GameOver();
     bool StoreTheRun();
+    void StoreRewardTotals();
+    void KeepTheReward();
     // The lifetime distance with this run's in it.
     std::int32_t DistanceWithTheRun() const;
     void TellTheRun(float metres, bool newBest);
