@@ -556,6 +556,24 @@ TEST_F(LabTest, UnknownMixesStillGiveAProductOfTheirKind)
 
 // Holders' panel, hints, leaving
 
+// The holders panel opened while a brew boils: the brew's end leaves the
+// cauldron refusing drops for as long as the panel stays open.
+TEST_F(LabTest, ABrewEndingUnderTheOpenHoldersPanelStillRefusesDrops)
+{
+    OpenLab("1111112");
+    DragInto("Item1", 6);
+    Drive(
+        "press BoilButton\nframes 2\npress PickButton\nframes 2\nseconds 3.5\npress TakeButton\nframes 2\n");
+    ASSERT_TRUE(Find("PotionPickingBox").ActiveFlag());
+    ASSERT_EQ(Gc().productFoundID, 2);
+    Drag("Item2", "Cauldron");
+    EXPECT_EQ(Gc().numberOfIngredients, 0);
+
+    Drive("press PickCloseButton\nframes 2\n");
+    Drag("Item2", "Cauldron");
+    EXPECT_EQ(Gc().numberOfIngredients, 1);
+}
+
 TEST_F(LabTest, OpenHoldersPanelMakesTheCauldronRefuse)
 {
     OpenLab("11");

@@ -216,7 +216,10 @@ void GameControllerCraftingScene2::BoilCauldron()
 
 void GameControllerCraftingScene2::StopFireCauldron()
 {
-    cauldron->tag = tags::kCauldron;
+    // The cauldron takes drops again, unless the holders panel opened during
+    // the brew is still open: it refuses them for as long as the panel shows.
+    const bool holdersOpen = potionPickingBox && potionPickingBox->ActiveFlag();
+    cauldron->tag = holdersOpen ? tags::kCauldronHidden : tags::kCauldron;
     if (Animator* animator = cauldron->Get<Animator>())
         animator->SetBool("isOnFire", false);
     MakeProduct();
