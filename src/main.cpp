@@ -138,6 +138,8 @@ int main(int argc, char** argv)
     LocalStore store(
         runtime.Platform(), settings.storeMode, StoreRecordFilePath(dataDir),
         [&runtime] { return runtime.ActiveScene(); }, StoreCatalogue(), GameStoreLook());
+    if (line->seed)
+        store.SeedNewStoreId(*line->seed);
     runtime.Platform().store = &store;
     RegisterScenes(runtime.Loader());
     runtime.Loader().loadFrames = line->loadFrames;
