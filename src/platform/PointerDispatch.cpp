@@ -52,6 +52,10 @@ bool HasPointerReceiver(const SceneObject& o)
 void PointerDispatch::Handle(const std::vector<InputEvent>& events)
 {
     pressedBesideControls = false;
+    // A press in the frame in which an earlier event held the scene (a key
+    // that opened the pause) was aimed at what the player saw then: it
+    // reaches nothing, least of all the panel that has just opened.
+    const bool heldBefore = scene.Held();
     for (const InputEvent& e : events)
     {
         switch (e.kind)
@@ -60,7 +64,10 @@ void PointerDispatch::Handle(const std::vector<InputEvent>& events)
             if (held)
                 Release(e.position, false);
             held = true;
-            Press(e.position);
+            if (!heldBefore && scene.Held())
+                pressTarget = nullptr;
+            else
+                Press(e.position);
             break;
         case InputEvent::Kind::PointerMove:
             if (held)

@@ -373,6 +373,16 @@ void Scene::FocusLost()
     }
 }
 
+void Scene::Quitting()
+{
+    for (size_t i = 0; i < behaviours.size(); ++i)
+    {
+        Behaviour* b = behaviours[i];
+        if (b->started && b->IsLive())
+            b->OnQuit();
+    }
+}
+
 void Scene::RunStarts()
 {
     if (!startsPending)

@@ -90,6 +90,8 @@ public:
     // The program lost the focus (another app came to the front): the
     // behaviours hear of it before the frames stop.
     void FocusLost();
+    // The program is ending: the behaviours hear of it after the last frame.
+    void Quitting();
 
     // Drawing and hit-testing order. Screen elements: the objects under each
     // canvas, parents before children, later siblings on top. World: objects
