@@ -217,11 +217,10 @@ void GameController::StartTheGame()
 
 void GameController::OnFrame()
 {
-    Body* witch = playerTransform->Get<Body>();
     if (gamePaused)
     {
         bgMusic->SetActive(false);
-        witch->SetLinearDrag(0.0f);
+        playerTransform->Get<Body>()->SetLinearDrag(0.0f);
     }
     else
         bgMusic->SetActive(MusicOn());
