@@ -210,7 +210,7 @@ TEST(WindowEventsTest, FunctionKeysAskForFullscreenAndTheOverlayOnce)
     EXPECT_FALSE(window.events.TakeScreenshotRequest());
 }
 
-TEST(WindowEventsTest, GamepadSouthTapsEastIsBackStartPauses)
+TEST(WindowEventsTest, GamepadSouthTapsEastIsBackStartPausesAndLeftRightAreTheArrows)
 {
     Translation window({1280, 720});
     window.events.Handle(ControllerButton(SDL_CONTROLLER_BUTTON_A), window.size, window.input);
@@ -219,15 +219,18 @@ TEST(WindowEventsTest, GamepadSouthTapsEastIsBackStartPauses)
         << "the south button taps at the centre, as space does";
     EXPECT_EQ(window.input.PointerPosition(), (Vec2{640, 360}));
 
-    const auto got =
-        window.Feed({ControllerButton(SDL_CONTROLLER_BUTTON_B), ControllerButton(SDL_CONTROLLER_BUTTON_START),
-                     ControllerButton(SDL_CONTROLLER_BUTTON_X), ControllerButton(SDL_CONTROLLER_BUTTON_Y),
-                     ControllerButton(SDL_CONTROLLER_BUTTON_BACK)});
+    const auto got = window.Feed(
+        {ControllerButton(SDL_CONTROLLER_BUTTON_B), ControllerButton(SDL_CONTROLLER_BUTTON_START),
+         ControllerButton(SDL_CONTROLLER_BUTTON_X), ControllerButton(SDL_CONTROLLER_BUTTON_Y),
+         ControllerButton(SDL_CONTROLLER_BUTTON_BACK), ControllerButton(SDL_CONTROLLER_BUTTON_DPAD_LEFT),
+         ControllerButton(SDL_CONTROLLER_BUTTON_DPAD_UP),
+         ControllerButton(SDL_CONTROLLER_BUTTON_DPAD_RIGHT)});
     std::vector<std::string> keys;
     for (const InputEvent& e : got)
         if (e.kind == Kind::Key)
             keys.push_back(e.key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"escape", "pause"}));
+    // The pad's left and right are the arrow keys: the lab's book turns its pages with them.
+    EXPECT_EQ(keys, (std::vector<std::string>{"escape", "pause", "left", "right"}));
 }
 
 TEST(ScreenshotFileTest, IsNamedAfterTheSecondInUtcAndNeverOverwritesOne)

@@ -623,14 +623,14 @@ void WindowEvents::Key(int key, Input& input)
 }
 
 // A gamepad plays as the keyboard does: the south button (A on most pads)
-// taps as space does, the east button (B) is back as escape is, and start
-// pauses a run.
+// taps as space does, the east button (B) is back as escape is, start
+// pauses a run, and the pad's left and right turn pages as the arrow keys do.
 void WindowEvents::ControllerButton(int button, Input& input)
 {
     static constexpr std::pair<int, const char*> kKeys[] = {
-        {SDL_CONTROLLER_BUTTON_A, "space"},
-        {SDL_CONTROLLER_BUTTON_B, "escape"},
-        {SDL_CONTROLLER_BUTTON_START, "pause"},
+        {SDL_CONTROLLER_BUTTON_A, "space"},          {SDL_CONTROLLER_BUTTON_B, "escape"},
+        {SDL_CONTROLLER_BUTTON_START, "pause"},      {SDL_CONTROLLER_BUTTON_DPAD_LEFT, "left"},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "right"},
     };
     for (const auto& [pressed, key] : kKeys)
         if (pressed == button)
