@@ -32,6 +32,12 @@ namespace
 constexpr double kFrameSeconds = 1.0 / 60.0;
 // While suspended the loop only waits for the window to come back.
 constexpr int kSuspendedWaitMs = 100;
+// Rasters made ahead and not yet textures: at most this many bytes are kept,
+// and the art threads wait while this many are.
+constexpr long long kArtKeptBytes = 256ll << 20;
+constexpr long long kArtAheadBytes = 8ll << 20;
+// Frames before the scenes that do not come next are surveyed for their art.
+constexpr long long kFramesBeforeOtherScenes = 120;
 constexpr double kStatsSeconds = 0.5;
 // Threads that rasterise art ahead: one beside the render thread on two cores,
 // never more than two.
@@ -340,15 +346,20 @@ private:
                 renderer.SceneStarted(uses);
             return;
         }
+        ++framesShown;
         if (toSurvey.empty())
             return;
         const int index = toSurvey.front();
-        toSurvey.erase(toSurvey.begin());
         // A scene coming next has its shown art made into textures; any
         // other is made into the disk cache only: it is shown only after it
-        // is loaded, and its loading reads them from there.
+        // is loaded, and its loading reads them from there. Those others wait
+        // until the first scene's start (its art, its tiles, its song) has
+        // passed, so that their rasters do not add to the memory it needs.
         const bool next = std::find(options.nextScenes.begin(), options.nextScenes.end(), index) !=
                           options.nextScenes.end();
+        if (!next && framesShown < kFramesBeforeOtherScenes)
+            return;
+        toSurvey.erase(toSurvey.begin());
         const auto scene = runtime.Loader().Build(index);
         if (!scene)
             return;
@@ -438,6 +449,7 @@ private:
     Uint64 previous = 0;
     // Scenes whose art is still to be learnt, and the scene whose art was asked for last.
     std::vector<int> toSurvey;
+    long long framesShown = 0;
     Scene* prepared = nullptr;
 };
 
@@ -635,7 +647,7 @@ int RunWindow(Runtime& runtime, Log& log, const WindowOptions& options)
         // The first scene's art is made while the window opens, and cut for
         // drawing in tiles there too.
         SurfaceCuts cuts;
-        RasterWorker artWorker(ArtThreads());
+        RasterWorker artWorker(ArtThreads(), kArtKeptBytes, kArtAheadBytes);
         artWorker.AfterMaking([&cuts](SDL_Surface& surface) { cuts.Cut(surface); });
         if (const Scene* first = runtime.ActiveScene())
             PrepareBeforeTheWindow(*first, options, artWorker);
