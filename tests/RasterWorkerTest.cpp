@@ -554,7 +554,7 @@ TEST(SceneTextTest, ListsShownThenHiddenThenTemplateTextsAsTheyAreRendered)
     const std::vector<TextUse> expected{
         {"Moonbrew", 168.0f, 1350, TextAlign::Center},
         {"0", 30.0f, 150, TextAlign::Right},
-        {"Settings", 90.0f, 601, TextAlign::Center},
+        {"Settings", 90.0f, 601, TextAlign::Center, true},
         {"+10", 51.0f, 240, TextAlign::Center},
     };
     ASSERT_EQ(uses.size(), expected.size());

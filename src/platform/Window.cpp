@@ -36,7 +36,8 @@ constexpr int kSuspendedWaitMs = 100;
 // and the art threads wait while this many are.
 constexpr long long kArtKeptBytes = 256ll << 20;
 constexpr long long kArtAheadBytes = 8ll << 20;
-// Frames before the scenes that do not come next are surveyed for their art.
+// Frames before the scenes that do not come next are surveyed for their art,
+// and the first scene's hidden texts are rendered ahead.
 constexpr long long kFramesBeforeOtherScenes = 120;
 constexpr double kStatsSeconds = 0.5;
 // Threads that rasterise art ahead: one beside the render thread on two cores,
@@ -223,10 +224,12 @@ public:
         renderer.Sprites().UseWorker(artWorker);
         renderer.TakeCutsFrom(cuts);
         renderer.Texts().MakeAhead();
+        // The first scene's hidden texts (a panel not open yet) wait with the
+        // other scenes' art, until its start has passed.
         if ((prepared = runtime.ActiveScene()))
         {
             PrepareArt(*prepared);
-            PrepareTexts(*prepared, true);
+            PrepareTexts(*prepared, true, false);
         }
         // Every other scene is built once, one a frame, to learn its art,
         // which is then made while this scene plays; a scene being loaded is
@@ -346,7 +349,9 @@ private:
                 renderer.SceneStarted(uses);
             return;
         }
-        ++framesShown;
+        // The first scene's hidden texts, once its start has passed.
+        if (++framesShown == kFramesBeforeOtherScenes && prepared)
+            PrepareTexts(*prepared, true);
         if (toSurvey.empty())
             return;
         const int index = toSurvey.front();
@@ -390,12 +395,14 @@ private:
         return uses;
     }
 
-    // The scene's label texts, rendered ahead as its art is made.
-    std::vector<TextUse> PrepareTexts(const Scene& scene, bool urgent)
+    // The scene's label texts, rendered ahead as its art is made; without
+    // `hidden`, only those shown now or in its templates.
+    std::vector<TextUse> PrepareTexts(const Scene& scene, bool urgent, bool hidden = true)
     {
         std::vector<TextUse> uses = SceneText(scene, CanvasScale());
         for (const TextUse& use : uses)
-            renderer.Texts().Prepare(use.text, use.pixels, use.wrap, use.align, urgent);
+            if (hidden || !use.hidden)
+                renderer.Texts().Prepare(use.text, use.pixels, use.wrap, use.align, urgent);
         return uses;
     }
 
