@@ -42,8 +42,7 @@ std::vector<TextUse> SceneText(const Scene& scene, float canvasScale)
             use = LabelText(*label, canvasScale, std::abs(label->size.x) * canvasScale);
         use.hidden = i < sceneObjects && !object->ActiveInTree();
         const bool listed = std::any_of(uses.begin(), uses.end(),
-                                        [&](const TextUse& u)
-                                        {
+                                        [&](const TextUse& u) {
                                             return u.text == use.text && u.pixels == use.pixels &&
                                                    u.wrap == use.wrap && u.align == use.align;
                                         });
