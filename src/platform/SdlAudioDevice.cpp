@@ -45,14 +45,15 @@ std::vector<unsigned char> Convert(const ClipData& clip)
     if (!stream)
         return {};
     constexpr size_t kPiece = 16384;
-    // Room for the whole clip in the device's format, and a little more, from
-    // the start: grown piece by piece, the bytes would be copied as they grow
-    // and held twice meanwhile.
+    // Room for the whole clip in the device's format (and the few frames a
+    // resampler may add) from the start: grown piece by piece, the bytes
+    // would be copied as they grow and held twice meanwhile.
     const size_t frameBytes = static_cast<size_t>(SDL_AUDIO_BITSIZE(format) / 8 * channels);
     const size_t frames =
         clip.samples.size() * static_cast<size_t>(rate) / static_cast<size_t>(clip.sampleRate);
     std::vector<unsigned char> bytes;
-    bytes.reserve((frames + kPiece) * frameBytes);
+    constexpr size_t kResamplerFrames = 256;
+    bytes.reserve((frames + kResamplerFrames) * frameBytes);
     bool fine = true;
     const auto take = [&]
     {
