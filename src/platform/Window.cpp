@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <deque>
 #include <cstdio>
 #include <ctime>
 #include <map>
@@ -36,9 +37,11 @@ constexpr int kSuspendedWaitMs = 100;
 // and the art threads wait while this many are.
 constexpr long long kArtKeptBytes = 256ll << 20;
 constexpr long long kArtAheadBytes = 8ll << 20;
-// Frames before the scenes that do not come next are surveyed for their art,
-// and the first scene's hidden texts are rendered ahead.
+// Frames before the art of the scenes that do not come next is made on disk,
+// a few pictures a frame, and the first scene's hidden texts are rendered
+// ahead.
 constexpr long long kFramesBeforeOtherScenes = 120;
+constexpr int kOnDiskAskedPerFrame = 4;
 constexpr double kStatsSeconds = 0.5;
 // Threads that rasterise art ahead: one beside the render thread on two cores,
 // never more than two.
@@ -349,22 +352,27 @@ private:
                 renderer.SceneStarted(uses);
             return;
         }
-        // The first scene's hidden texts, once its start has passed.
+        // Once the first scene's start (its art, its tiles, its song) has
+        // passed, its hidden texts are rendered ahead and the art of the
+        // scenes that do not come next is made on disk, a few pictures a
+        // frame: made during that start, they added to the memory it needs.
         if (++framesShown == kFramesBeforeOtherScenes && prepared)
             PrepareTexts(*prepared, true);
+        if (framesShown >= kFramesBeforeOtherScenes)
+            for (int i = 0; i < kOnDiskAskedPerFrame && !onDiskLater.empty(); ++i)
+            {
+                renderer.Sprites().PrepareOnDisk(onDiskLater.front().sprite, onDiskLater.front().pixels);
+                onDiskLater.pop_front();
+            }
         if (toSurvey.empty())
             return;
         const int index = toSurvey.front();
+        toSurvey.erase(toSurvey.begin());
         // A scene coming next has its shown art made into textures; any
         // other is made into the disk cache only: it is shown only after it
-        // is loaded, and its loading reads them from there. Those others wait
-        // until the first scene's start (its art, its tiles, its song) has
-        // passed, so that their rasters do not add to the memory it needs.
+        // is loaded, and its loading reads them from there.
         const bool next = std::find(options.nextScenes.begin(), options.nextScenes.end(), index) !=
                           options.nextScenes.end();
-        if (!next && framesShown < kFramesBeforeOtherScenes)
-            return;
-        toSurvey.erase(toSurvey.begin());
         const auto scene = runtime.Loader().Build(index);
         if (!scene)
             return;
@@ -377,7 +385,7 @@ private:
             if (next && !use.hidden)
                 renderer.Sprites().Prepare(use.sprite, use.pixels, false);
             else
-                renderer.Sprites().PrepareOnDisk(use.sprite, use.pixels);
+                onDiskLater.push_back(use);
         }
     }
 
@@ -457,6 +465,7 @@ private:
     // Scenes whose art is still to be learnt, and the scene whose art was asked for last.
     std::vector<int> toSurvey;
     long long framesShown = 0;
+    std::deque<ArtUse> onDiskLater;
     Scene* prepared = nullptr;
 };
 
