@@ -138,6 +138,8 @@ int main(int argc, char** argv)
     LocalStore store(
         runtime.Platform(), settings.storeMode, StoreRecordFilePath(dataDir),
         [&runtime] { return runtime.ActiveScene(); }, StoreCatalogue(), GameStoreLook());
+    if (line->seed)
+        store.SeedNewStoreId(*line->seed);
     runtime.Platform().store = &store;
     RegisterScenes(runtime.Loader());
     runtime.Loader().loadFrames = line->loadFrames;
@@ -171,6 +173,7 @@ int main(int argc, char** argv)
         window.nextScenes = {scenes::kMenu};
     const int status =
         line->headless ? RunHeadless(runtime, *line, frameHook) : RunWindow(runtime, log, window);
+    runtime.Quitting();
     runtime.Platform().store = nullptr;
     runtime.Platform().ads = nullptr;
     // A clean exit waits until everything written is on the disk.

@@ -172,6 +172,48 @@ TEST_F(AutopilotTest, LeavesAPausedRunPausedAndFliesOnAfterResume)
     EXPECT_GT(Gc().score + Gc().tempScore, before);
 }
 
+// A choice tries its flights on storage kept from the choices before, each
+// flight taking what it can of the one tried before it: a choice made on
+// storage that has tried other flights, in another world, scores exactly as
+// one made on fresh storage.
+TEST_F(AutopilotTest, ReusedStorageScoresExactlyAsFreshStorage)
+{
+    OpenJourney();
+    FlyUntouchable();
+    game.RunFor(6.0f); // trees and berries in view
+    pilot::Scenery scenery;
+    scenery.witchX = Witch().WorldPosition().x;
+    for (SceneObject* o : game.runtime->ActiveScene()->AllObjects())
+        if (const Image* image = o->Get<Image>())
+        {
+            if (o->name == "TreeImage")
+                scenery.trees.push_back(image);
+            if (o->name == "BerryImage")
+                scenery.berries.push_back(image);
+        }
+    ASSERT_FALSE(scenery.trees.empty());
+    const pilot::Outline witch = pilot::WitchOutline();
+    pilot::Workspace reused;
+    for (const float speed : {0.0f, 5.0f, 9.0f})
+        for (const float energy : {0.15f, 0.9f})
+            for (const float y : {-3.5f, -1.0f, 1.5f, 4.2f})
+                for (const float v : {-5.0f, 0.0f, 5.0f})
+                {
+                    pilot::Plan plan;
+                    plan.speed = speed;
+                    plan.energy = energy;
+                    plan.lookAhead = 2.4f;
+                    const pilot::Flight start = pilot::FlightAt(witch, y, v, 0.01f, v > 0.0f);
+                    pilot::Workspace fresh;
+                    const pilot::Choices once = pilot::TryChoices(pilot::Survey(scenery, witch, plan, fresh),
+                                                                  witch, start, plan, fresh);
+                    const pilot::Choices again = pilot::TryChoices(
+                        pilot::Survey(scenery, witch, plan, reused), witch, start, plan, reused);
+                    EXPECT_EQ(once.tap, again.tap) << speed << " " << energy << " " << y << " " << v;
+                    EXPECT_EQ(once.wait, again.wait) << speed << " " << energy << " " << y << " " << v;
+                }
+}
+
 // The pilot flies its chosen route on only while the world shows nothing it
 // has not weighed.
 TEST(AutopilotSightTest, SeesNewOnlyWhatCameIntoViewOrChanged)

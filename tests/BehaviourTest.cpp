@@ -175,6 +175,82 @@ TEST_F(BehaviourTest, ChangingActivityToWhatItAlreadyIsSendsNothing)
     EXPECT_EQ(journal->EventsOf("Owl"), (Lines{"deactivated"}));
 }
 
+// One behaviour's frame update turns another on or off: a later one hears of
+// it in the same frame, an earlier one from the next; a later one turned off
+// misses that frame. The same holds for physics steps.
+struct MidFrameCase
+{
+    const char* name;
+    const char* event;
+    bool turnOn;
+    bool switchedIsLater;
+    int updatesInThatFrame;
+};
+
+void PrintTo(const MidFrameCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class MidFrameActivityTest : public ::testing::TestWithParam<MidFrameCase>
+{
+};
+
+TEST_P(MidFrameActivityTest, AnotherBehaviourTurnedOnOrOffIsRunAsItsPlaceInTheOrderSays)
+{
+    const MidFrameCase& c = GetParam();
+    TestRuntime rt;
+    auto journal = std::make_shared<Journal>();
+    Probe* switcher = nullptr;
+    SceneObject* switched = nullptr;
+    rt.Boot(
+        [&](Scene& s)
+        {
+            const auto makeSwitched = [&]
+            {
+                switched = &s.Create("Switched");
+                switched->Add<Probe>(journal);
+            };
+            if (!c.switchedIsLater)
+                makeSwitched();
+            switcher = &s.Create("Switcher").Add<Probe>(journal);
+            if (c.switchedIsLater)
+                makeSwitched();
+            // Pooled objects about it, as in a scene's pools.
+            for (int i = 0; i < 4; ++i)
+                s.Create("Idle").Add<Probe>(journal).Object().SetActive(false);
+        });
+    rt.Frames(2, Clock::kPhysicsStep);
+    if (c.turnOn)
+    {
+        switched->SetActive(false);
+        rt.Frames(2, Clock::kPhysicsStep);
+    }
+    switcher->On(c.event,
+                 [&]
+                 {
+                     switcher->On(c.event, nullptr);
+                     switched->SetActive(c.turnOn);
+                 });
+    journal->Clear();
+    rt.Frames(1, Clock::kPhysicsStep);
+
+    EXPECT_EQ(journal->Count(std::string("Switched ") + c.event), c.updatesInThatFrame);
+    journal->Clear();
+    rt.Frames(1, Clock::kPhysicsStep);
+    EXPECT_EQ(journal->Count(std::string("Switched ") + c.event), c.turnOn ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, MidFrameActivityTest,
+    ::testing::Values(MidFrameCase{"LaterTurnedOn", "frame", true, true, 1},
+                      MidFrameCase{"EarlierTurnedOn", "frame", true, false, 0},
+                      MidFrameCase{"LaterTurnedOff", "frame", false, true, 0},
+                      MidFrameCase{"EarlierTurnedOff", "frame", false, false, 1},
+                      MidFrameCase{"LaterTurnedOnInAStep", "physics-step", true, true, 1},
+                      MidFrameCase{"LaterTurnedOffInAStep", "physics-step", false, true, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Where a new behaviour can be made during a frame; in each case it starts
 // before its first frame update, only once, and gets every frame after.
 enum class Via

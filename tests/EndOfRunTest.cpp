@@ -262,6 +262,31 @@ TEST_F(RewardedAdTest, LeavingWithTheRewardBoxOpenKeepsTheBerryButNotTheTotals)
     EXPECT_EQ(Prefs().GetInt(keys::kTotalRareBerries), rare);
 }
 
+// The game going to the background, or closing, with the reward box still
+// open counts the reward berry in the totals: a phone may end the game there.
+TEST_F(RewardedAdTest, GoingToTheBackgroundOrClosingWithTheRewardBoxOpenCountsTheBerry)
+{
+    for (const bool closing : {false, true})
+    {
+        SCOPED_TRACE(closing ? "closing" : "background");
+        CrashWithVideoReady();
+        const int berries = Prefs().GetInt(keys::kTotalBerries);
+        const int rare = Prefs().GetInt(keys::kTotalRareBerries);
+        WatchToTheEnd();
+        ASSERT_TRUE(Gc().rewardPanel->ActiveFlag());
+        if (closing)
+            game.runtime->Quitting();
+        else
+            game.runtime->FocusLost();
+        EXPECT_EQ(Prefs().GetInt(keys::kTotalBerries), berries + 1);
+        EXPECT_EQ(Prefs().GetInt(keys::kTotalRareBerries), rare + 1);
+        EXPECT_TRUE(Gc().rewardPanel->ActiveFlag()) << "the box waits for the player";
+        // Closing the box afterwards counts it once.
+        Gc().CloseRewardBox();
+        EXPECT_EQ(Prefs().GetInt(keys::kTotalBerries), berries + 1);
+    }
+}
+
 TEST_F(RewardedAdTest, TheBackKeyClosesTheRewardBoxFirstSoTheTotalsKeepUp)
 {
     CrashWithVideoReady();

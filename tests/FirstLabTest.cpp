@@ -151,6 +151,32 @@ TEST_F(FirstLabTest, SixthItemIsRefusedAndGoesBackToItsCell)
     EXPECT_TRUE(game.log.Contains("droppable = False"));
 }
 
+// Going to the background with an item in hand puts it back on its cell;
+// a late release over the cauldron drops nothing.
+TEST_F(FirstLabTest, LosingFocusWithAnItemInHandPutsItBack)
+{
+    const Vec2 from = ScreenPoint(Cell(1));
+    const Vec2 to = ScreenPoint(Find("Cauldron"));
+    game.Queue(InputEvent::Kind::PointerDown, from);
+    game.Frame();
+    game.Queue(InputEvent::Kind::PointerMove, to);
+    game.Frame();
+    game.runtime->FocusLost();
+    game.Frame();
+    for (const SceneObject* item : Cell(1).Children())
+    {
+        EXPECT_EQ(item->WorldPosition().x, Cell(1).WorldPosition().x);
+        EXPECT_EQ(item->WorldPosition().y, Cell(1).WorldPosition().y);
+    }
+    game.Queue(InputEvent::Kind::PointerUp, to);
+    game.Frames(2);
+    EXPECT_TRUE(Cauldron().ingredients.empty());
+    EXPECT_EQ(Count(1), "2");
+    // The next drag works as ever.
+    DragIntoCauldron(1);
+    EXPECT_EQ(Cauldron().ingredients, (std::vector<int>{3}));
+}
+
 TEST_F(FirstLabTest, ItemsStackOnTheirOwnKindOrAnEmptyCellOnly)
 {
     // Onto another kind: refused.

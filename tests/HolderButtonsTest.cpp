@@ -63,6 +63,19 @@ TEST_F(HolderTest, AValueThatIsNoPotionCountsAsFullWithTheScenesPicture)
     EXPECT_TRUE(Holder(1).interactable);
 }
 
+// A negative holder value (an odd save) holds nothing: drinking it could never
+// empty it, and every run would count a drink for it. It stays locked.
+TEST_F(HolderTest, ANegativeValueCountsAsEmpty)
+{
+    SetHolder(1, -7, 5);
+    OpenJourney();
+    EXPECT_FALSE(Gc().h1active);
+    TapToStart();
+    EXPECT_FALSE(Holder(1).interactable);
+    Press("Holder1Button");
+    EXPECT_FALSE(Prefs().HasKey(keys::kTotalDrinks));
+}
+
 TEST_F(HolderTest, EnableUnlocksOnlyHoldersStillActiveAndDisableLocksAll)
 {
     for (int n = 1; n <= 3; ++n)

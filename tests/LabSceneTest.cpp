@@ -16,6 +16,9 @@
 #include "platform/HeadlessDriver.h"
 #include "platform/PointerRelay.h"
 #include "platform/PreferenceStore.h"
+#include "platform/Renderer.h"
+#include "platform/TextCache.h"
+#include "platform/Log.h"
 #include "shell/SceneTable.h"
 #include "state/Inventory.h"
 #include "state/SavedKeys.h"
@@ -233,6 +236,30 @@ TEST_F(LabTest, LargeStockCountsTakesAndSavesEveryItem)
     EXPECT_EQ(Im().inventory, DecodeInventory(expected));
 }
 
+// However large a stock grows, its count is drawn whole inside its badge,
+// in the game's own font, clear of the badge's rounded ends.
+TEST_F(LabTest, EveryCountFitsItsBadge)
+{
+    OpenLab(std::string(9, '1') + std::string(99999, '2') + std::string(100000, '3') +
+            std::string(1234567, '6'));
+    ASSERT_EQ(CellCounts()[3], "1234567");
+    Log quiet;
+    quiet.SetEchoToStderr(false);
+    OffscreenCanvas canvas(quiet);
+    ASSERT_TRUE(canvas.Ready());
+    for (int i = 0; i < 4; ++i)
+    {
+        const Label& count = *Slot(i).Get<CellData>()->cellCounter;
+        SCOPED_TRACE(count.text);
+        const Image& badge = *count.Object().Parent()->Get<Image>();
+        const int drawn =
+            canvas.GetRenderer().Texts().Get(count.text, count.fontSize, 0, count.alignment).width;
+        EXPECT_GT(drawn, 0);
+        EXPECT_LE(static_cast<float>(drawn), badge.size.x - 16.0f);
+        EXPECT_GE(count.fontSize, 10.0f) << "still readable";
+    }
+}
+
 TEST_F(LabTest, HoldersAreWrittenEmptyOrShowTheirPotionLockedInPlace)
 {
     Prefs().SetInt(keys::kHolder[0], 12);
@@ -343,6 +370,31 @@ TEST_F(LabTest, HoldersTakeOnlyPotionsAndOnlyWhenEmpty)
     EXPECT_FALSE(placed.Get<PointerRelay>()->Enabled());
 }
 
+// A saved holder value that is no item (an odd save) shows an empty holder;
+// it takes a potion like one, rather than refusing every potion for good.
+TEST_F(LabTest, AHolderSavedWithNoItemTakesAPotion)
+{
+    for (const int odd : {-7, 99, 15, 7})
+    {
+        SCOPED_TRACE(odd);
+        Prefs().DeleteAll();
+        Prefs().SetInt(keys::kHolder[0], odd);
+        Prefs().SetInt(keys::kHolder[1], 12);
+        OpenLab("011013");
+        Drive("press PickButton\nframes 2\n");
+        EXPECT_EQ(Find("HandHolder1").ChildCount(), 0);
+
+        Drag("Item11", "HandHolder1");
+        EXPECT_EQ(Prefs().GetInt(keys::kHolder[0]), 11);
+        EXPECT_EQ(Find("HandHolder1").ChildCount(), 1);
+        // A holder that shows its potion still refuses another.
+        Drag("Item13", "HandHolder2");
+        EXPECT_EQ(Prefs().GetInt(keys::kHolder[1]), 12);
+        EXPECT_EQ(Im().inventory, (Ids{13}));
+        EXPECT_EQ(Stored(keys::kSavedInventory), "013");
+    }
+}
+
 TEST_F(LabTest, ReleaseFarFromEveryTargetGoesBackToTheCell)
 {
     OpenLab("33");
@@ -380,6 +432,26 @@ TEST_F(LabTest, KeyWhileHoldingAnItemLeavesItInHand)
     Drive("down Item6\nmove 600 200\nkey space\nframes 2\n");
     EXPECT_TRUE(Gc().isItemDragging);
     Drive("move Cauldron\nup\nframes 1\n");
+    EXPECT_EQ(Gc().ingredients, (Strings{"6"}));
+}
+
+// Going to the background with an item in hand puts it back in its cell:
+// the finger that held it may never be seen to let go, and a late release,
+// wherever it lands, drops nothing.
+TEST_F(LabTest, LosingFocusWithAnItemInHandPutsItBack)
+{
+    OpenLab("66");
+    Drive("down Item6\nmove 600 200\nmove Cauldron\nframes 1\nlose-focus\nframes 2\n");
+    EXPECT_FALSE(Gc().isItemDragging);
+    EXPECT_EQ(Slot(0).ChildCount(), 2);
+    ExpectItemsOnTheirSlots();
+    Drive("move Cauldron\nup\nframes 1\n");
+    EXPECT_TRUE(Gc().ingredients.empty());
+    EXPECT_EQ(Slot(0).ChildCount(), 2);
+    ExpectItemsOnTheirSlots();
+    EXPECT_EQ(Stored(keys::kSavedInventory), "66");
+    // The next pick-up works as ever.
+    Drag("Item6", "Cauldron");
     EXPECT_EQ(Gc().ingredients, (Strings{"6"}));
 }
 
@@ -483,6 +555,24 @@ TEST_F(LabTest, UnknownMixesStillGiveAProductOfTheirKind)
 }
 
 // Holders' panel, hints, leaving
+
+// The holders panel opened while a brew boils: the brew's end leaves the
+// cauldron refusing drops for as long as the panel stays open.
+TEST_F(LabTest, ABrewEndingUnderTheOpenHoldersPanelStillRefusesDrops)
+{
+    OpenLab("1111112");
+    DragInto("Item1", 6);
+    Drive(
+        "press BoilButton\nframes 2\npress PickButton\nframes 2\nseconds 3.5\npress TakeButton\nframes 2\n");
+    ASSERT_TRUE(Find("PotionPickingBox").ActiveFlag());
+    ASSERT_EQ(Gc().productFoundID, 2);
+    Drag("Item2", "Cauldron");
+    EXPECT_EQ(Gc().numberOfIngredients, 0);
+
+    Drive("press PickCloseButton\nframes 2\n");
+    Drag("Item2", "Cauldron");
+    EXPECT_EQ(Gc().numberOfIngredients, 1);
+}
 
 TEST_F(LabTest, OpenHoldersPanelMakesTheCauldronRefuse)
 {

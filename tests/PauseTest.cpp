@@ -23,6 +23,27 @@ protected:
     }
     SceneObject& Panel() { return *Gc().pausePanel; }
 
+    // The run's results as the saved game holds them.
+    struct Stored
+    {
+        std::string inventory;
+        int berries, rareBerries, distance, plays;
+        float best;
+
+        bool operator==(const Stored&) const = default;
+        friend std::ostream& operator<<(std::ostream& out, const Stored& s)
+        {
+            return out << "\"" << s.inventory << "\" " << s.berries << " " << s.rareBerries << " "
+                       << s.distance << " " << s.plays << " " << s.best;
+        }
+    };
+    Stored Results()
+    {
+        return {Prefs().GetString(keys::kSavedInventory), Prefs().GetInt(keys::kTotalBerries),
+                Prefs().GetInt(keys::kTotalRareBerries),  Prefs().GetInt(keys::kTotalDistance),
+                Prefs().GetInt(keys::kTotalPlays),        Prefs().GetFloat(keys::kBestScore)};
+    }
+
     // What moves or counts down in a run.
     struct Snapshot
     {
@@ -138,6 +159,41 @@ TEST_F(PauseTest, LosingFocusDuringARunLeavesItWaitingPaused)
     EXPECT_TRUE(Gc().bgMusic->ActiveInTree());
 }
 
+// A phone may end a game in the background without a word: going there in
+// the middle of a run keeps what it has caught and flown so far, and the run
+// that goes on afterwards counts each berry, metre and flight once.
+TEST_F(PauseTest, GoingToTheBackgroundKeepsTheRunSoFarAndItsEndCountsNothingTwice)
+{
+    Prefs().SetString(keys::kSavedInventory, "3");
+    Prefs().SetInt(keys::kTotalBerries, 10);
+    Prefs().SetInt(keys::kTotalDistance, 100);
+    Prefs().SetFloat(keys::kBestScore, 10.0f);
+    FlyWithAPotion();
+    for (const char* chunk : {"bg1", "bg2"})
+        Gc().GetNext(chunk);
+    Gc().CollectBerry(6, Chunk(1).berrySlot);
+    Gc().CollectBerry(4, Chunk(1).berrySlot);
+    game.runtime->FocusLost();
+    // What a game ended now would keep.
+    EXPECT_EQ(Results(), (Stored{"364", 12, 1, 120, 1, 20.0f}));
+    EXPECT_TRUE(Gc().playerTransform->ActiveFlag()) << "the run itself waits, paused";
+
+    // Back, on, and a second stay in the background.
+    Press("ResumeButton");
+    Gc().GetNext("bg3");
+    Gc().CollectBerry(1, Chunk(2).berrySlot);
+    game.runtime->FocusLost();
+    EXPECT_EQ(Prefs().GetString(keys::kSavedInventory), "3641");
+    EXPECT_EQ(Prefs().GetInt(keys::kTotalDistance), 130);
+    Press("ResumeButton");
+    Gc().CollectBerry(2, Chunk(2).berrySlot);
+    Gc().PlayerDead();
+
+    EXPECT_EQ(Results(), (Stored{"36412", 14, 1, 130, 1, 30.0f}));
+    EXPECT_TRUE(Find("NewBestBanner").ActiveFlag()) << "a best kept on the way is still this run's new best";
+    EXPECT_EQ(Get<Label>("BerriesCaughtText").text, "4 berries caught");
+}
+
 TEST_F(PauseTest, AfterTheCrashThereIsNoPause)
 {
     OpenJourney();
@@ -175,14 +231,82 @@ TEST_F(PauseTest, HomeFromThePauseKeepsWhatTheRunCaughtAndFlew)
     game.Frames(10);
     ASSERT_EQ(ActiveIndex(), scenes::kMenu);
 
-    EXPECT_EQ(Prefs().GetString(keys::kSavedInventory), "1125");
-    EXPECT_EQ(Prefs().GetInt(keys::kTotalBerries), 12);
-    EXPECT_EQ(Prefs().GetInt(keys::kTotalRareBerries), 3);
-    EXPECT_EQ(Prefs().GetInt(keys::kTotalDistance), 130);
-    EXPECT_EQ(Prefs().GetInt(keys::kTotalPlays), 4);
-    EXPECT_EQ(Prefs().GetFloat(keys::kBestScore), 30.0f);
+    EXPECT_EQ(Results(), (Stored{"1125", 12, 3, 130, 4, 30.0f}));
     EXPECT_FALSE(Prefs().HasKey(keys::kTotalAdsWatched)) << "no video is offered on the way out";
     EXPECT_FALSE(game.device.Played("new_best")) << "the results are not shown, nor celebrated";
+}
+
+// Closing the game in the middle of a run, paused or in flight, ends the run
+// as the way home from the pause does: what it caught and flew is kept.
+TEST_F(PauseTest, QuittingTheGameDuringARunKeepsWhatItCaughtAndFlew)
+{
+    for (const bool paused : {true, false})
+    {
+        SCOPED_TRACE(paused ? "paused" : "in flight");
+        Prefs().DeleteAll();
+        Prefs().SetString(keys::kSavedInventory, "3");
+        FlyWithAPotion();
+        for (const char* chunk : {"bg1", "bg2"})
+            Gc().GetNext(chunk);
+        Gc().CollectBerry(6, Chunk(1).berrySlot);
+        Gc().CollectBerry(4, Chunk(1).berrySlot);
+        if (paused)
+            Press("PauseButton");
+        game.runtime->Quitting();
+
+        EXPECT_EQ(Results(), (Stored{"364", 2, 1, 20, 1, 20.0f}));
+        EXPECT_FALSE(Gc().gameOver->Object().ActiveFlag()) << "the results are not shown on the way out";
+        // Once: a second word of the end stores nothing more.
+        game.runtime->Quitting();
+        EXPECT_EQ(Prefs().GetString(keys::kSavedInventory), "364");
+        EXPECT_EQ(Prefs().GetInt(keys::kTotalPlays), 1);
+    }
+}
+
+// A run that has not begun, or that has already ended, has nothing more to
+// store when the game closes.
+TEST_F(PauseTest, QuittingBeforeTheFirstTapOrAfterTheCrashStoresNothingMore)
+{
+    OpenJourney();
+    game.runtime->Quitting();
+    EXPECT_FALSE(Prefs().HasKey(keys::kTotalPlays));
+    EXPECT_FALSE(Prefs().HasKey(keys::kSavedInventory));
+
+    OpenJourney();
+    FlyUntouchable();
+    Gc().CollectBerry(2, Chunk(1).berrySlot);
+    Gc().PlayerDead();
+    ASSERT_EQ(Prefs().GetString(keys::kSavedInventory), "2");
+    game.runtime->Quitting();
+    EXPECT_EQ(Prefs().GetString(keys::kSavedInventory), "2");
+    EXPECT_EQ(Prefs().GetInt(keys::kTotalPlays), 1);
+}
+
+// A tap in the very frame that the pause key opens the panel was aimed at
+// the run, not at the panel the player had not seen yet: it does not resume.
+TEST_F(PauseTest, ATapInTheFrameThePauseOpensDoesNotPressThePanel)
+{
+    OpenJourney();
+    FlyUntouchable();
+    game.RunFor(1.0f);
+    Press("PauseButton");
+    const Vec2 resume = ScreenPoint(Find("ResumeButton"));
+    Press("ResumeButton");
+    ASSERT_FALSE(Panel().ActiveFlag());
+    for (const char* key : {"pause", "escape"})
+    {
+        SCOPED_TRACE(key);
+        game.runtime->PlayerInput().Queue({InputEvent::Kind::Key, {}, key});
+        game.Queue(InputEvent::Kind::PointerDown, resume);
+        game.Frame();
+        game.Queue(InputEvent::Kind::PointerUp, resume);
+        game.Frames(3);
+        EXPECT_TRUE(Panel().ActiveFlag());
+        EXPECT_TRUE(Active().Held());
+        // The next tap on Resume is one.
+        game.Tap(resume);
+        EXPECT_FALSE(Panel().ActiveFlag());
+    }
 }
 
 // Before the first tap the run has not begun: the way home stores nothing.

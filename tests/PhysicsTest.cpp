@@ -438,6 +438,45 @@ TEST_F(TriggerTest, InactiveObjectColliderTakesNoPart)
     EXPECT_TRUE(ContactsOf(*journal, "Zone").empty());
 }
 
+// Colliders that go inactive and come back, stand-alone or on a body, are
+// found at a point again, in the order they were made.
+TEST_F(TriggerTest, CollidersBackFromInactivityAreFoundInTheOrderTheyWereMade)
+{
+    std::vector<SceneObject*> made;
+    rt.Boot(
+        [&](Scene& s)
+        {
+            for (const char* name : {"First", "Second", "Third"})
+                made.push_back(&MakeTrigger(s, name, {0, 0, 0}, {2, 2}));
+            SceneObject& held = s.Create("Held");
+            held.Add<Body>().SetGravityScale(0.0f);
+            held.Add<Collider>(Collider::Box({2, 2}));
+            made.push_back(&held);
+        });
+    Scene& scene = *rt.runtime->ActiveScene();
+    const auto namesAt = [&]
+    {
+        Lines names;
+        for (const Collider* c : scene.Physics().CollidersAt({0.5f, 0.5f}))
+            names.push_back(c->Object().name);
+        return names;
+    };
+    const Lines all{"First", "Second", "Third", "Held"};
+    Steps(rt, 2);
+    ASSERT_EQ(namesAt(), all);
+
+    made[0]->SetActive(false);
+    made[3]->SetActive(false);
+    Steps(rt, 2);
+    EXPECT_EQ(namesAt(), (Lines{"Second", "Third"}));
+
+    made[3]->SetActive(true);
+    made[0]->SetActive(true);
+    EXPECT_EQ(namesAt(), all); // before any step, as a press in the same frame
+    Steps(rt, 2);
+    EXPECT_EQ(namesAt(), all);
+}
+
 TEST_F(TriggerTest, DeactivatingMidContactGivesNoFurtherBeginUntilItIsBack)
 {
     SceneObject* berry = nullptr;

@@ -93,6 +93,36 @@ TEST_F(ProgramTest, AStoreWithoutTheWipesMarkIsWipedOnceWithALogLine)
     EXPECT_EQ(Prefs()["totalBerries"]["value"], 9);
 }
 
+// The program ending in the middle of a run ends the run: the flight counts
+// and its results are kept.
+TEST_F(ProgramTest, QuittingInTheMiddleOfARunKeepsTheRun)
+{
+    const Outcome run = Run("tap\nframes 30\nquit\n", {"--scene", "2"});
+    ASSERT_EQ(run.exit, 0) << run.err;
+    const nlohmann::json prefs = Prefs();
+    EXPECT_EQ(prefs["totalPlays"]["value"], 1);
+    EXPECT_EQ(prefs["savedInventory"]["value"], "");
+}
+
+// The same script and seed on the same fresh data folder give the same
+// output, the store's transaction ids included.
+TEST_F(ProgramTest, AStorePurchaseDumpsTheSameForTheSameSeed)
+{
+    const std::string script =
+        "seconds 1.2\npress Buy50BerriesButton\npress StoreBuyButton\nseconds 1\ndump-prefs\n";
+    std::vector<std::string> dumps;
+    for (const char* seed : {"5", "5", "6"})
+    {
+        fs::remove_all(DataDir());
+        const Outcome run = Run(script, {"--scene", "5", "--seed", seed});
+        ASSERT_EQ(run.exit, 0) << run.err;
+        ASSERT_NE(run.out.find("deliveredPurchases"), std::string::npos) << run.out;
+        dumps.push_back(run.out);
+    }
+    EXPECT_EQ(dumps[0], dumps[1]);
+    EXPECT_NE(dumps[0], dumps[2]);
+}
+
 TEST_F(ProgramTest, ASecondCopyOnTheSameDataFolderRefusesToStart)
 {
     const fs::path longScript = folder.Path() / "long.txt";

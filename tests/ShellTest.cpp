@@ -69,6 +69,23 @@ INSTANTIATE_TEST_SUITE_P(Intro, IntroResetTest,
                          ::testing::Values(ResetCase{std::nullopt, true}, ResetCase{0, true},
                                            ResetCase{1, false}, ResetCase{6, false}, ResetCase{-1, false}));
 
+// The mark is there, only of another type than the game writes (an odd
+// save): the store is this game's own, and its progress is kept.
+TEST_F(IntroTest, AMarkOfAnotherTypeWipesNothing)
+{
+    for (const bool asText : {true, false})
+    {
+        Prefs().DeleteAll();
+        if (asText)
+            Prefs().SetString(keys::kIsResetDone, "yes");
+        else
+            Prefs().SetFloat(keys::kIsResetDone, 1.0f);
+        Prefs().SetInt(keys::kTotalPlays, 7);
+        Start(scenes::kIntro);
+        EXPECT_EQ(Prefs().GetInt(keys::kTotalPlays), 7) << (asText ? "text" : "float");
+    }
+}
+
 TEST_F(IntroTest, SecondLaunchDeletesNothing)
 {
     Start(scenes::kIntro);
@@ -92,6 +109,17 @@ TEST_F(IntroTest, TapSkipsToTheMenu)
     Start(scenes::kIntro);
     game.Tap({200, 300});
     EXPECT_EQ(ActiveIndex(), scenes::kMenu);
+}
+
+// The back key, as a tap, skips the rest of the intro.
+TEST_F(IntroTest, TheBackKeySkipsToTheMenu)
+{
+    Start(scenes::kIntro);
+    game.RunFor(0.5f);
+    game.Key("escape");
+    game.Frames(2);
+    EXPECT_EQ(ActiveIndex(), scenes::kMenu);
+    EXPECT_FALSE(Find("LeaveQuestion").ActiveFlag()) << "the menu asks nothing of a key pressed before it";
 }
 
 TEST(IntroControllerTest, IntroNeverLeavesOnItsOwn)

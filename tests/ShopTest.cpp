@@ -257,6 +257,32 @@ TEST_F(ShopTest, ASecondDeliveryAddsItsGoodsAndTheGreetingTellsBoth)
     EXPECT_FALSE(Find("GreetingScreen").ActiveFlag());
 }
 
+// A single potion's greeting shows the bottle that arrived, in its colour;
+// a second pack joining it shows that pack's picture.
+TEST_F(ShopTest, TheGreetingForOnePotionShowsItsOwnColour)
+{
+    constexpr std::array<const char*, 5> kBottles = {"potion_blue", "potion_red", "potion_green",
+                                                     "potion_yellow", "potion_violet"};
+    std::set<std::string> shown;
+    for (int i = 0; i < 40; ++i)
+    {
+        Prefs().DeleteAll();
+        Start(scenes::kShop);
+        Shop().sellProduct(4);
+        const std::vector<int> arrived = DecodeInventory(Inventory());
+        ASSERT_EQ(arrived.size(), 1u);
+        const std::string picture = Get<Image>("GreetingPicture").sprite.name;
+        EXPECT_EQ(picture, kBottles[static_cast<size_t>(arrived[0] - 10)]);
+        shown.insert(picture);
+        if (i == 0)
+        {
+            Shop().sellProduct(1);
+            EXPECT_EQ(Get<Image>("GreetingPicture").sprite.name, "pack_berries50");
+        }
+    }
+    EXPECT_EQ(shown.size(), 5u) << "every colour arrives now and then";
+}
+
 constexpr std::array<const char*, GameControllerShopScene::kPacks> kBuyButtons = {
     "Buy50BerriesButton", "Buy100BerriesButton", "Buy500BerriesButton",
     "Buy1PotionsButton",  "Buy3PotionsButton",   "Buy5PotionsButton"};

@@ -390,6 +390,33 @@ TEST(HitTestTest, TopmostScreenElementIsFound)
     }
 }
 
+// What a hit test learns of the screen elements holds only while they stay as
+// they are.
+TEST(HitTestTest, ScreenElementsChangedSinceTheLastHitTestAreHitAsTheyAreNow)
+{
+    TestRuntime rt;
+    SceneObject* canvas = nullptr;
+    SceneObject* plain = nullptr;
+    Scene& s = rt.Boot(
+        [&](Scene& s)
+        {
+            canvas = &MakeCanvas(s, "Canvas");
+            plain = &s.Create("Plain", canvas);
+            plain->localPosition = {200, 200, 0};
+            MakeImage(s, *canvas, "Backdrop", {640, 360}, {1280, 720});
+        });
+    ASSERT_EQ(s.HitTest({200, 200})->name, "Backdrop");
+
+    MakeImage(s, *canvas, "Sticker", {900, 500}, {100, 100});
+    plain->Add<Image>(Sprite{}, Vec2{100, 100});
+    plain->SetParent(canvas); // now the last child, over the backdrop
+    EXPECT_EQ(s.HitTest({900, 500})->name, "Sticker");
+    EXPECT_EQ(s.HitTest({200, 200})->name, "Plain");
+
+    plain->Get<Image>()->SetEnabled(false);
+    EXPECT_EQ(s.HitTest({200, 200})->name, "Backdrop");
+}
+
 class WorldHitTest : public ::testing::Test
 {
 protected:
@@ -542,6 +569,22 @@ TEST_F(PointerTest, DraggedObjectDoesNotHideWhatLiesBeneathIt)
 
     EXPECT_TRUE(Near(item->localPosition, {900, 360, 0}));
     EXPECT_EQ(Only(*journal, "Slot", {"enter", "leave"}), (Lines{"enter", "leave", "enter"}));
+}
+
+// A handler told that the pointer came over it may change what lies under it:
+// the press that brought the pointer there goes to what is there after that.
+TEST_F(PointerTest, PressGoesToWhatIsUnderThePointerOnceTheHoverHandlersRan)
+{
+    itemProbe->On("enter", [&] { item->SetActive(false); });
+    Step(Kind::PointerDown, {900, 360});
+    Step(Kind::PointerUp, {900, 360});
+    journal->Clear();
+    item->localPosition = {900, 360, 0}; // over the slot
+
+    Step(Kind::PointerDown, {900, 360});
+
+    EXPECT_EQ(journal->Count("Item press"), 0);
+    EXPECT_EQ(journal->Count("Slot press"), 1);
 }
 
 // A down, a move and an up that the window delivers in one frame are a drag.

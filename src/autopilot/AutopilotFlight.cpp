@@ -66,6 +66,50 @@ Span SlabOf(const std::vector<Vec2>& polygon, float xa, float xb)
     return s;
 }
 
+// What SlabOf finds in each strip of the world from strip `from` to `to`
+// (strip c lies between w0 + c * kColumn and the next strip's start): each
+// edge is cut only at the strips' sides it crosses, and each cut serves both
+// strips that meet there.
+void SlabsOf(const std::vector<Vec2>& polygon, float w0, int from, int to, std::vector<Span>& slabs)
+{
+    slabs.assign(static_cast<size_t>(std::max(to - from + 1, 0)), Span{});
+    if (from > to)
+        return;
+    const auto side = [w0](int c)
+    {
+        return w0 + c * kColumn;
+    };
+    const auto add = [&](int c, float y)
+    {
+        if (c >= from && c <= to)
+            slabs[static_cast<size_t>(c - from)].Add(y);
+    };
+    const size_t n = polygon.size();
+    for (size_t i = 0; i < n; ++i)
+    {
+        const Vec2 p = polygon[i];
+        const Vec2 q = polygon[(i + 1) % n];
+        // The strips whose sides could hold p, or be crossed by the edge, with
+        // some to spare for rounding: the tests below decide.
+        const int at = FloorIndex(p.x - w0);
+        for (int c = at - 2; c <= at + 1; ++c)
+            if (p.x >= side(c) && p.x <= side(c + 1))
+                add(c, p.y);
+        const int first = std::max(from, FloorIndex(std::min(p.x, q.x) - w0) - 2);
+        const int last = std::min(to + 1, FloorIndex(std::max(p.x, q.x) - w0) + 2);
+        for (int c = first; c <= last; ++c)
+        {
+            const float x = side(c);
+            if ((p.x - x) * (q.x - x) < 0.0f)
+            {
+                const float y = p.y + (q.y - p.y) * (x - p.x) / (q.x - p.x);
+                add(c - 1, y);
+                add(c, y);
+            }
+        }
+    }
+}
+
 bool OnScreen(float centreX, float halfWidth)
 {
     return centreX - halfWidth < kScreenRight && centreX + halfWidth > kScreenLeft;
@@ -83,7 +127,7 @@ int BerryOfSprite(std::string_view sprite)
 // The trees on the screen as the floor and the ceiling of the way, strip by
 // strip of the world from w0.
 void MarkTrees(const Scenery& scenery, float w0, std::vector<float>& floor, std::vector<float>& ceiling,
-               std::vector<Vec2>& part)
+               std::vector<Vec2>& part, std::vector<Span>& slabs)
 {
     static const std::array<std::vector<std::vector<Vec2>>, 3> shapes = {TreeParts(0), TreeParts(1),
                                                                          TreeParts(2)};
@@ -108,9 +152,10 @@ void MarkTrees(const Scenery& scenery, float w0, std::vector<float>& floor, std:
             }
             const int from = std::max(0, FloorIndex(left - w0));
             const int to = std::min(count - 1, FloorIndex(right - w0));
+            SlabsOf(part, w0, from, to, slabs);
             for (int c = from; c <= to; ++c)
             {
-                const Span s = SlabOf(part, w0 + c * kColumn, w0 + (c + 1) * kColumn);
+                const Span s = slabs[static_cast<size_t>(c - from)];
                 if (s.Empty())
                     continue;
                 const size_t i = static_cast<size_t>(c);
@@ -123,42 +168,54 @@ void MarkTrees(const Scenery& scenery, float w0, std::vector<float>& floor, std:
     }
 }
 
-void ZoneOf(const Sight& sight, const Outline& witch, Vec2 body, float worth, BerryZone& zone)
+// The centre heights over centre strip c at which she touches a berry whose
+// body is there, with some margin: into a good berry, wide of a poisonous one.
+Span TouchAt(const Sight& sight, const Outline& witch, Vec2 body, float worth, int c)
+{
+    const float r = kBerryRadius;
+    const float margin = worth > 0.0f ? -kBerryReach : kPoisonMargin;
+    const int outlineStrips = static_cast<int>(witch.strips.size());
+    const float x = sight.x0 + c * kColumn;
+    Span touch;
+    // Only the outline's strips within the berry's reach can touch it: a few
+    // strips to spare either way, the test below decides.
+    const float nearest = (body.x - r - x) / kColumn - static_cast<float>(witch.first);
+    const int from = std::clamp(static_cast<int>(std::floor(nearest)) - 4, 0, outlineStrips);
+    const int to = std::clamp(static_cast<int>(std::ceil(nearest + 2 * r / kColumn)) + 2, 0, outlineStrips);
+    for (size_t j = static_cast<size_t>(from); j < static_cast<size_t>(to); ++j)
+    {
+        const Span s = witch.strips[j];
+        if (s.Empty())
+            continue;
+        const float xa = x + (witch.first + static_cast<int>(j)) * kColumn;
+        const float xb = xa + 2 * kColumn;
+        const float dx = body.x < xa ? xa - body.x : (body.x > xb ? body.x - xb : 0.0f);
+        if (dx >= r)
+            continue;
+        const float h = std::sqrt(r * r - dx * dx);
+        touch.Add(Span{body.y - h - s.hi, body.y + h - s.lo});
+    }
+    if (!touch.Empty())
+        touch = {touch.lo - margin, touch.hi + margin};
+    return touch;
+}
+
+// A berry's zone, worked out over its middle strip (where the habits aim)
+// and the strips a tried flight reaches at a step; the others are left empty.
+void ZoneOf(const Sight& sight, const Outline& witch, Vec2 body, float worth,
+            const std::vector<std::uint8_t>& reached, BerryZone& zone)
 {
     zone.heights.clear();
     const float r = kBerryRadius;
-    const float margin = worth > 0.0f ? -kBerryReach : kPoisonMargin;
     zone.worth = worth;
     zone.first = sight.Strip(body.x - r - witch.right) - 1;
     const int last = sight.Strip(body.x + r - witch.left) + 1;
-    const int outlineStrips = static_cast<int>(witch.strips.size());
+    const int middle = zone.first + (last - zone.first + 1) / 2;
+    const int strips = static_cast<int>(reached.size());
     for (int c = zone.first; c <= last; ++c)
-    {
-        const float x = sight.x0 + c * kColumn;
-        Span touch;
-        // Only the outline's strips within the berry's reach can touch it:
-        // a few strips to spare either way, the test below decides.
-        const float nearest = (body.x - r - x) / kColumn - static_cast<float>(witch.first);
-        const int from = std::clamp(static_cast<int>(std::floor(nearest)) - 4, 0, outlineStrips);
-        const int to =
-            std::clamp(static_cast<int>(std::ceil(nearest + 2 * r / kColumn)) + 2, 0, outlineStrips);
-        for (size_t j = static_cast<size_t>(from); j < static_cast<size_t>(to); ++j)
-        {
-            const Span s = witch.strips[j];
-            if (s.Empty())
-                continue;
-            const float xa = x + (witch.first + static_cast<int>(j)) * kColumn;
-            const float xb = xa + 2 * kColumn;
-            const float dx = body.x < xa ? xa - body.x : (body.x > xb ? body.x - xb : 0.0f);
-            if (dx >= r)
-                continue;
-            const float h = std::sqrt(r * r - dx * dx);
-            touch.Add(Span{body.y - h - s.hi, body.y + h - s.lo});
-        }
-        if (!touch.Empty())
-            touch = {touch.lo - margin, touch.hi + margin};
-        zone.heights.push_back(touch);
-    }
+        zone.heights.push_back(c == middle || (c >= 0 && c < strips && reached[static_cast<size_t>(c)])
+                                   ? TouchAt(sight, witch, body, worth, c)
+                                   : Span{});
 }
 
 float Reward(float worth, float energy)
@@ -171,7 +228,7 @@ float Reward(float worth, float energy)
 
 } // namespace
 
-// Lift, Habit and Course are outside the anonymous namespace: Workspace::Impl,
+// Lift, Habit, Course and Trail are outside the anonymous namespace: Workspace::Impl,
 // which the header declares, holds them.
 
 // The speed a tap gives, and the ceiling's kick as a change of speed.
@@ -184,20 +241,9 @@ struct Lift
 namespace
 {
 
-void StepFlight(Flight& f, const Outline& witch, const Lift& lift)
+// Her parts' contact with the ceiling after a step that brought her near it.
+[[gnu::noinline]] void TouchCeiling(Flight& f, const Outline& witch, const Lift& lift)
 {
-    const float tapSpeed = lift.tapSpeed;
-    const float kick = lift.kick;
-    if (f.lift)
-    {
-        f.v = tapSpeed;
-        f.lift = false;
-    }
-    f.v -= kGravity * f.gravityScale * kStep;
-    f.y += f.v * kStep;
-    // Far below the ceiling nothing of her touches it: the usual case.
-    if (f.touching == 0 && f.y + witch.top <= kSkyLimitBottom)
-        return;
     const size_t parts = std::min<size_t>(witch.partTops.size(), kMaxParts);
     f.touching = 0;
     for (size_t k = 0; k < parts; ++k)
@@ -207,7 +253,7 @@ void StepFlight(Flight& f, const Outline& witch, const Lift& lift)
             f.inside[k] = true;
             f.gravityScale = 2.0f;
             f.held = true;
-            f.v -= kick;
+            f.v -= lift.kick;
         }
         else if (!f.over[k] && f.inside[k])
         {
@@ -218,6 +264,21 @@ void StepFlight(Flight& f, const Outline& witch, const Lift& lift)
         f.over[k] = f.y + witch.partTops[k] > kSkyLimitBottom;
         f.touching += f.over[k] || f.inside[k] ? 1 : 0;
     }
+}
+
+[[gnu::always_inline]] inline void StepFlight(Flight& f, const Outline& witch, const Lift& lift)
+{
+    if (f.lift)
+    {
+        f.v = lift.tapSpeed;
+        f.lift = false;
+    }
+    f.v -= kGravity * f.gravityScale * kStep;
+    f.y += f.v * kStep;
+    // Far below the ceiling nothing of her touches it: the usual case.
+    if (f.touching == 0 && f.y + witch.top <= kSkyLimitBottom)
+        return;
+    TouchCeiling(f, witch, lift);
 }
 
 } // namespace
@@ -245,7 +306,14 @@ struct Course
         float high;
         std::uint32_t near; // the berries that can be met at this step, one bit each
     };
-    std::vector<int> stepsInFrame; // the scored frames, then those flown only to write down a route
+    struct Frame
+    {
+        float t; // the time of the last step before it (0 before the first)
+        std::uint32_t first;
+        std::uint32_t end; // its steps: steps[first] up to steps[end]
+    };
+    std::vector<Frame> frames; // the scored frames, then those flown only to write down a route
+    bool oneStep = false;      // no frame steps more than once
     size_t scored = 0;
     std::vector<Step> steps;
     size_t zones = 0;
@@ -255,33 +323,80 @@ struct Course
     float endMiddle = 0.0f;
 };
 
+// A tried flight at the start of a frame: the witch and the score so far, and
+// whether it presses in that frame.
+struct Waypoint
+{
+    Flight f;
+    float score = 0.0f;
+    float stillToEat = 0.0f;
+    std::uint32_t met = 0;
+    int sincePress = 2; // the coming frame may press
+    bool press = false;
+};
+
+// The flight tried last for one choice, frame by frame. A flight that presses
+// in the same frames passes through the same waypoints: the next one tried
+// takes them from here as far as it presses as this one did, and flies on
+// only from where it does not.
+struct Trail
+{
+    std::vector<Waypoint> at; // at[n]: the waypoint at the start of frame n, for n <= flown
+    size_t flown = 0;         // frames flown to their end
+    bool crashed = false;     // it crashed in frame `flown`, scoring `crash`
+    float crash = 0.0f;
+};
+
 namespace
 {
 
+// How many frames of a tried flight are scored: the look-ahead.
+int ScoredFrames(const Plan& plan)
+{
+    return static_cast<int>(std::ceil(plan.lookAhead / plan.frame));
+}
+
 // Runs `frames` frames of the game's fixed-step clock: `onStep` is called at
-// each physics step with its time, and the steps of each frame are counted.
+// each physics step with its time (and adds the step to the course), and each
+// frame is written down with its steps.
 template <typename OnStep>
-void StepFrames(int frames, float frame, float& accumulator, float& t, std::vector<int>& stepsInFrame,
-                OnStep onStep)
+void StepFrames(int frames, float frame, float& accumulator, float& t, Course& course, OnStep onStep)
 {
     for (int n = 0; n < frames; ++n)
     {
-        int steps = 0;
+        const float before = t;
+        const auto first = static_cast<std::uint32_t>(course.steps.size());
         accumulator += frame;
         while (accumulator >= kStep)
         {
             accumulator -= kStep;
-            ++steps;
             t += kStep;
             onStep(t);
         }
-        stepsInFrame.push_back(steps);
+        course.frames.push_back({before, first, static_cast<std::uint32_t>(course.steps.size())});
     }
 }
 
-void CourseOf(const Sight& sight, float accumulator, const Plan& plan, Course& course)
+// The centre strip she is over at the physics step at time `at` of a tried
+// flight.
+int StripAt(const Sight& sight, const Plan& plan, float at)
 {
-    course.stepsInFrame.clear();
+    const int strips = static_cast<int>(sight.low.size());
+    return std::clamp(sight.Strip(sight.witchX + plan.speed * at), 0, strips - 1);
+}
+
+// The lowest and highest safe centre heights over centre strip c, from the
+// survey kept in the workspace.
+void WayAt(const Workspace::Impl& w, int c, float& low, float& high);
+// Whether the survey worked out the way over centre strip c.
+bool Reached(const Workspace::Impl& w, int c);
+// Where the body of berry b of the survey is.
+Vec2 BerryAt(const Workspace::Impl& w, size_t b);
+
+void CourseOf(const Sight& sight, const Outline& witch, float accumulator, const Plan& plan,
+              const Workspace::Impl& w, Course& course)
+{
+    course.frames.clear();
     course.steps.clear();
     course.berries.clear();
     course.rewards.clear();
@@ -293,99 +408,185 @@ void CourseOf(const Sight& sight, float accumulator, const Plan& plan, Course& c
         course.rewards.push_back(reward);
         course.allGood += std::max(reward, 0.0f);
     }
-    const int frames = static_cast<int>(std::ceil(plan.lookAhead / plan.frame));
-    const int strips = static_cast<int>(sight.low.size());
     float t = 0.0f;
     int strip = 0;
-    StepFrames(frames, plan.frame, accumulator, t, course.stepsInFrame,
+    StepFrames(ScoredFrames(plan), plan.frame, accumulator, t, course,
                [&](float at)
                {
-                   strip = std::clamp(sight.Strip(sight.witchX + plan.speed * at), 0, strips - 1);
+                   strip = StripAt(sight, plan, at);
                    const size_t s = static_cast<size_t>(strip);
+                   float low = sight.low[s], high = sight.high[s];
+                   const bool reached = Reached(w, strip); // else a clock beyond the survey's reckoning
+                   if (!reached)
+                       WayAt(w, strip, low, high);
                    std::uint32_t nearBits = 0;
                    for (size_t b = 0; b < course.zones; ++b)
                    {
                        const BerryZone& zone = sight.berries[b];
                        const int i = strip - zone.first;
                        const bool near = i >= 0 && i < static_cast<int>(zone.heights.size());
-                       course.berries.push_back(near ? zone.heights[static_cast<size_t>(i)] : Span{});
+                       course.berries.push_back(
+                           !near     ? Span{}
+                           : reached ? zone.heights[static_cast<size_t>(i)]
+                                     : TouchAt(sight, witch, BerryAt(w, b), zone.worth, strip));
                        if (!course.berries.back().Empty())
                            nearBits |= 1u << b;
                    }
-                   course.steps.push_back({at, sight.low[s], sight.high[s], nearBits});
+                   course.steps.push_back({at, low, high, nearBits});
                });
-    const size_t end = static_cast<size_t>(strip);
-    course.endMiddle = (std::max(sight.low[end], -3.5f) + std::min(sight.high[end], 3.5f)) / 2;
-    course.scored = course.stepsInFrame.size();
+    float low = sight.low[static_cast<size_t>(strip)], high = sight.high[static_cast<size_t>(strip)];
+    if (!Reached(w, strip))
+        WayAt(w, strip, low, high);
+    course.endMiddle = (std::max(low, -3.5f) + std::min(high, 3.5f)) / 2;
+    course.scored = course.frames.size();
+    course.oneStep =
+        std::all_of(course.frames.begin(), course.frames.begin() + static_cast<long>(course.scored),
+                    [](const Course::Frame& f) { return f.end - f.first <= 1; });
     // Beyond the look-ahead, a route is flown on in open air: were anything
     // to stand there, the pilot would see it coming and choose afresh.
-    StepFrames(kRouteFrames, plan.frame, accumulator, t, course.stepsInFrame,
+    StepFrames(kRouteFrames, plan.frame, accumulator, t, course,
                [&](float at) {
                    course.steps.push_back({at, sight.openLow, sight.openHigh, 0});
                });
 }
 
-// Flies one choice (tap in the coming frame or not) followed by a habit and
-// scores it: a crash costs most, and less the later it comes; berries count
-// by their worth and the energy's need; crowding a hazard or touching the
-// ceiling costs a little, and so does ending far from the middle of the way.
-// A flight that can no longer beat `toBeat` (even eating every good berry
-// still ahead) is given up early.
-// With a route to write, the flight goes on past the scored frames until it
-// crashes or the course ends.
-float TryFlight(const Course& course, const Outline& witch, const Lift& lift, Flight f, bool tapNow,
-                const Habit& habit, float toBeat, Route* route = nullptr)
+// Flies one choice (tap in the coming frame or not) followed by a habit on from
+// frame n and scores it: a crash costs most, and less the later it comes;
+// berries count by their worth and the energy's need; crowding a hazard or
+// touching the ceiling costs a little, and so does ending far from the middle
+// of the way. A flight that can no longer beat `toBeat` (even eating every
+// good berry still ahead) is given up early. The waypoints flown are written
+// into the trail from frame n on.
+// With a route to write instead, the flight goes on past the scored frames
+// until it crashes or the course ends.
+template <bool kRoute, bool kOneStep>
+float FlyOn(const Course& course, const Outline& witch, const Lift& lift, Waypoint w, size_t n, bool tapNow,
+            const Habit& habit, float toBeat, Trail* trail, Route* route)
 {
-    float score = 0.0f;
-    float stillToEat = course.allGood;
-    std::uint32_t met = 0;
-    int sincePress = 2; // the coming frame may press
-    float t = 0.0f;
-    size_t k = 0;
+    // What the loop reads most, in locals: the trail's stores could otherwise
+    // alias it.
+    const size_t scored = course.scored;
+    const size_t frames = kRoute ? course.frames.size() : scored;
+    const Course::Frame* frame = course.frames.data();
+    const Course::Step* steps = course.steps.data();
+    Waypoint* at = kRoute ? nullptr : trail->at.data();
+    constexpr size_t kNoCrash = ~size_t{0};
     float result = 0.0f;
-    const size_t frames = route ? course.stepsInFrame.size() : course.scored;
-    for (size_t n = 0; n < frames; ++n)
+    for (; n < frames; ++n)
     {
-        if (n == course.scored)
-            result = score - 0.1f * std::abs(f.y - course.endMiddle);
-        const bool press = n == 0 ? tapNow : sincePress >= 2 && f.y <= habit.Height(t);
-        sincePress = press ? 0 : sincePress + 1;
-        for (int s = 0; s < course.stepsInFrame[n]; ++s, ++k)
+        if (kRoute && n == scored)
+            result = w.score - 0.1f * std::abs(w.f.y - course.endMiddle);
+        const bool press = n == 0 ? tapNow : w.sincePress >= 2 && w.f.y <= habit.Height(frame[n].t);
+        if constexpr (!kRoute)
         {
-            const Course::Step& step = course.steps[k];
-            t = step.t;
-            const bool wasHeld = f.held;
-            StepFlight(f, witch, lift);
-            if (f.held && !wasHeld)
-                score -= kCeilingCost;
-            if (f.y < step.low || f.y > step.high)
-                return n < course.scored ? kCrash + 100.0f * t + score : result;
-            const float room = std::min(f.y - step.low, step.high - f.y);
+            w.press = press;
+            at[n] = w;
+        }
+        w.sincePress = press ? 0 : w.sincePress + 1;
+        // A physics step: false if she crashed in it.
+        const auto stepOn = [&](size_t k) [[gnu::always_inline]]
+        {
+            const Course::Step& step = steps[k];
+            const bool wasHeld = w.f.held;
+            StepFlight(w.f, witch, lift);
+            if (w.f.held && !wasHeld)
+                w.score -= kCeilingCost;
+            if (w.f.y < step.low || w.f.y > step.high)
+                return false;
+            const float room = std::min(w.f.y - step.low, step.high - w.f.y);
             if (room < kComfort)
-                score -= (kComfort - room) * kCrowdingCost * kStep;
-            for (std::uint32_t left = step.near & ~met; left != 0; left &= left - 1)
+                w.score -= (kComfort - room) * kCrowdingCost * kStep;
+            for (std::uint32_t left = step.near & ~w.met; left != 0; left &= left - 1)
             {
                 const int b = std::countr_zero(left);
-                if (course.berries[k * course.zones + static_cast<size_t>(b)].Contains(f.y))
+                const float reward = course.rewards[static_cast<size_t>(b)];
+                if (course.berries[k * course.zones + static_cast<size_t>(b)].Contains(w.f.y))
                 {
-                    met |= 1u << b;
-                    score += course.rewards[static_cast<size_t>(b)];
-                    stillToEat -= std::max(course.rewards[static_cast<size_t>(b)], 0.0f);
+                    w.met |= 1u << b;
+                    w.score += reward;
+                    w.stillToEat -= std::max(reward, 0.0f);
                 }
             }
+            return true;
+        };
+        // The step she crashed in, if she did. With frames shorter than a
+        // step, a frame steps once or not at all: no loop to enter in every
+        // frame.
+        size_t crashedAt = kNoCrash;
+        if constexpr (kOneStep)
+        {
+            if (frame[n].first < frame[n].end && !stepOn(frame[n].first))
+                crashedAt = frame[n].first;
+        }
+        else
+            for (size_t k = frame[n].first; k < frame[n].end && crashedAt == kNoCrash; ++k)
+                if (!stepOn(k))
+                    crashedAt = k;
+        if (crashedAt != kNoCrash)
+        {
+            if (n >= scored)
+                return result;
+            const float crash = kCrash + 100.0f * steps[crashedAt].t + w.score;
+            if constexpr (!kRoute)
+            {
+                trail->flown = n;
+                trail->crashed = true;
+                trail->crash = crash;
+            }
+            return crash;
         }
         // A tap is read after the frame's physics steps.
-        if (press && !f.held)
-            f.lift = true;
-        if (route)
+        if (press && !w.f.held)
+            w.f.lift = true;
+        if constexpr (kRoute)
         {
             route->presses.push_back(press);
-            route->heights.push_back(f.y);
+            route->heights.push_back(w.f.y);
         }
-        else if (score + stillToEat <= toBeat)
-            return score + stillToEat;
+        else if (w.score + w.stillToEat <= toBeat)
+        {
+            at[n + 1] = w;
+            trail->flown = n + 1;
+            trail->crashed = false;
+            return w.score + w.stillToEat;
+        }
     }
-    return route ? result : score - 0.1f * std::abs(f.y - course.endMiddle);
+    if constexpr (kRoute)
+        return result;
+    at[n] = w;
+    trail->flown = n;
+    trail->crashed = false;
+    return w.score - 0.1f * std::abs(w.f.y - course.endMiddle);
+}
+
+// Scores a flight as FlyOn does from the start, taking the waypoints of the
+// trail's flight for as long as it presses in the same frames.
+float TryFlight(const Course& course, const Outline& witch, const Lift& lift, Trail& trail, bool tapNow,
+                const Habit& habit, float toBeat)
+{
+    size_t n = 0;
+    for (;; ++n)
+    {
+        const Waypoint& w = trail.at[n];
+        if (n == trail.flown && !trail.crashed)
+        {
+            if (n == course.scored)
+                return w.score - 0.1f * std::abs(w.f.y - course.endMiddle);
+            break;
+        }
+        const bool press = n == 0 ? tapNow : w.sincePress >= 2 && w.f.y <= habit.Height(course.frames[n].t);
+        if (press != w.press)
+            break;
+        if (n == trail.flown)
+            return trail.crash;
+        const Waypoint& next = trail.at[n + 1];
+        if (next.score + next.stillToEat <= toBeat)
+            return next.score + next.stillToEat;
+    }
+    if (course.oneStep)
+        return FlyOn<false, true>(course, witch, lift, trail.at[n], n, tapNow, habit, toBeat, &trail,
+                                  nullptr);
+    return FlyOn<false, false>(course, witch, lift, trail.at[n], n, tapNow, habit, toBeat, &trail, nullptr);
 }
 
 // The habits tried: steady heights from the brambles to the ceiling, never
@@ -436,33 +637,71 @@ struct Workspace::Impl
 {
     Sight sight;
     std::vector<std::vector<Span>> spareHeights; // of berry zones no longer in sight
+    std::vector<Vec2> berryBodies;               // of the berries in sight
     std::vector<float> floor;
     std::vector<float> ceiling;
     std::vector<Vec2> part;
-    std::vector<int> treesBefore; // how many world strips before each hold a tree
+    std::vector<Span> slabs;         // of one part of a tree
+    std::vector<int> treesBefore;    // how many world strips before each hold a tree
+    std::vector<float> floorPairs;   // the higher floor of each world strip and the next
+    std::vector<float> ceilingPairs; // the lower ceiling of each world strip and the next
+    struct Strip
+    {
+        int j; // its index in her outline
+        Span heights;
+    };
+    std::vector<Strip> outline;        // her outline's strips that hold something of her
+    std::vector<std::uint8_t> reached; // the centre strips a tried flight can be over at a step
+    size_t offset = 0;                 // the first world strip of centre strip 0's window
+    size_t span = 0;                   // the world strips in a window, and one
     Course course;
+    std::array<Trail, 2> trails; // of the flights that tap in the coming frame, and of those that do not
     std::vector<Habit> habits;
     const std::vector<Habit> twoMoves = TwoMoveHabits();
     const Lift lift;
 };
 
+namespace
+{
+
+void WayAt(const Workspace::Impl& w, int c, float& low, float& high)
+{
+    // Each centre strip meets a window of world strips; where no tree stands
+    // in it, only the outline's lowest and highest strips count.
+    const size_t from = static_cast<size_t>(c) + w.offset;
+    if (w.treesBefore[from + w.span] == w.treesBefore[from])
+    {
+        low = w.sight.openLow;
+        high = w.sight.openHigh;
+        return;
+    }
+    float lo = -kBig, hi = kBig;
+    const float* floors = w.floorPairs.data() + from;
+    const float* ceilings = w.ceilingPairs.data() + from;
+    for (const Workspace::Impl::Strip& strip : w.outline)
+    {
+        lo = std::max(lo, floors[strip.j] - strip.heights.lo);
+        hi = std::min(hi, ceilings[strip.j] - strip.heights.hi);
+    }
+    low = lo;
+    high = hi;
+}
+
+bool Reached(const Workspace::Impl& w, int c)
+{
+    return w.reached[static_cast<size_t>(c)] != 0;
+}
+
+Vec2 BerryAt(const Workspace::Impl& w, size_t b)
+{
+    return w.berryBodies[b];
+}
+
+} // namespace
+
 Workspace::Workspace() : impl(std::make_unique<Impl>()) {}
 
 Workspace::~Workspace() = default;
-
-void Span::Add(float y)
-{
-    lo = std::min(lo, y);
-    hi = std::max(hi, y);
-}
-
-void Span::Add(Span s)
-{
-    if (s.Empty())
-        return;
-    Add(s.lo);
-    Add(s.hi);
-}
 
 Outline WitchOutline()
 {
@@ -522,9 +761,8 @@ const Sight& Survey(const Scenery& scenery, const Outline& witch, const Plan& pl
     std::vector<float>& ceiling = w.ceiling;
     floor.assign(static_cast<size_t>(worldStrips), ground);
     ceiling.assign(static_cast<size_t>(worldStrips), kBig);
-    MarkTrees(scenery, w0, floor, ceiling, w.part);
-    // Each centre strip meets a window of world strips; where no tree stands
-    // in it, only the outline's lowest and highest strips count.
+    MarkTrees(scenery, w0, floor, ceiling, w.part, w.slabs);
+    // In open air only the outline's lowest and highest strips count.
     float lowest = kBig, highest = -kBig;
     for (const Span s : witch.strips)
         if (!s.Empty())
@@ -541,35 +779,46 @@ const Sight& Survey(const Scenery& scenery, const Outline& witch, const Plan& pl
     for (size_t i = 0; i < floor.size(); ++i)
         trees[i + 1] = trees[i] + (floor[i] != ground || ceiling[i] != kBig ? 1 : 0);
 
+    // Her strips straddle the world's: each meets the floor and the ceiling
+    // of two neighbouring world strips.
+    w.floorPairs.resize(floor.size() - 1);
+    w.ceilingPairs.resize(floor.size() - 1);
+    for (size_t i = 0; i + 1 < floor.size(); ++i)
+    {
+        w.floorPairs[i] = std::max(floor[i], floor[i + 1]);
+        w.ceilingPairs[i] = std::min(ceiling[i], ceiling[i + 1]);
+    }
+    w.outline.clear();
+    for (size_t j = 0; j < witch.strips.size(); ++j)
+        if (!witch.strips[j].Empty())
+            w.outline.push_back({static_cast<int>(j), witch.strips[j]});
+
     sight.low.assign(static_cast<size_t>(strips), -kBig);
     sight.high.assign(static_cast<size_t>(strips), kBig);
-    const int span = static_cast<int>(witch.strips.size()) + 1;
-    for (int c = 0; c < strips; ++c)
+    // Tried flights read the way only where she is at a physics step: at
+    // most as many steps as the look-ahead holds whatever the clock's
+    // remainder, and some to spare. Where a flight without steps ends, too.
+    std::vector<std::uint8_t>& reached = w.reached;
+    reached.assign(static_cast<size_t>(strips), 0);
+    reached[0] = 1;
+    const int steps =
+        static_cast<int>(std::ceil(static_cast<float>(ScoredFrames(plan)) * plan.frame / kStep)) + 3;
+    float t = 0.0f;
+    for (int i = 0; i < steps; ++i)
     {
-        const size_t from = static_cast<size_t>(c + shift + witch.first);
-        if (trees[from + static_cast<size_t>(span)] == trees[from])
-        {
-            sight.low[static_cast<size_t>(c)] = open;
-            sight.high[static_cast<size_t>(c)] = openTop;
-            continue;
-        }
-        float lo = -kBig, hi = kBig;
-        for (size_t j = 0; j < witch.strips.size(); ++j)
-        {
-            const Span s = witch.strips[j];
-            if (s.Empty())
-                continue;
-            const size_t w = static_cast<size_t>(c + shift + witch.first + static_cast<int>(j));
-            lo = std::max(lo, std::max(floor[w], floor[w + 1]) - s.lo);
-            hi = std::min(hi, std::min(ceiling[w], ceiling[w + 1]) - s.hi);
-        }
-        sight.low[static_cast<size_t>(c)] = lo;
-        sight.high[static_cast<size_t>(c)] = hi;
+        t += kStep;
+        reached[static_cast<size_t>(StripAt(sight, plan, t))] = 1;
     }
+    w.offset = static_cast<size_t>(shift + witch.first);
+    w.span = witch.strips.size() + 1;
+    for (int c = 0; c < strips; ++c)
+        if (reached[static_cast<size_t>(c)])
+            WayAt(w, c, sight.low[static_cast<size_t>(c)], sight.high[static_cast<size_t>(c)]);
 
     for (BerryZone& zone : sight.berries)
         w.spareHeights.push_back(std::move(zone.heights));
     sight.berries.clear();
+    w.berryBodies.clear();
     for (const Image* image : scenery.berries)
     {
         const int id = BerryOfSprite(image->sprite.name);
@@ -587,8 +836,9 @@ const Sight& Survey(const Scenery& scenery, const Outline& witch, const Plan& pl
         }
         zone.first = 0;
         zone.worth = 0.0f;
-        ZoneOf(sight, witch, {at.x + kBerryBodyOffset.x, at.y + kBerryBodyOffset.y}, id <= 6 ? value : -value,
-               zone);
+        const Vec2 body{at.x + kBerryBodyOffset.x, at.y + kBerryBodyOffset.y};
+        ZoneOf(sight, witch, body, id <= 6 ? value : -value, w.reached, zone);
+        w.berryBodies.push_back(body);
     }
     return sight;
 }
@@ -661,23 +911,38 @@ struct BestFlights
     Habit wait;
 };
 
+Waypoint StartOf(const Course& course, const Flight& start)
+{
+    Waypoint w;
+    w.f = start;
+    w.stillToEat = course.allGood;
+    return w;
+}
+
 BestFlights TryAllFlights(const Sight& sight, const Outline& witch, const Flight& start, const Plan& plan,
                           Workspace::Impl& w)
 {
     const Course& course = w.course;
-    CourseOf(sight, start.accumulator, plan, w.course);
+    CourseOf(sight, witch, start.accumulator, plan, w, w.course);
+    for (Trail& trail : w.trails)
+    {
+        trail.at.resize(course.scored + 1);
+        trail.at[0] = StartOf(course, start);
+        trail.flown = 0;
+        trail.crashed = false;
+    }
     BestFlights best;
     const auto tryAll = [&](const std::vector<Habit>& habits)
     {
         for (const Habit& habit : habits)
         {
-            const float tap = TryFlight(course, witch, w.lift, start, true, habit, best.score.tap);
+            const float tap = TryFlight(course, witch, w.lift, w.trails[0], true, habit, best.score.tap);
             if (tap > best.score.tap)
             {
                 best.score.tap = tap;
                 best.tap = habit;
             }
-            const float wait = TryFlight(course, witch, w.lift, start, false, habit, best.score.wait);
+            const float wait = TryFlight(course, witch, w.lift, w.trails[1], false, habit, best.score.wait);
             if (wait > best.score.wait)
             {
                 best.score.wait = wait;
@@ -721,7 +986,8 @@ bool ChooseRoute(const Sight& sight, const Outline& witch, const Flight& start, 
     const bool tap = Better(best.score);
     route.presses.clear();
     route.heights.clear();
-    TryFlight(w.course, witch, w.lift, start, tap, tap ? best.tap : best.wait, -kBig, &route);
+    FlyOn<true, false>(w.course, witch, w.lift, StartOf(w.course, start), 0, tap, tap ? best.tap : best.wait,
+                       -kBig, nullptr, &route);
     const size_t clean = route.heights.size();
     route.frames = clean > w.course.scored ? clean - w.course.scored : 0;
     return tap;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <vector>
@@ -28,8 +29,18 @@ struct Span
 
     bool Empty() const { return lo > hi; }
     bool Contains(float y) const { return y >= lo && y <= hi; }
-    void Add(float y);
-    void Add(Span s);
+    void Add(float y)
+    {
+        lo = std::min(lo, y);
+        hi = std::max(hi, y);
+    }
+    void Add(Span s)
+    {
+        if (s.Empty())
+            return;
+        Add(s.lo);
+        Add(s.hi);
+    }
 };
 
 // The witch's collider outline cut into strips, relative to her centre.
@@ -55,7 +66,9 @@ struct Scenery
 };
 
 // Where a berry can be met: for each strip of the witch's centre from
-// `first`, the centre heights at which she touches it.
+// `first`, the centre heights at which she touches it (worked out over the
+// middle strip and where a tried flight is at a physics step; empty
+// elsewhere).
 struct BerryZone
 {
     int first = 0;
@@ -64,7 +77,9 @@ struct BerryZone
 };
 
 // The way ahead, in strips of the witch's centre x from x0: the lowest and
-// highest safe centre heights, and the berries.
+// highest safe centre heights (only where a tried flight with the survey's
+// plan is at a physics step: elsewhere they are left at -1e6 and 1e6), and
+// the berries.
 struct Sight
 {
     float x0 = 0.0f;
@@ -118,7 +133,7 @@ void Sightings(const Scenery& scenery, const Outline& witch, const Plan& plan, s
 bool SeesNew(const std::vector<Sighting>& before, const std::vector<Sighting>& now);
 
 // Reads the trees and berries on the screen into the way ahead (kept in the
-// workspace until the next survey).
+// workspace until the next survey), for choices with the same plan.
 const Sight& Survey(const Scenery& scenery, const Outline& witch, const Plan& plan, Workspace& room);
 
 // The witch in a tried flight: height, speed, the physics clock, and her

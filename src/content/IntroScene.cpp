@@ -64,10 +64,11 @@ void BuildIntroScene(Scene& scene)
     timeline.states.push_back(play);
     timeline.OnStateEnd("intro", [&intro](SceneObject&) { intro.NextScene(); });
 
-    // A tap anywhere skips the rest.
+    // A tap anywhere skips the rest, and so does the back key.
     SceneObject& skip = kit::AddButton(scene, canvas, "SkipIntro", "", {640, 360}, {1280, 720},
                                        [&intro] { intro.NextScene(); });
     skip.Get<Image>()->color = {0, 0, 0, 0};
+    scene.backControl = &skip;
 
     intro.loadingScreen = &AddLoadingScreen(scene);
 }

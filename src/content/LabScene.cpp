@@ -130,12 +130,12 @@ SceneObject& AddCellTemplate(Scene& scene)
     glide.name = "glide";
     glide.loop = false;
     slot.Add<Animator>().states.push_back(glide);
-    // The badge keeps to the cell's right edge and is wide enough for the six
-    // digits of the largest stocks on one line.
+    // The badge keeps to the cell's right edge; its count keeps clear of the
+    // badge's rounded ends, five digits at full size, longer counts smaller.
     SceneObject& badge =
         kit::AddImage(scene, cell, "CountBadge", "count_badge", {14.0f, 34.0f}, {76.0f, 30.0f});
     SceneObject& count =
-        kit::AddLabel(scene, badge, "Count", "0", {0.0f, -1.0f}, {72.0f, 28.0f}, 20, kit::kGold);
+        kit::AddLabel(scene, badge, "Count", "0", {0.0f, -1.0f}, {60.0f, 28.0f}, 20, kit::kGold);
     // An empty cell shows no badge.
     count.Add<itemCounterScript>().badge = &badge;
     data.cellCounter = count.Get<Label>();

@@ -83,6 +83,8 @@ SceneObject& AddGreetingScreen(Scene& scene, GameControllerShopScene& shop)
     shop.greetingPicture = picture.Get<Image>();
     for (const ShelfPack& pack : kShelf)
         shop.packPictures.push_back(Sprite{pack.picture});
+    for (const char* bottle : {"potion_blue", "potion_red", "potion_green", "potion_yellow", "potion_violet"})
+        shop.potionPictures.push_back(Sprite{bottle});
     screen.SetActive(false);
     return screen;
 }

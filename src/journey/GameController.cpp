@@ -297,6 +297,17 @@ bool GameController::RunInProgress() const
 void GameController::OnFocusLost()
 {
     PauseGame();
+    // A phone may end a game in the background without a word: the run so
+    // far is stored now, as its end would store it.
+    if (RunInProgress())
+        StoreTheRun();
+    KeepTheReward();
+}
+
+void GameController::OnQuit()
+{
+    EndRunUnderWay();
+    KeepTheReward();
 }
 
 // The pause
@@ -435,26 +446,39 @@ void GameController::GameOver()
     }
     const float metres = score * 10.0f;
     yourScoreText->text = "Your Score : " + WholeNumber(metres);
-    totalDistanceTravelled =
-        SaturatingAdd(totalDistanceTravelled, std::int64_t{TruncateTo<std::int32_t>(score)} * 10);
+    const bool newBest = StoreTheRun();
+    totalDistanceTravelled = DistanceWithTheRun();
+    bestScoreText->text = "Best Score : " + WholeNumber(bestScore);
+    TellTheRun(metres, newBest);
+}
 
+// Stores the run's results so far: a new best, the berries caught since the
+// last time, and the lifetime totals with the run in them. Storing again
+// later counts nothing twice. True when the run has beaten the best.
+bool GameController::StoreTheRun()
+{
+    const float metres = score * 10.0f;
     PreferenceStore& prefs = Prefs();
     if (prefs.HasKey(keys::kBestScore))
         bestScore = prefs.GetFloat(keys::kBestScore);
-    const bool newBest = bestScore < metres;
-    if (newBest)
+    if (bestScore < metres)
     {
         bestScore = metres;
         prefs.SetFloat(keys::kBestScore, bestScore);
+        beatTheBest = true;
     }
-    bestScoreText->text = "Best Score : " + WholeNumber(bestScore);
-    TellTheRun(metres, newBest);
-
-    AppendToSavedInventory(prefs, inventoryJourneyScene);
+    AppendToSavedInventory(prefs, std::string_view(inventoryJourneyScene).substr(storedCodes));
+    storedCodes = inventoryJourneyScene.size();
     prefs.SetInt(keys::kTotalBerries, totalBerriesCollected);
-    prefs.SetInt(keys::kTotalDistance, totalDistanceTravelled);
+    prefs.SetInt(keys::kTotalDistance, DistanceWithTheRun());
     prefs.SetInt(keys::kTotalRareBerries, totalRareBerriesCollected);
     prefs.SetInt(keys::kTotalPlays, totalPlays);
+    return beatTheBest;
+}
+
+std::int32_t GameController::DistanceWithTheRun() const
+{
+    return SaturatingAdd(totalDistanceTravelled, std::int64_t{TruncateTo<std::int32_t>(score)} * 10);
 }
 
 void GameController::TellTheRun(float metres, bool newBest)
@@ -475,17 +499,22 @@ void GameController::RestartGame()
 
 void GameController::GoHome()
 {
-    // Leaving a run under way (from the pause) ends it here: what it caught
-    // and flew is kept as at a crash, without the screens that follow one.
-    if (RunInProgress())
-    {
-        playerTransform->SetActive(false);
-        gamePaused = true;
-        GameOver();
-    }
+    EndRunUnderWay();
     gameOver->Object().SetActive(false);
     loadingScreen->SetActive(true);
     StartRoutine(LoadYourAsyncSceneHome());
+}
+
+// Leaving a run under way (from the pause, or by closing the game) ends it
+// here: what it caught and flew is kept as at a crash, without the screens
+// that follow one.
+void GameController::EndRunUnderWay()
+{
+    if (!RunInProgress())
+        return;
+    playerTransform->SetActive(false);
+    gamePaused = true;
+    GameOver();
 }
 
 Routine GameController::LoadYourAsyncScene()
@@ -512,7 +541,9 @@ void GameController::SetUpHolders()
         if (items::IsPotionKind(v))
             buttons[n]->Object().Get<Image>()->sprite =
                 *pictures[static_cast<size_t>(v - items::kFirstPotion)];
-        else if (v == 0)
+        // Nothing in it, or an odd negative value that drinking could never
+        // empty: locked for the whole run.
+        else if (v <= 0)
         {
             buttons[n]->interactable = false;
             HolderActive(n) = false;
@@ -622,8 +653,21 @@ void GameController::PopUpReward()
 void GameController::CloseRewardBox()
 {
     rewardPanel->SetActive(false);
+    StoreRewardTotals();
+}
+
+void GameController::StoreRewardTotals()
+{
     Prefs().SetInt(keys::kTotalBerries, totalBerriesCollected);
     Prefs().SetInt(keys::kTotalRareBerries, totalRareBerriesCollected);
+}
+
+// The reward box still open when the game goes away: its berry, already in
+// the inventory, is counted in the totals too, as closing the box would.
+void GameController::KeepTheReward()
+{
+    if (rewardPanel->ActiveFlag())
+        StoreRewardTotals();
 }
 
 } // namespace moonbrew

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,8 @@ public:
     void OnFrame() override;
     // Another app came to the front: a run in progress waits, paused.
     void OnFocusLost() override;
+    // The game closes: a run in progress ends there, as on the way home.
+    void OnQuit() override;
 
     // The tap-to-start control.
     void StartTheGame();
@@ -139,9 +142,21 @@ public:
     bool& HolderActive(size_t n);
 
 private:
+    // What of the run is stored already (going to the background stores the
+    // run so far): its first berry codes, and whether it beat the best.
+    size_t storedCodes = 0;
+    bool beatTheBest = false;
+
     // The run has started and the witch has not crashed.
     bool RunInProgress() const;
+    // Ends a run in progress without the screens that follow a crash.
+    void EndRunUnderWay();
     void GameOver();
+    bool StoreTheRun();
+    void StoreRewardTotals();
+    void KeepTheReward();
+    // The lifetime distance with this run's in it.
+    std::int32_t DistanceWithTheRun() const;
     void TellTheRun(float metres, bool newBest);
     void HandleShowResult(ShowResult result);
     void SetUpHolders();

@@ -44,6 +44,17 @@ void GameControllerCraftingScene::OnStart()
     isItemDragging = false;
 }
 
+void GameControllerCraftingScene::OnFocusLost()
+{
+    if (!isItemDragging || !heldItem)
+        return;
+    isItemDragging = false;
+    droppable = false;
+    if (SceneObject* cell = heldItem->Parent())
+        PutInto(*heldItem, *cell);
+    heldItem = nullptr;
+}
+
 void GameControllerCraftingScene::PlaceObject(SceneObject& item)
 {
     Logger().Info(std::string("droppable = ") + (droppable ? "True" : "False"));

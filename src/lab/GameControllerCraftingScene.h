@@ -17,8 +17,12 @@ public:
     bool isItemDragging = false;              // between an item's press and its release
     SceneObject* currentParentCell = nullptr; // the cell the dragged item came from
     SceneObject* newParentCell = nullptr;     // the drop target under the pointer, if any
+    SceneObject* heldItem = nullptr;          // the item being dragged, if any
 
     void OnStart() override;
+    // Going to the background: an item in hand goes back onto its cell, and
+    // a late release drops nothing.
+    void OnFocusLost() override;
 
     // Puts a released item into the drop target under the pointer, or back
     // into its cell.

@@ -114,6 +114,17 @@ void GameControllerCraftingScene2::OnFrame()
                      ingredientsNeeded);
 }
 
+void GameControllerCraftingScene2::OnFocusLost()
+{
+    // The finger that holds an item may never be seen to let go: the item
+    // goes home now, and a late release finds nothing in hand.
+    SceneObject& hand = dummyBgImage->Object();
+    if (hand.ChildCount() == 0)
+        return;
+    isItemDragging = false;
+    PutBack(*hand.Child(hand.ChildCount() - 1));
+}
+
 void GameControllerCraftingScene2::PlaceObject(SceneObject& temp)
 {
     if (!canDropHere || !newParentCell)
@@ -145,7 +156,9 @@ void GameControllerCraftingScene2::PlaceObject(SceneObject& temp)
     }
     PreferenceStore& prefs = Prefs();
     const auto n = static_cast<size_t>(holder);
-    if (prefs.GetInt(keys::kHolder[n]) != 0)
+    // A holder is full when it holds an item: a saved value the catalogue has
+    // no item for (an odd save) shows an empty holder and takes a potion.
+    if (itemMan->PickItemFromList(prefs.GetInt(keys::kHolder[n])))
     {
         PutBack(temp);
         return;
@@ -203,7 +216,10 @@ void GameControllerCraftingScene2::BoilCauldron()
 
 void GameControllerCraftingScene2::StopFireCauldron()
 {
-    cauldron->tag = tags::kCauldron;
+    // The cauldron takes drops again, unless the holders panel opened during
+    // the brew is still open: it refuses them for as long as the panel shows.
+    const bool holdersOpen = potionPickingBox && potionPickingBox->ActiveFlag();
+    cauldron->tag = holdersOpen ? tags::kCauldronHidden : tags::kCauldron;
     if (Animator* animator = cauldron->Get<Animator>())
         animator->SetBool("isOnFire", false);
     MakeProduct();

@@ -62,6 +62,8 @@ public:
 
     void OnStart() override;
     void OnFrame() override;
+    // Going to the background: an item in hand goes back to its cell.
+    void OnFocusLost() override;
 
     // Dragging.
     void PlaceObject(SceneObject& temp);

@@ -31,6 +31,7 @@ void ItemDrag::Press(const PointerEvent& event)
     if (!IsLive() || !gc)
         return;
     gc->isItemDragging = true;
+    gc->heldItem = &Object();
     offset = Object().WorldPosition() - PointerPoint(event);
     GetScene().Platform().log.Info(gc->isItemDragging ? "True" : "False");
     // Its cell moves to the end of its row of siblings, so that the item is
@@ -51,6 +52,7 @@ void ItemDrag::Release(const PointerEvent&)
     if (!IsLive() || !gc || !gc->isItemDragging)
         return;
     gc->isItemDragging = false;
+    gc->heldItem = nullptr;
     gc->currentParentCell = Object().Parent();
     gc->PlaceObject(Object());
 }

@@ -17,8 +17,12 @@ public:
     SceneObject* badge = nullptr;
 
     // Shows the number of items in `parentCell`: its children, and the
-    // items counted beneath them when it is a cell slot.
+    // items counted beneath them when it is a cell slot. A number too long
+    // for the label's box at the scene's size is drawn smaller.
     void UpdateCellCounter(const SceneObject& parentCell);
+
+private:
+    float fullFontSize = 0.0f; // the scene's size, taken at the first count
 };
 
 } // namespace moonbrew

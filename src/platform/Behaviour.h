@@ -42,6 +42,8 @@ public:
     virtual void OnTriggerEnd(Collider& /*other*/) {}
     // The program lost the focus; no frame runs until it comes back.
     virtual void OnFocusLost() {}
+    // The program is ending (its window closed): no frame runs after it.
+    virtual void OnQuit() {}
 
     // Starts a timed routine owned by this behaviour: it runs at once up to its
     // first wait and ends with the behaviour.

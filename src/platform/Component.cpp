@@ -23,10 +23,4 @@ void Component::SetEnabled(bool on)
     }
 }
 
-bool Component::IsLive() const
-{
-    return enabled && owner && !owner->IsTemplate() && !owner->IsDestroyed() && owner->ActiveInTree() &&
-           owner->GetScene().IsLive();
-}
-
 } // namespace moonbrew

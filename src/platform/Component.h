@@ -43,8 +43,9 @@ public:
 
     bool Enabled() const { return enabled; }
     void SetEnabled(bool on);
-    // Enabled, and its object active in the tree of a live scene.
-    bool IsLive() const;
+    // Enabled, and its object active in the tree of a live scene (defined
+    // with SceneObject, whose flags it reads).
+    inline bool IsLive() const;
 
 protected:
     Component() = default;

@@ -38,12 +38,17 @@ constexpr Color kBackdrop{0.02f, 0.01f, 0.08f, 0.7f};
 constexpr Vec2 kPanelSize{660.0f, 440.0f};
 constexpr Vec2 kButtonSize{250.0f, 96.0f};
 
+std::string StoreIdText(std::uint32_t id)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(id));
+    return text;
+}
+
 std::string NewStoreId()
 {
     std::random_device device;
-    char text[16];
-    std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(device()));
-    return text;
+    return StoreIdText(static_cast<std::uint32_t>(device()));
 }
 
 json ToJson(const StoreRecord& record)
@@ -122,9 +127,20 @@ LocalStore::LocalStore(Services& s, StoreMode m, fs::path file, ActiveScene acti
       connection(std::make_shared<Connection>(*this))
 {
     recordFile.Read([this](const json& root) { record = FromJson(root); });
-    if (record.storeId.empty())
+    storeIdIsNew = record.storeId.empty();
+    if (storeIdIsNew)
         record.storeId = NewStoreId();
     services.Join(*this);
+}
+
+void LocalStore::SeedNewStoreId(std::uint64_t seed)
+{
+    if (!storeIdIsNew)
+        return;
+    std::seed_seq mixed{static_cast<std::uint32_t>(seed), static_cast<std::uint32_t>(seed >> 32)};
+    std::uint32_t id = 0;
+    mixed.generate(&id, &id + 1);
+    record.storeId = StoreIdText(id);
 }
 
 LocalStore::~LocalStore()

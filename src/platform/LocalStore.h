@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -91,6 +92,10 @@ public:
 
     bool DialogIsUp() const;
     const StoreRecord& Record() const { return record; }
+    // A run with a fixed seed: a record made afresh takes its id from the
+    // seed, so that the same script gives the same transaction ids. A record
+    // read from the disk keeps its own.
+    void SeedNewStoreId(std::uint64_t seed);
 
 private:
     class Connection;
@@ -143,6 +148,7 @@ private:
     std::vector<std::function<void()>> queued; // reports for the next Update
 
     StoreRecord record;
+    bool storeIdIsNew = false;
 };
 
 } // namespace moonbrew

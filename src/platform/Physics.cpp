@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <span>
 
 #include <box2d/box2d.h>
 
@@ -65,6 +67,11 @@ struct PhysicsWorld::Impl : public b2ContactListener
     b2World world{b2Vec2(0.0f, -9.81f)};
     std::vector<Body*> bodies;
     std::vector<Collider*> colliders;
+    // The colliders SyncAll brings up to date, in the order they were
+    // registered: the live ones and those whose fixture is still to be let go.
+    // About half the journey's colliders wait inactive in its pools.
+    std::vector<Collider*> listed;
+    unsigned long long registrations = 0;
     std::vector<TriggerEvent> events;
     // A stand-alone collider with the filters it had when meetings were found.
     struct StandAlone
@@ -90,10 +97,16 @@ struct PhysicsWorld::Impl : public b2ContactListener
         b2Vec2 to;
         bool moved;
     };
+    // placements[0, placed) are this sync's, room made for every body and
+    // listed collider at its start.
     std::vector<Placement> placements;
+    size_t placed = 0;
+    std::span<const Placement> Placed() const { return {placements.data(), placed}; }
     // The parent of the collider SyncAll placed last, and where it is.
     const SceneObject* lastParent = nullptr;
     SceneObject::Placement lastParentPlacement;
+    // Whether every body's centre of mass is its origin, as last found.
+    std::optional<bool> centred;
 
     Impl() { world.SetContactListener(this); }
 
@@ -118,6 +131,8 @@ struct PhysicsWorld::Impl : public b2ContactListener
 
     void DestroyFixture(Collider& c)
     {
+        if (c.fixture.value || c.proxy.value)
+            centred.reset();
         if (c.fixture.value)
         {
             b2Body* owner = c.fixture.value->GetBody();
@@ -140,6 +155,7 @@ struct PhysicsWorld::Impl : public b2ContactListener
             if (c->holder.value == &b)
                 DestroyFixture(*c);
         b.velocity = b.Velocity();
+        centred.reset();
         world.DestroyBody(b.body.value);
         b.body.value = nullptr;
     }
@@ -155,7 +171,7 @@ struct PhysicsWorld::Impl : public b2ContactListener
                 b.body.value->SetEnabled(false);
             }
             if (b.body.value)
-                placements.push_back({b.body.value, b.body.value->GetPosition(), false});
+                placements[placed++] = {b.body.value, b.body.value->GetPosition(), false};
             return;
         }
         const Vec3 pos = b.Object().WorldPosition();
@@ -174,6 +190,7 @@ struct PhysicsWorld::Impl : public b2ContactListener
             // wakes a sleeping body: a body stays awake.
             def.allowSleep = false;
             b.body.value = world.CreateBody(&def);
+            centred.reset();
             b.massDirty.value = true;
             b.syncedPosition.value = pos;
         }
@@ -184,7 +201,7 @@ struct PhysicsWorld::Impl : public b2ContactListener
             body->SetLinearVelocity(ToB2(b.velocity));
         }
         const bool moved = pos.x != b.syncedPosition.value.x || pos.y != b.syncedPosition.value.y;
-        placements.push_back({body, moved ? ToB2(pos.XY()) : body->GetPosition(), moved});
+        placements[placed++] = {body, moved ? ToB2(pos.XY()) : body->GetPosition(), moved};
     }
 
     // The first live body on the collider's object or its nearest parent
@@ -205,10 +222,9 @@ struct PhysicsWorld::Impl : public b2ContactListener
     }
 
     // The holder changes only with the hierarchy: looked for again only when
-    // the scene's hierarchy changed since.
-    Body* CachedHolder(Collider& c) const
+    // the scene's hierarchy (now at `version`) changed since.
+    Body* CachedHolder(Collider& c, unsigned long long version) const
     {
-        const unsigned long long version = c.GetScene().HierarchyVersion();
         if (c.ownerVersion.value != version)
         {
             c.owner.value = HolderFor(c);
@@ -234,7 +250,7 @@ struct PhysicsWorld::Impl : public b2ContactListener
         meetingKey.swap(standAlone);
         standAlone.clear();
         for (Collider* c : colliders)
-            if (!CachedHolder(*c))
+            if (!CachedHolder(*c, version))
                 standAlone.push_back({c, c->category, c->mask});
         // Most hierarchy changes (an object shown or hidden) leave the same
         // stand-alone colliders with the same filters, and so the same answer.
@@ -305,6 +321,7 @@ struct PhysicsWorld::Impl : public b2ContactListener
     void RebuildFixture(Collider& c, Body* holder, Vec3 here, Vec3 offset, Vec3 scale, bool dynamicProxy)
     {
         DestroyFixture(c);
+        centred.reset();
         b2Body* target = holder ? holder->body.value : nullptr;
         if (!target)
         {
@@ -361,40 +378,66 @@ struct PhysicsWorld::Impl : public b2ContactListener
             DestroyFixture(c);
             return;
         }
-        Body* holder = CachedHolder(c);
+        Body* holder = CachedHolder(c, meetingsVersion);
         const SceneObject::Placement placement = PlacementOf(c.Object());
-        const Vec3 here = placement.position;
-        const Vec3 scale = placement.scale;
-        Vec3 offset{};
-        if (holder)
-            offset = here - holder->Object().WorldPosition();
         const bool dynamicProxy = c.meetsStandAlone.value;
-        const bool rebuild = !c.fixture.value || c.holder.value != holder ||
-                             !SameOffset(c.builtOffset.value, offset) || c.builtScale.value != scale ||
-                             (c.proxy.value && (c.proxy.value->GetType() == b2_dynamicBody) != dynamicProxy);
-        if (rebuild)
-            RebuildFixture(c, holder, here, offset, scale, dynamicProxy);
-        if (c.proxy.value)
+        if (holder)
         {
-            b2Body* proxy = c.proxy.value;
-            const bool moved = here.x != c.proxyPosition.value.x || here.y != c.proxyPosition.value.y;
-            placements.push_back({proxy, moved ? ToB2(here.XY()) : proxy->GetPosition(), moved});
-            c.proxyPosition.value = here;
-            if (proxy->GetType() == b2_dynamicBody)
-                proxy->SetLinearVelocity({0.0f, 0.0f});
+            SyncHeldCollider(c, *holder, placement, dynamicProxy);
+            return;
         }
+        // Built without a holder, it stands on a body of its own (its proxy),
+        // at no offset.
+        if (!c.fixture.value || c.holder.value || c.builtScale.value != placement.scale ||
+            (c.proxy.value->GetType() == b2_dynamicBody) != dynamicProxy)
+            RebuildFixture(c, nullptr, placement.position, {}, placement.scale, dynamicProxy);
+        PlaceProxy(c, placement.position);
+    }
+
+    // A collider on a body's object or below it: a shape of that body.
+    void SyncHeldCollider(Collider& c, Body& holder, const SceneObject::Placement& placement,
+                          bool dynamicProxy)
+    {
+        const Vec3 offset = placement.position - holder.Object().WorldPosition();
+        if (!c.fixture.value || c.holder.value != &holder || !SameOffset(c.builtOffset.value, offset) ||
+            c.builtScale.value != placement.scale ||
+            (c.proxy.value && (c.proxy.value->GetType() == b2_dynamicBody) != dynamicProxy))
+            RebuildFixture(c, &holder, placement.position, offset, placement.scale, dynamicProxy);
+        if (c.proxy.value)
+            PlaceProxy(c, placement.position);
+    }
+
+    void PlaceProxy(Collider& c, Vec3 here)
+    {
+        b2Body* proxy = c.proxy.value;
+        const bool moved = here.x != c.proxyPosition.value.x || here.y != c.proxyPosition.value.y;
+        placements[placed++] = {proxy, moved ? ToB2(here.XY()) : proxy->GetPosition(), moved};
+        c.proxyPosition.value = here;
+        if (proxy->GetType() == b2_dynamicBody)
+            proxy->SetLinearVelocity({0.0f, 0.0f});
     }
 
     // Bodies and colliders take their objects' places, and come or go with
-    // their objects' activity.
+    // their objects' activity. FindMeetings leaves meetingsVersion at the
+    // scene's hierarchy version.
     void SyncAll()
     {
+        if (placements.size() < bodies.size() + listed.size())
+            placements.resize(bodies.size() + listed.size());
         FindMeetings();
         for (Body* b : bodies)
             SyncBody(*b);
         lastParent = nullptr;
-        for (Collider* c : colliders)
+        size_t kept = 0;
+        for (Collider* c : listed)
+        {
             SyncCollider(*c);
+            if (c->live.value || c->fixture.value)
+                listed[kept++] = c;
+            else
+                c->listed.value = false;
+        }
+        listed.resize(kept);
         lastParent = nullptr;
         Place();
     }
@@ -405,7 +448,7 @@ struct PhysicsWorld::Impl : public b2ContactListener
     {
         b2Vec2 candidate{0.0f, 0.0f};
         int votes = 0;
-        for (const Placement& p : placements)
+        for (const Placement& p : Placed())
             if (p.moved)
             {
                 const b2Vec2 move = p.to - p.body->GetPosition();
@@ -414,7 +457,7 @@ struct PhysicsWorld::Impl : public b2ContactListener
                 votes += SameMove(move, candidate) ? 1 : -1;
             }
         int sharing = 0;
-        for (const Placement& p : placements)
+        for (const Placement& p : Placed())
             sharing += p.moved && SameMove(p.to - p.body->GetPosition(), candidate) ? 1 : 0;
         return {candidate, sharing};
     }
@@ -434,20 +477,20 @@ struct PhysicsWorld::Impl : public b2ContactListener
     {
         const auto [move, sharing] = SharedMove();
         const int bodyCount = world.GetBodyCount();
-        const bool shift =
-            sharing > bodyCount - sharing && static_cast<int>(placements.size()) == bodyCount &&
-            std::max(std::abs(move.x), std::abs(move.y)) > kSharedMoveTolerance && CentredBodies();
+        const bool shift = sharing > bodyCount - sharing && static_cast<int>(placed) == bodyCount &&
+                           std::max(std::abs(move.x), std::abs(move.y)) > kSharedMoveTolerance &&
+                           CentredBodies();
         if (shift)
         {
             world.ShiftOrigin(-move);
-            for (const Placement& p : placements)
+            for (const Placement& p : Placed())
                 PutBack(p);
         }
         else
-            for (const Placement& p : placements)
+            for (const Placement& p : Placed())
                 if (p.moved)
                     p.body->SetTransform(p.to, 0.0f);
-        placements.clear();
+        placed = 0;
     }
 
     // After a shift: a body that landed exactly in place keeps its filed boxes
@@ -462,19 +505,26 @@ struct PhysicsWorld::Impl : public b2ContactListener
     // SetTransform puts a body's centre of mass at its position turned by its
     // angle: exact only where that centre is the body's origin, as it is for
     // every body here (masses are set centred, and bodies never rotate).
+    // Only fixtures and masses move a body's centre (a body never turns, see
+    // Body), so the answer is kept until one of those changes.
     bool CentredBodies()
     {
-        for (b2Body* b = world.GetBodyList(); b; b = b->GetNext())
+        if (!centred)
         {
-            const b2Vec2 centre = b->GetLocalCenter();
-            if (centre.x != 0.0f || centre.y != 0.0f || b->GetAngle() != 0.0f)
-                return false;
+            centred = true;
+            for (b2Body* b = world.GetBodyList(); b; b = b->GetNext())
+            {
+                const b2Vec2 centre = b->GetLocalCenter();
+                if (centre.x != 0.0f || centre.y != 0.0f || b->GetAngle() != 0.0f)
+                    centred = false;
+            }
         }
-        return true;
+        return *centred;
     }
 
-    static void SetMass(b2Body* body, float mass)
+    void SetMass(b2Body* body, float mass)
     {
+        centred.reset();
         b2MassData data;
         data.mass = std::max(mass, 0.0001f);
         data.center = {0.0f, 0.0f};
@@ -510,6 +560,7 @@ void PhysicsWorld::Register(Collider& collider)
 {
     impl->meetingsDirty = impl->meetingsNew = true;
     impl->colliders.push_back(&collider);
+    collider.registered.value = ++impl->registrations;
 }
 
 void PhysicsWorld::Unregister(Collider& collider)
@@ -517,6 +568,8 @@ void PhysicsWorld::Unregister(Collider& collider)
     impl->meetingsDirty = impl->meetingsNew = true;
     impl->DestroyFixture(collider);
     std::erase(impl->colliders, &collider);
+    if (collider.listed.value)
+        std::erase(impl->listed, &collider);
     std::erase_if(impl->events, [&](const TriggerEvent& e) { return e.a == &collider || e.b == &collider; });
 }
 
@@ -527,7 +580,7 @@ void PhysicsWorld::Step(float seconds)
     {
         if (b->body.value && b->massDirty.value)
         {
-            Impl::SetMass(b->body.value, b->mass);
+            impl->SetMass(b->body.value, b->mass);
             b->massDirty.value = false;
         }
     }
@@ -544,6 +597,19 @@ void PhysicsWorld::Step(float seconds)
     }
 }
 
+void PhysicsWorld::LiveChanged(Collider& collider, bool live)
+{
+    collider.live.value = live;
+    if (!live || collider.listed.value)
+        return;
+    collider.listed.value = true;
+    auto& listed = impl->listed;
+    const auto at =
+        std::lower_bound(listed.begin(), listed.end(), collider.registered.value,
+                         [](const Collider* c, unsigned long long n) { return c->registered.value < n; });
+    listed.insert(at, &collider);
+}
+
 std::vector<TriggerEvent> PhysicsWorld::TakeEvents()
 {
     std::vector<TriggerEvent> out;
@@ -558,7 +624,7 @@ std::vector<Collider*> PhysicsWorld::CollidersAt(Vec2 worldPoint) const
     // any step, or just after code moved an object.
     impl->SyncAll();
     std::vector<Collider*> hits;
-    for (Collider* c : impl->colliders)
+    for (Collider* c : impl->listed)
         if (c->Contains(worldPoint))
             hits.push_back(c);
     return hits;
@@ -659,6 +725,12 @@ void Collider::Attached()
 {
     if (!Object().IsTemplate())
         GetScene().Physics().Register(*this);
+}
+
+void Collider::LiveChanged(bool live)
+{
+    if (!Object().IsTemplate())
+        GetScene().Physics().LiveChanged(*this, live);
 }
 
 void Collider::Detaching()

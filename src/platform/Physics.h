@@ -86,6 +86,7 @@ public:
 private:
     friend class PhysicsWorld;
     void Attached() override;
+    void LiveChanged(bool live) override;
     void Detaching() override;
 
     RuntimeHandle<b2Fixture*> fixture;
@@ -101,6 +102,11 @@ private:
     // A stand-alone collider that can touch another stand-alone one, and has
     // as many such partners as one of those or more: it gets a dynamic body.
     RuntimeHandle<bool> meetsStandAlone;
+    // The order it was registered in, and whether it is on the physics
+    // world's list of colliders to bring up to date (live, or not yet let go).
+    RuntimeHandle<unsigned long long> registered;
+    RuntimeHandle<bool> live;
+    RuntimeHandle<bool> listed;
 };
 
 struct TriggerEvent
@@ -140,6 +146,7 @@ private:
     void Unregister(Body& body);
     void Register(Collider& collider);
     void Unregister(Collider& collider);
+    void LiveChanged(Collider& collider, bool live);
 };
 
 } // namespace moonbrew

@@ -16,16 +16,22 @@ namespace moonbrew
 namespace
 {
 
+// Returns whether there was one.
 template <class F>
-void ForEachHandler(SceneObject& o, F&& f)
+bool ForEachHandler(SceneObject& o, F&& f)
 {
     // A handler may add components; walk a snapshot.
     std::vector<Component*> comps;
     for (const auto& c : o.Components())
         comps.push_back(c.get());
+    bool any = false;
     for (Component* c : comps)
         if (auto* h = dynamic_cast<PointerHandler*>(c); h && c->IsLive())
+        {
+            any = true;
             f(*h);
+        }
+    return any;
 }
 
 bool HasPointerReceiver(const SceneObject& o)
@@ -46,6 +52,10 @@ bool HasPointerReceiver(const SceneObject& o)
 void PointerDispatch::Handle(const std::vector<InputEvent>& events)
 {
     pressedBesideControls = false;
+    // A press in the frame in which an earlier event held the scene (a key
+    // that opened the pause) was aimed at what the player saw then: it
+    // reaches nothing, least of all the panel that has just opened.
+    const bool heldBefore = scene.Held();
     for (const InputEvent& e : events)
     {
         switch (e.kind)
@@ -54,7 +64,10 @@ void PointerDispatch::Handle(const std::vector<InputEvent>& events)
             if (held)
                 Release(e.position, false);
             held = true;
-            Press(e.position);
+            if (!heldBefore && scene.Held())
+                pressTarget = nullptr;
+            else
+                Press(e.position);
             break;
         case InputEvent::Kind::PointerMove:
             if (held)
@@ -80,9 +93,11 @@ void PointerDispatch::Handle(const std::vector<InputEvent>& events)
 
 void PointerDispatch::Press(Vec2 at)
 {
-    UpdateHover(at, nullptr);
+    const bool heard = UpdateHover(at, nullptr);
     pressTarget = nullptr;
-    lastPressHit = scene.HitTest(at);
+    // The hover has just hit-tested this point: unless a handler ran since,
+    // the scene is as it was, and the answer the same.
+    lastPressHit = heard ? scene.HitTest(at) : hovered.empty() ? nullptr : hovered.front();
     for (SceneObject* o = lastPressHit; o; o = o->Parent())
         if (HasPointerReceiver(*o))
         {
@@ -136,19 +151,21 @@ void PointerDispatch::Release(Vec2 at, bool click)
         scene.Platform().audioDevice.Play(sound, 1.0f, false);
 }
 
-void PointerDispatch::UpdateHover(Vec2 at, const SceneObject* ignore)
+bool PointerDispatch::UpdateHover(Vec2 at, const SceneObject* ignore)
 {
     std::vector<SceneObject*> chain;
     for (SceneObject* o = scene.HitTest(at, ignore); o; o = o->Parent())
         chain.push_back(o);
     const PointerEvent event{at};
     const auto old = std::exchange(hovered, chain);
+    bool heard = false;
     for (SceneObject* o : old)
         if (std::find(chain.begin(), chain.end(), o) == chain.end())
-            ForEachHandler(*o, [&](PointerHandler& h) { h.OnPointerLeave(event); });
+            heard = ForEachHandler(*o, [&](PointerHandler& h) { h.OnPointerLeave(event); }) || heard;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
         if (std::find(old.begin(), old.end(), *it) == old.end())
-            ForEachHandler(**it, [&](PointerHandler& h) { h.OnPointerEnter(event); });
+            heard = ForEachHandler(**it, [&](PointerHandler& h) { h.OnPointerEnter(event); }) || heard;
+    return heard;
 }
 
 void PointerDispatch::Back()

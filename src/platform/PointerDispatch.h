@@ -48,7 +48,8 @@ private:
     // Ends the current press; `click` lets a button or toggle under the
     // pointer react, a cancelled press only lets go.
     void Release(Vec2 at, bool click);
-    void UpdateHover(Vec2 at, const SceneObject* ignore);
+    // Returns whether a handler heard of it (and so may have changed the scene).
+    bool UpdateHover(Vec2 at, const SceneObject* ignore);
     // The back key: the first of the scene's back controls a tap could reach.
     void Back();
     // Clicks the control's button when it can react and a tap at its centre

@@ -56,6 +56,13 @@ void Runtime::FocusLost()
     services.prefs.Commit();
 }
 
+void Runtime::Quitting()
+{
+    if (scene)
+        scene->Quitting();
+    services.prefs.Commit();
+}
+
 void Runtime::Frame(float seconds)
 {
     clock.BeginFrame(seconds);

@@ -47,6 +47,9 @@ public:
     void Frame(float seconds);
     // The window went to the background: the scene hears of it at once.
     void FocusLost();
+    // The program ends after its last frame: the scene hears of it, and what
+    // it writes then is committed with the rest.
+    void Quitting();
 
 private:
     // Ends the running scene and starts `next` in its place.

@@ -41,6 +41,8 @@ Scene::~Scene()
     // then the objects go.
     live = false;
     for (const auto& o : objects)
+        o->RefreshLiveInScene();
+    for (const auto& o : objects)
         for (const auto& c : o->Components())
             RefreshLive(*c);
     scheduler.Clear();
@@ -62,6 +64,7 @@ SceneObject& Scene::Make(std::string name, SceneObject* parent, bool isTemplate)
     else if (!isTemplate)
         roots.push_back(&o);
     o.activeInTree = !parent || parent->activeInTree;
+    o.RefreshLiveInScene();
     return o;
 }
 
@@ -136,7 +139,10 @@ void Scene::ComponentAttached(Component& component)
         return;
     HierarchyChanged();
     if (auto* b = dynamic_cast<Behaviour*>(&component))
+    {
         behaviours.push_back(b);
+        startsPending = true;
+    }
     if (component.AdvancesEachFrame())
         advancing.push_back(&component);
     if (copyDepth == 0)
@@ -150,6 +156,8 @@ void Scene::RefreshLive(Component& component)
         return;
     HierarchyChanged();
     component.live = now;
+    if (now)
+        startsPending = true;
     component.LiveChanged(now);
 }
 
@@ -173,21 +181,23 @@ std::optional<Vec2> Scene::ScreenPointOf(const SceneObject& object) const
 
 const std::vector<SceneObject*>& Scene::ScreenDrawOrder() const
 {
+    // The canvases are those of the hierarchy version the order was made at.
     bool same = screenOrderVersion == hierarchyVersion;
-    for (const auto& [canvas, sortOrder] : screenCanvases)
-        same = same && canvas->Get<Canvas>()->sortOrder == sortOrder;
+    for (const ScreenCanvas& c : screenCanvases)
+        same = same && c.canvas->sortOrder == c.sortOrder;
     if (same)
         return screenOrder;
     screenOrderVersion = hierarchyVersion;
     screenCanvases.clear();
     for (SceneObject* root : roots)
         if (const Canvas* canvas = root->Get<Canvas>(); canvas && root->ActiveInTree())
-            screenCanvases.emplace_back(root, canvas->sortOrder);
+            screenCanvases.push_back({root, canvas, canvas->sortOrder});
     std::stable_sort(screenCanvases.begin(), screenCanvases.end(),
-                     [](const auto& a, const auto& b) { return a.second < b.second; });
+                     [](const ScreenCanvas& a, const ScreenCanvas& b) { return a.sortOrder < b.sortOrder; });
     screenOrder.clear();
-    for (const auto& [canvas, sortOrder] : screenCanvases)
-        Traverse(canvas, screenOrder, true);
+    for (const ScreenCanvas& c : screenCanvases)
+        Traverse(c.root, screenOrder, true);
+    screenTargets.clear(); // found again by the next hit test
     return screenOrder;
 }
 
@@ -241,15 +251,22 @@ const std::vector<SceneObject*>& Scene::WorldDrawOrder() const
 SceneObject* Scene::HitTest(Vec2 screen, const SceneObject* ignore) const
 {
     const auto& order = ScreenDrawOrder();
-    for (auto it = order.rbegin(); it != order.rend(); ++it)
+    if (screenTargets.size() != order.size())
     {
-        SceneObject* o = *it;
+        screenTargets.clear();
+        for (const SceneObject* o : order)
+            screenTargets.push_back({o->Get<Image>(), o->Get<Label>()});
+    }
+    for (size_t i = order.size(); i-- > 0;)
+    {
+        SceneObject* o = order[i];
         if (ignore && o->IsDescendantOf(*ignore))
             continue;
         Vec2 size;
-        if (const Image* image = o->Get<Image>(); image && image->IsLive() && image->raycastTarget)
+        const auto [image, label] = screenTargets[i];
+        if (image && image->IsLive() && image->raycastTarget)
             size = image->size;
-        else if (const Label* label = o->Get<Label>(); label && label->IsLive() && label->raycastTarget)
+        else if (label && label->IsLive() && label->raycastTarget)
             size = label->size;
         else
             continue;
@@ -279,9 +296,41 @@ SceneObject* Scene::HitTest(Vec2 screen, const SceneObject* ignore) const
 void Scene::Start()
 {
     live = true;
+    for (const auto& o : objects)
+        o->RefreshLiveInScene();
     for (SceneObject* o : AllObjects())
         for (const auto& c : o->Components())
             RefreshLive(*c);
+}
+
+// Calls f for each live item of the list, in order, as a walk of the whole list
+// by index would: items added meanwhile (at its end) are reached too. While
+// the hierarchy version stays where `live` was found, those items are live
+// and no other can be, so the walk goes from one of them to the next; once it
+// changes (f may change anything), every item after the last one reached is
+// looked at.
+template <class T, class F>
+void Scene::ForEachLive(const std::vector<T*>& list, LiveIndices& live, F&& f)
+{
+    if (live.version != hierarchyVersion)
+    {
+        live.at.clear();
+        for (size_t i = 0; i < list.size(); ++i)
+            if (list[i]->IsLive())
+                live.at.push_back(i);
+        live.version = hierarchyVersion;
+    }
+    size_t from = 0;
+    for (size_t k = 0; k < live.at.size() && live.version == hierarchyVersion; ++k)
+    {
+        from = live.at[k] + 1;
+        f(list[live.at[k]]);
+    }
+    if (live.version == hierarchyVersion)
+        return;
+    for (size_t i = from; i < list.size(); ++i)
+        if (T* item = list[i]; item->IsLive())
+            f(item);
 }
 
 void Scene::Frame(const std::vector<InputEvent>& events)
@@ -303,12 +352,12 @@ void Scene::Frame(const std::vector<InputEvent>& events)
         physicsAccumulator -= Clock::kPhysicsStep;
     }
     pointer.Handle(events);
-    for (size_t i = 0; i < behaviours.size(); ++i)
-    {
-        Behaviour* b = behaviours[i];
-        if (b->started && b->IsLive())
-            b->OnFrame();
-    }
+    ForEachLive(behaviours, liveBehaviours,
+                [](Behaviour* b)
+                {
+                    if (b->started)
+                        b->OnFrame();
+                });
     scheduler.Run();
     AdvanceParts(services.clock.DeltaTime(), false);
     FlushDestroyed();
@@ -324,8 +373,21 @@ void Scene::FocusLost()
     }
 }
 
+void Scene::Quitting()
+{
+    for (size_t i = 0; i < behaviours.size(); ++i)
+    {
+        Behaviour* b = behaviours[i];
+        if (b->started && b->IsLive())
+            b->OnQuit();
+    }
+}
+
 void Scene::RunStarts()
 {
+    if (!startsPending)
+        return;
+    startsPending = false;
     // Behaviours that come alive during a start get theirs in the same pass.
     for (int pass = 0; pass < 8; ++pass)
     {
@@ -342,16 +404,17 @@ void Scene::RunStarts()
         if (!any)
             return;
     }
+    startsPending = true; // the rest in the next frame
 }
 
 void Scene::PhysicsStep()
 {
-    for (size_t i = 0; i < behaviours.size(); ++i)
-    {
-        Behaviour* b = behaviours[i];
-        if (b->started && b->IsLive())
-            b->OnPhysicsStep();
-    }
+    ForEachLive(behaviours, liveBehaviours,
+                [](Behaviour* b)
+                {
+                    if (b->started)
+                        b->OnPhysicsStep();
+                });
     physics.Step(Clock::kPhysicsStep);
     DispatchTriggers();
 }
@@ -395,13 +458,13 @@ void Scene::DispatchTriggers()
 
 void Scene::AdvanceParts(float seconds, bool screenOnly)
 {
-    // By index: an animation's end may make new objects.
-    for (size_t i = 0; i < advancing.size(); ++i)
-    {
-        Component* c = advancing[i];
-        if (c->IsLive() && (!screenOnly || IsOnCanvas(c->Object())))
-            c->Advance(seconds);
-    }
+    // An animation's end may make new objects: they are advanced too.
+    ForEachLive(advancing, liveAdvancing,
+                [&](Component* c)
+                {
+                    if (!screenOnly || IsOnCanvas(c->Object()))
+                        c->Advance(seconds);
+                });
 }
 
 void Scene::FlushDestroyed()
@@ -419,6 +482,7 @@ void Scene::FlushDestroyed()
                 if (!o->destroyed)
                 {
                     o->destroyed = true;
+                    o->RefreshLiveInScene();
                     doomed.push_back(o);
                 }
         }

@@ -20,6 +20,9 @@ namespace moonbrew
 
 class Button;
 class Camera;
+class Canvas;
+class Image;
+class Label;
 class Services;
 
 // One loaded scene: its objects (live ones and templates), its physics, its
@@ -87,6 +90,8 @@ public:
     // The program lost the focus (another app came to the front): the
     // behaviours hear of it before the frames stop.
     void FocusLost();
+    // The program is ending: the behaviours hear of it after the last frame.
+    void Quitting();
 
     // Drawing and hit-testing order. Screen elements: the objects under each
     // canvas, parents before children, later siblings on top. World: objects
@@ -142,6 +147,9 @@ private:
     // While a copy is being made its components do not come alive one by one:
     // the whole copy is wired first.
     int copyDepth = 0;
+    // Whether a behaviour may be waiting for its start: one was attached or a
+    // component came alive since the starts were last run through.
+    bool startsPending = true;
     Camera* mainCamera = nullptr;
 
     PointerDispatch pointer{*this};
@@ -149,6 +157,17 @@ private:
     std::vector<Behaviour*> behaviours;
     // The components that asked to be advanced every frame.
     std::vector<Component*> advancing;
+    // Where in one of those lists the live ones are, as of a hierarchy
+    // version: most of a scene's components wait inactive in pools.
+    struct LiveIndices
+    {
+        std::vector<size_t> at;
+        unsigned long long version = 0;
+    };
+    LiveIndices liveBehaviours;
+    LiveIndices liveAdvancing;
+    template <class T, class F>
+    void ForEachLive(const std::vector<T*>& list, LiveIndices& live, F&& f);
     std::vector<SceneObject*> roots;
     std::vector<SceneObject*> pendingDestroy;
 
@@ -160,9 +179,22 @@ private:
         float z;
         int order;
     };
+    struct ScreenCanvas
+    {
+        SceneObject* root;
+        const Canvas* canvas;
+        int sortOrder;
+    };
+    // What a hit test looks at on a screen element: its image and its label.
+    struct ScreenTarget
+    {
+        const Image* image;
+        const Label* label;
+    };
     mutable unsigned long long screenOrderVersion = 0;
-    mutable std::vector<std::pair<SceneObject*, int>> screenCanvases; // with their sort orders
+    mutable std::vector<ScreenCanvas> screenCanvases; // with their sort orders
     mutable std::vector<SceneObject*> screenOrder;
+    mutable std::vector<ScreenTarget> screenTargets; // each of screenOrder's, once a hit test needs them
     mutable unsigned long long worldOrderVersion = 0;
     mutable std::vector<DrawnItem> worldItems; // in hierarchy order
     mutable std::vector<SceneObject*> worldOrder;

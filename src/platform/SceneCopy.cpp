@@ -70,6 +70,7 @@ SceneObject& Scene::CopyTree(const SceneObject& original, SceneObject* parent, O
     copy.localScale = original.localScale;
     copy.activeFlag = original.ActiveFlag();
     copy.activeInTree = copy.activeFlag && (!parent || parent->ActiveInTree());
+    copy.RefreshLiveInScene();
     map.emplace_back(&original, &copy);
     for (const auto& c : original.Components())
     {

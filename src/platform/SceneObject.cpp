@@ -50,6 +50,7 @@ void SceneObject::RefreshActiveInTree()
     if (now == activeInTree)
         return;
     activeInTree = now;
+    RefreshLiveInScene();
     scene->HierarchyChanged();
     for (const auto& c : components)
         scene->RefreshLive(*c);
@@ -57,6 +58,11 @@ void SceneObject::RefreshActiveInTree()
     const auto kids = children;
     for (SceneObject* child : kids)
         child->RefreshActiveInTree();
+}
+
+void SceneObject::RefreshLiveInScene()
+{
+    liveInScene = !isTemplate && !destroyed && activeInTree && scene->IsLive();
 }
 
 void SceneObject::RemoveChild(SceneObject* child)
@@ -103,7 +109,7 @@ Vec3 SceneObject::WorldPosition() const
 // on its own would walk its parents again at every level. The parents are
 // gathered first and folded from the top down, the same sums in the same
 // order as asking each parent in turn, without a call per level.
-SceneObject::Placement SceneObject::WorldPlacement() const
+SceneObject::Placement SceneObject::PlacementUnderParents() const
 {
     constexpr int kChain = 16;
     const SceneObject* chain[kChain];

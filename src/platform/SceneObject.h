@@ -37,6 +37,10 @@ public:
     bool ActiveFlag() const { return activeFlag; }
     bool ActiveInTree() const { return activeInTree; }
     void SetActive(bool active);
+    // Not a template, not destroyed, and active in the tree of a live scene:
+    // its enabled components are live. Kept as those change, as components
+    // ask for it many times a frame.
+    bool LiveInScene() const { return liveInScene; }
 
     // Hierarchy. Children are ordered; a re-parented object becomes the last
     // child of its new parent. With keepWorldPosition the object stays where
@@ -58,7 +62,10 @@ public:
         Vec3 position;
         Vec3 scale;
     };
-    Placement WorldPlacement() const;
+    Placement WorldPlacement() const
+    {
+        return parent ? PlacementUnderParents() : Placement{localPosition, localScale};
+    }
     // Its world placement when its parent's is `above`.
     Placement PlacedUnder(const Placement& above) const
     {
@@ -111,7 +118,9 @@ public:
 private:
     friend class Scene;
 
+    Placement PlacementUnderParents() const;
     void RefreshActiveInTree();
+    void RefreshLiveInScene();
     void RemoveChild(SceneObject* child);
 
     Scene* scene;
@@ -119,9 +128,15 @@ private:
     bool destroyed = false;
     bool activeFlag = true;
     bool activeInTree = true;
+    bool liveInScene = false;
     SceneObject* parent = nullptr;
     std::vector<SceneObject*> children;
     std::vector<std::unique_ptr<Component>> components;
 };
+
+bool Component::IsLive() const
+{
+    return enabled && owner && owner->LiveInScene();
+}
 
 } // namespace moonbrew

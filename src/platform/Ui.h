@@ -9,6 +9,7 @@
 #include "platform/AudioLibrary.h"
 #include "platform/Component.h"
 #include "platform/Math.h"
+#include "platform/SceneObject.h"
 
 namespace moonbrew
 {

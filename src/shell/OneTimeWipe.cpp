@@ -11,7 +11,12 @@ namespace moonbrew
 
 void WipeSavedStateOnce(PreferenceStore& prefs, Log& log)
 {
-    if (prefs.GetInt(keys::kIsResetDone, 0) != 0)
+    // Wiped once already, unless the mark is missing or 0. A mark of another
+    // type (an odd save) still marks this game's own store: the wipe would
+    // take every bit of progress with it.
+    const auto key = keys::kIsResetDone;
+    const bool zero = prefs.GetInt(key) == 0 && prefs.GetFloat(key) == 0.0f && prefs.GetString(key).empty();
+    if (prefs.HasKey(key) && !zero)
         return;
     const std::size_t wiped = prefs.Entries().size();
     prefs.DeleteAll();

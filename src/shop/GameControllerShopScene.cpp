@@ -11,6 +11,7 @@
 #include "state/DeliveredPurchases.h"
 #include "state/Inventory.h"
 #include "state/Items.h"
+#include "state/Items.h"
 #include "state/SavedKeys.h"
 
 namespace moonbrew
@@ -115,6 +116,7 @@ void GameControllerShopScene::VisitFields(FieldVisitor& v)
     Visit(v, "greetingNote", greetingNote);
     Visit(v, "greetingPicture", greetingPicture);
     Visit(v, "packPictures", packPictures);
+    Visit(v, "potionPictures", potionPictures);
 }
 
 void GameControllerShopScene::OnStart()
@@ -194,15 +196,20 @@ void GameControllerShopScene::TellWhatArrived(int pack, std::string_view codes)
         ++arrived[id];
     if (greetingText)
         greetingText->text = ArrivalText(arrived);
+    int items = 0;
+    for (const auto& [id, count] : arrived)
+        items += count;
     if (greetingNote)
-    {
-        int items = 0;
-        for (const auto& [id, count] : arrived)
-            items += count;
         greetingNote->text = items == 1 ? kOneWaiting : kManyWaiting;
-    }
-    if (greetingPicture && pack >= 1 && pack <= static_cast<int>(packPictures.size()))
-        greetingPicture->sprite = packPictures[pack - 1];
+    if (!greetingPicture)
+        return;
+    // One potion alone: the bottle of the colour that came.
+    const int only = arrived.empty() ? 0 : arrived.begin()->first;
+    const size_t kind = static_cast<size_t>(only - items::kFirstPotion);
+    if (items == 1 && items::IsPotionKind(only) && kind < potionPictures.size())
+        greetingPicture->sprite = potionPictures[kind];
+    else if (pack >= 1 && pack <= static_cast<int>(packPictures.size()))
+        greetingPicture->sprite = packPictures[static_cast<size_t>(pack - 1)];
 }
 
 } // namespace moonbrew

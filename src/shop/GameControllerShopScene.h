@@ -30,11 +30,13 @@ public:
     SceneObject* soundManager = nullptr;
     // The greeting's telling of what arrived: its text, the line under it
     // (which agrees with the number of items), and the picture of the last
-    // pack, one picture a pack in pack order.
+    // pack, one picture a pack in pack order; a single potion shows its own
+    // bottle, one picture a potion kind in potion order.
     Label* greetingText = nullptr;
     Label* greetingNote = nullptr;
     Image* greetingPicture = nullptr;
     std::vector<Sprite> packPictures;
+    std::vector<Sprite> potionPictures;
 
     static constexpr int kPacks = 6;
 
