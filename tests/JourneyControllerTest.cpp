@@ -102,6 +102,31 @@ TEST_F(JourneyTest, WithTheMusicSwitchedOffTheRunPlaysNoMusicButItsSounds)
     EXPECT_TRUE(game.device.Played("potion_blue"));
 }
 
+// The flight keeps the switch it read until the store changes: every change
+// made while it flies, also a wipe of the store, is heard in the next frame.
+TEST_F(JourneyTest, TheRunsMusicFollowsTheSwitchWrittenDuringTheFlight)
+{
+    OpenJourney();
+    TapToStart();
+    WitchBody().SetGravityScale(0.0f); // in the air, clear of every hazard
+    game.Frame();
+    ASSERT_TRUE(Gc().bgMusic->ActiveFlag());
+    Prefs().SetInt(keys::kGameMusic, 0);
+    game.Frame();
+    EXPECT_FALSE(Gc().bgMusic->ActiveFlag());
+    Prefs().SetInt(keys::kGameHints, 1); // another key: the switch stays off
+    game.Frame();
+    EXPECT_FALSE(Gc().bgMusic->ActiveFlag());
+    Prefs().DeleteAll(); // absent again: music plays
+    game.Frame();
+    EXPECT_TRUE(Gc().bgMusic->ActiveFlag());
+    Prefs().SetInt(keys::kGameMusic, 0);
+    game.Frame();
+    Prefs().SetInt(keys::kGameMusic, 1);
+    game.Frame();
+    EXPECT_TRUE(Gc().bgMusic->ActiveFlag());
+}
+
 TEST_F(JourneyTest, AFullBarEmptiesAboutFortyThreeSecondsAfterTheTap)
 {
     OpenJourney();

@@ -217,14 +217,13 @@ void GameController::StartTheGame()
 
 void GameController::OnFrame()
 {
-    Body* witch = playerTransform->Get<Body>();
     if (gamePaused)
     {
         bgMusic->SetActive(false);
-        witch->SetLinearDrag(0.0f);
+        playerTransform->Get<Body>()->SetLinearDrag(0.0f);
     }
     else
-        bgMusic->SetActive(MusicMayPlay(Prefs()));
+        bgMusic->SetActive(MusicOn());
     pauseButton->SetActive(RunInProgress());
 
     const float dt = Time().DeltaTime();
@@ -292,6 +291,20 @@ void GameController::OnFrame()
 bool GameController::RunInProgress() const
 {
     return !tapToStart->Object().ActiveFlag() && playerTransform->ActiveFlag();
+}
+
+// Only the store's own writes change the switch, so what was read stands
+// until the store counts a change.
+bool GameController::MusicOn()
+{
+    const PreferenceStore& prefs = Prefs();
+    if (&prefs != musicReadFrom || prefs.Changes() != musicReadAt)
+    {
+        musicMayPlay = MusicMayPlay(prefs);
+        musicReadFrom = &prefs;
+        musicReadAt = prefs.Changes();
+    }
+    return musicMayPlay;
 }
 
 void GameController::OnFocusLost()

@@ -146,9 +146,15 @@ private:
     // run so far): its first berry codes, and whether it beat the best.
     size_t storedCodes = 0;
     bool beatTheBest = false;
+    // The music switch as last read, and the store's change count then: the
+    // frame reads the store again only after it changed.
+    const PreferenceStore* musicReadFrom = nullptr;
+    std::uint64_t musicReadAt = 0;
+    bool musicMayPlay = true;
 
     // The run has started and the witch has not crashed.
     bool RunInProgress() const;
+    bool MusicOn();
     // Ends a run in progress without the screens that follow a crash.
     void EndRunUnderWay();
     void GameOver();

@@ -801,6 +801,7 @@ bool PreferenceStore::SetBatch(const Values& values)
 
 void PreferenceStore::DeleteAll()
 {
+    ++changes;
     cache.clear();
     if (writer)
         pending = Batch{true, {}};
@@ -817,6 +818,7 @@ std::vector<PrefEntry> PreferenceStore::Entries() const
 
 void PreferenceStore::Write(std::string_view key, PrefValue value)
 {
+    ++changes;
     cache.insert_or_assign(std::string(key), value);
     if (writer)
         pending.sets.insert_or_assign(std::string(key), std::move(value));

@@ -79,6 +79,9 @@ public:
 
     // All entries, sorted by key in byte order.
     std::vector<PrefEntry> Entries() const;
+    // Counts the changes to the values held: every set and DeleteAll. A reader
+    // that keeps what it read needs to read again only when this has moved.
+    std::uint64_t Changes() const { return changes; }
 
     // Ends the current transaction: the writes since the last Commit go to the writer together. Never waits.
     void Commit();
@@ -113,6 +116,7 @@ private:
     std::unique_ptr<Writer> writer; // null when nothing is saved
     Cache cache;
     Batch pending; // written since the last Commit
+    std::uint64_t changes = 0;
 };
 
 } // namespace moonbrew
