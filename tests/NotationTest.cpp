@@ -116,5 +116,27 @@ TEST(Notation, CachedVoiceRendersEachDistinctNoteOnce)
     EXPECT_EQ(renders, 4);
 }
 
+TEST(Notation, CachedVoiceKeepsOnlyItsBudgetAndRendersTheSameAgain)
+{
+    int renders = 0;
+    const auto counting = [&](float frequency, float held)
+    {
+        ++renders;
+        return Samples(static_cast<std::size_t>(held), frequency);
+    };
+    const Voice voice = Cached(counting, HoldMatters::Yes, 10);
+
+    voice(440.0f, 6.0f);
+    voice(220.0f, 4.0f); // 10 samples kept: both
+    voice(440.0f, 6.0f);
+    EXPECT_EQ(renders, 2);
+    voice(110.0f, 5.0f); // the oldest makes room
+    EXPECT_EQ(voice(440.0f, 6.0f), (Samples(6, 440.0f)));
+    EXPECT_EQ(renders, 4);
+    voice(880.0f, 11.0f); // longer than the budget: made every time
+    voice(880.0f, 11.0f);
+    EXPECT_EQ(renders, 6);
+}
+
 } // namespace
 } // namespace moonbrew::synth

@@ -373,6 +373,12 @@ TEST(PictureTiles, APictureCutWhereItsRasterIsMadeIsDrawnFromTilesAtItsFirstDraw
     ASSERT_TRUE(cuts.Take(*made, cut));
     EXPECT_FALSE(cuts.Take(*made, cut)) << "taken once";
     SDL_FreeSurface(made);
+    // One made elsewhere, never cut on a thread, is cut as it is taken.
+    SDL_Surface* elsewhere = picture();
+    PictureCut cutHere;
+    EXPECT_TRUE(cuts.TakeOrCut(*elsewhere, cutHere));
+    EXPECT_EQ(cutHere.pieces, cut.pieces);
+    SDL_FreeSurface(elsewhere);
 
     PictureTiles given(canvas.Target(), true);
     given.UseCut(texture, cut);

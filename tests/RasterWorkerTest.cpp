@@ -228,6 +228,28 @@ TEST(RasterWorkerTest, SurfacesBeyondTheKeptBytesAreLetGo)
     SDL_FreeSurface(first);
 }
 
+TEST(RasterWorkerTest, NoWorkStartsWhileTheSurfacesWaitingHoldTheAheadBytes)
+{
+    RasterWorker worker(1, 256ll << 20, 64 * 64 * 4);
+    std::atomic<int> made{0};
+    for (const char* id : {"first", "second"})
+        worker.Add(
+            id, [&made] { return ++made, Square(64); }, false);
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (worker.Pending("first") && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(1ms);
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(made, 1) << "held back while the first waits to be taken";
+    EXPECT_TRUE(worker.Pending("second"));
+
+    SDL_Surface* first = worker.Take("first");
+    SDL_Surface* second = TakeWhenDone(worker, "second");
+    EXPECT_NE(first, nullptr);
+    EXPECT_NE(second, nullptr) << "taking the first lets the thread go on";
+    SDL_FreeSurface(first);
+    SDL_FreeSurface(second);
+}
+
 // A canvas with the 400 x 400 block centred at `at`; the canvas's root is
 // returned.
 SceneObject& CanvasWithBlock(Scene& scene, Vec3 at)
@@ -532,7 +554,7 @@ TEST(SceneTextTest, ListsShownThenHiddenThenTemplateTextsAsTheyAreRendered)
     const std::vector<TextUse> expected{
         {"Moonbrew", 168.0f, 1350, TextAlign::Center},
         {"0", 30.0f, 150, TextAlign::Right},
-        {"Settings", 90.0f, 601, TextAlign::Center},
+        {"Settings", 90.0f, 601, TextAlign::Center, true},
         {"+10", 51.0f, 240, TextAlign::Center},
     };
     ASSERT_EQ(uses.size(), expected.size());

@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -456,6 +457,27 @@ TEST_F(RendererTest, TextBreaksIntoTheSameLinesInAnyWindowSize)
         EXPECT_NEAR(scaled.x, base.x, 6.0f) << "the first line ends in the same place";
         EXPECT_NEAR(scaled.y, base.y, 3.0f) << "as many lines";
     }
+}
+
+// A no-break space keeps the words on either side on one line, and is drawn
+// as wide as a space: "aa 8 bb cc" breaks after "8", with "8" held to "bb" it
+// breaks before "8" and then once more.
+TEST_F(RendererTest, NoBreakSpaceJoinsTheWordsOnEitherSide)
+{
+    TextCache& texts = Offscreen().GetRenderer().Texts();
+    const auto size = [&](const std::string& text, int wrap)
+    {
+        const TextCache::Text drawn = texts.Get(text, 26.0f, wrap, TextAlign::Left);
+        return SDL_Point{drawn.width, drawn.height};
+    };
+    const std::string joined = "aa 8\u00A0bb cc";
+    EXPECT_EQ(size(joined, 0).x, size("aa 8 bb cc", 0).x);
+    const int line = size("aa", 0).y;
+    const int wrap = std::max({size("aa 8", 0).x, size("bb cc", 0).x, size("8 bb", 0).x}) + 1;
+    ASSERT_LT(wrap, size("aa 8 bb", 0).x);
+    ASSERT_LT(wrap, size("8 bb cc", 0).x);
+    EXPECT_EQ(size("aa 8 bb cc", wrap).y, 2 * line);
+    EXPECT_EQ(size(joined, wrap).y, 3 * line);
 }
 
 TEST_F(RendererTest, TextIsRenderedAgainOnlyWhenItsWordsOrSizeChange)

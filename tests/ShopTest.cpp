@@ -7,6 +7,7 @@
 #include "platform/LocalStore.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Random.h"
+#include "platform/SceneText.h"
 #include "shell/SceneTable.h"
 #include "shell/TipsScript.h"
 #include "shop/GameControllerShopScene.h"
@@ -15,10 +16,12 @@
 #include "state/Inventory.h"
 #include "state/SavedKeys.h"
 
+#include <SDL_ttf.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <set>
@@ -250,8 +253,8 @@ TEST_F(ShopTest, ASecondDeliveryAddsItsGoodsAndTheGreetingTellsBoth)
     EXPECT_EQ(Inventory().size(), 53u);
     EXPECT_TRUE(Find("GreetingScreen").ActiveFlag());
     const std::string told = Get<Label>("GreetingText").text;
-    EXPECT_NE(told.find("25 berries"), std::string::npos) << told;
-    EXPECT_NE(told.find("25 rare berries"), std::string::npos) << told;
+    EXPECT_NE(told.find("25\u00A0berries"), std::string::npos) << told;
+    EXPECT_NE(told.find("25\u00A0rare berries"), std::string::npos) << told;
     EXPECT_NE(told.find(" potion"), std::string::npos) << told;
     Press("CloseGreetingsButton");
     EXPECT_FALSE(Find("GreetingScreen").ActiveFlag());
@@ -301,6 +304,56 @@ class GreetingTest : public ShopTest, public ::testing::WithParamInterface<Greet
 {
 };
 
+// The lines `label` shows on a 1280 x 720 screen in the bundled font, opened
+// as the text cache opens it: its words laid greedily on lines no wider than
+// the label's box, broken only at spaces, and as many lines as the font's own
+// wrapping makes.
+std::vector<std::string> WrappedLines(const Label& label)
+{
+    const TextUse use = LabelText(label, 1.0f, label.size.x);
+    std::vector<std::string> lines;
+    if (TTF_Init() != 0)
+    {
+        ADD_FAILURE() << TTF_GetError();
+        return lines;
+    }
+    const fs::path file = fs::path(MOONBREW_ASSET_DIR) / "fonts" / "Quicksand-Bold.ttf";
+    TTF_Font* font =
+        TTF_OpenFontDPI(file.string().c_str(), static_cast<int>(std::lround(use.pixels * 4)), 18, 18);
+    if (!font)
+    {
+        ADD_FAILURE() << TTF_GetError();
+        TTF_Quit();
+        return lines;
+    }
+    TTF_SetFontHinting(font, TTF_HINTING_LIGHT_SUBPIXEL);
+    const auto width = [&](const std::string& text)
+    {
+        int w = 0;
+        int h = 0;
+        TTF_SizeUTF8(font, text.c_str(), &w, &h);
+        return w;
+    };
+    for (std::size_t from = 0; from <= use.text.size();)
+    {
+        const std::size_t space = std::min(use.text.find(' ', from), use.text.size());
+        const std::string word = use.text.substr(from, space - from);
+        if (!lines.empty() && width(lines.back() + ' ' + word) <= use.wrap)
+            lines.back() += ' ' + word;
+        else
+            lines.push_back(word);
+        from = space + 1;
+    }
+    SDL_Surface* drawn = TTF_RenderUTF8_Blended_Wrapped(font, use.text.c_str(), {255, 255, 255, 255},
+                                                        static_cast<Uint32>(use.wrap));
+    EXPECT_TRUE(drawn && drawn->h == TTF_FontLineSkip(font) * static_cast<int>(lines.size()))
+        << "the font breaks \"" << use.text << "\" into other lines";
+    SDL_FreeSurface(drawn);
+    TTF_CloseFont(font);
+    TTF_Quit();
+    return lines;
+}
+
 TEST_P(GreetingTest, ItsListKeepsToThreePartsAndTheNoteUnderItAgreesInNumber)
 {
     OpenReadyShop();
@@ -323,6 +376,9 @@ TEST_P(GreetingTest, ItsListKeepsToThreePartsAndTheNoteUnderItAgreesInNumber)
         ++parts;
     parts += list.find(" and ") != std::string::npos ? 1 : 0;
     EXPECT_LE(parts, 3) << list;
+    // However it wraps, a number stays with the word it counts.
+    for (const std::string& line : WrappedLines(Get<Label>("GreetingText")))
+        EXPECT_FALSE(!line.empty() && std::isdigit(static_cast<unsigned char>(line.back()))) << line;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -333,11 +389,15 @@ INSTANTIATE_TEST_SUITE_P(
                       GreetingCase{"FiftyBerries",
                                    {1},
                                    "are waiting for you in the lab.",
-                                   "25 berries and 25 rare berries"},
+                                   "25\u00A0berries and 25\u00A0rare berries"},
                       GreetingCase{"BerriesAndEightPotions",
                                    {1, 5, 6},
                                    "are waiting for you in the lab.",
-                                   "25 berries, 25 rare berries and 8 potions"}),
+                                   "25\u00A0berries, 25\u00A0rare berries and 8\u00A0potions"},
+                      GreetingCase{"FiveHundredBerriesAndFivePotions",
+                                   {3, 6},
+                                   "are waiting for you in the lab.",
+                                   "100\u00A0berries, 400\u00A0rare berries and 5\u00A0potions"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The back key closes the greeting first, and only then leaves the shop.

@@ -240,6 +240,82 @@ TEST(ButtonTest, PressedFlagShowsWhileHeldAndOnlyWhenItCanReact)
     EXPECT_FALSE(button->pressed);
 }
 
+// A held button looks pressed only while letting go would click it; it goes
+// down again once the way back is clear, and then the release clicks.
+struct LiftCase
+{
+    const char* name;
+    std::function<void(TestRuntime&, SceneObject& go)> takeAway;
+    std::function<void(TestRuntime&, SceneObject& go)> giveBack;
+};
+
+void PrintTo(const LiftCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PressedLookTest : public ::testing::TestWithParam<LiftCase>
+{
+};
+
+TEST_P(PressedLookTest, HeldButtonLosesItsPressedLookWhileItCannotBeReached)
+{
+    TestRuntime rt;
+    int clicks = 0;
+    SceneObject* go = nullptr;
+    rt.Boot(
+        [&](Scene& s)
+        {
+            go = &MakeImage(s, MakeCanvas(s, "Canvas"), "Go", kOver, {100, 100});
+            go->Add<Button>().AddClick([&] { ++clicks; });
+        });
+    Button& button = *go->Get<Button>();
+
+    rt.Queue(Kind::PointerDown, kOver);
+    rt.Frame();
+    ASSERT_TRUE(button.pressed);
+    GetParam().takeAway(rt, *go);
+    rt.Frame();
+    EXPECT_FALSE(button.pressed);
+    GetParam().giveBack(rt, *go);
+    rt.Frame();
+    EXPECT_TRUE(button.pressed);
+    rt.Queue(Kind::PointerUp, kOver);
+    rt.Frame();
+    EXPECT_FALSE(button.pressed);
+    EXPECT_EQ(clicks, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Button, PressedLookTest,
+    ::testing::Values(LiftCase{"PanelOpensOverIt",
+                               [](TestRuntime& rt, SceneObject&) {
+                                   MakeImage(rt.ActiveScene(), MakeCanvas(rt.ActiveScene(), "Dim", 1),
+                                             "Shade", kOver, {1280, 720});
+                               },
+                               [](TestRuntime& rt, SceneObject&)
+                               {
+                                   rt.ActiveScene().FindByName("Dim")->SetActive(false);
+                               }},
+                      LiftCase{"MadeNonInteractable",
+                               [](TestRuntime&, SceneObject& go) { go.Get<Button>()->interactable = false; },
+                               [](TestRuntime&, SceneObject& go)
+                               {
+                                   go.Get<Button>()->interactable = true;
+                               }},
+                      LiftCase{"Deactivated", [](TestRuntime&, SceneObject& go) { go.SetActive(false); },
+                               [](TestRuntime&, SceneObject& go)
+                               {
+                                   go.SetActive(true);
+                               }},
+                      LiftCase{"DraggedOff",
+                               [](TestRuntime& rt, SceneObject&) { rt.Queue(Kind::PointerMove, kAway); },
+                               [](TestRuntime& rt, SceneObject&)
+                               {
+                                   rt.Queue(Kind::PointerMove, kOver);
+                               }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Toggles
 
 class ToggleTest : public ::testing::Test

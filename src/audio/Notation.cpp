@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <deque>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -107,19 +108,39 @@ std::vector<WrittenNote> ParseNotes(std::string_view text, int beatsPerBar)
     return line;
 }
 
-Voice Cached(Voice voice, HoldMatters holdMatters)
+Voice Cached(Voice voice, HoldMatters holdMatters, std::size_t keptSamples)
 {
     using Key = std::pair<float, float>;
-    auto rendered = std::make_shared<std::map<Key, Samples>>();
-    return [voice = std::move(voice), rendered, holdMatters](float frequency, float held)
+    struct Renderings
+    {
+        std::map<Key, Samples> byNote;
+        std::deque<Key> order; // the oldest first
+        std::size_t samples = 0;
+    };
+    auto kept = std::make_shared<Renderings>();
+    return [voice = std::move(voice), kept, holdMatters, keptSamples](float frequency, float held)
     {
         const Key key{frequency, holdMatters == HoldMatters::Yes ? held : 0.0f};
-        auto found = rendered->find(key);
-        if (found == rendered->end())
+        if (const auto found = kept->byNote.find(key); found != kept->byNote.end())
         {
-            found = rendered->emplace(key, voice(frequency, held)).first;
+            return found->second;
         }
-        return found->second;
+        Samples made = voice(frequency, held);
+        // The oldest renderings make room; one longer than the whole budget is not kept.
+        if (made.size() <= keptSamples)
+        {
+            while (kept->samples + made.size() > keptSamples)
+            {
+                const auto oldest = kept->byNote.find(kept->order.front());
+                kept->samples -= oldest->second.size();
+                kept->byNote.erase(oldest);
+                kept->order.pop_front();
+            }
+            kept->samples += made.size();
+            kept->order.push_back(key);
+            kept->byNote.emplace(key, made);
+        }
+        return made;
     };
 }
 

@@ -48,12 +48,16 @@ using Voice = std::function<Samples(float frequency, float held)>;
 // lot, so this is most of what keeps synthesis fast.
 // A voice that rings the same however long its note is held can say so, and then notes of
 // one pitch share a rendering whatever their lengths.
+// At most `keptSamples` samples of renderings are kept (the oldest go first): a melody's long,
+// ringing notes, all kept, would hold several seconds of sound per pitch while its song is made.
 enum class HoldMatters
 {
     Yes,
     No,
 };
-Voice Cached(Voice voice, HoldMatters holdMatters = HoldMatters::Yes);
+inline constexpr std::size_t kCachedVoiceSamples = std::size_t{1} << 17; // 3 s, half a MiB
+Voice Cached(Voice voice, HoldMatters holdMatters = HoldMatters::Yes,
+             std::size_t keptSamples = kCachedVoiceSamples);
 
 // Mixes voices into one loop of a song. Whatever rings past the end of the loop comes back in at
 // its start, so the loop joins without a gap or a click.

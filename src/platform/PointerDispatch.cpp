@@ -58,6 +58,8 @@ void PointerDispatch::Handle(const std::vector<InputEvent>& events)
     const bool heldBefore = scene.Held();
     for (const InputEvent& e : events)
     {
+        if (e.kind != InputEvent::Kind::Key)
+            pointerAt = e.position;
         switch (e.kind)
         {
         case InputEvent::Kind::PointerDown:
@@ -89,6 +91,19 @@ void PointerDispatch::Handle(const std::vector<InputEvent>& events)
             break;
         }
     }
+    ShowPressedButton();
+}
+
+void PointerDispatch::ShowPressedButton()
+{
+    Button* button = held && pressTarget ? pressTarget->Get<Button>() : nullptr;
+    if (!button)
+        return;
+    // Only while letting go here would click it: a panel that has opened over
+    // the button, the button locked or hidden, or the pointer dragged off it
+    // lifts it; it goes down again once the way back is clear.
+    const SceneObject* over = button->CanReact() ? scene.HitTest(pointerAt) : nullptr;
+    button->pressed = over && over->IsDescendantOf(*pressTarget);
 }
 
 void PointerDispatch::Press(Vec2 at)

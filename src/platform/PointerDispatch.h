@@ -48,6 +48,8 @@ private:
     // Ends the current press; `click` lets a button or toggle under the
     // pointer react, a cancelled press only lets go.
     void Release(Vec2 at, bool click);
+    // Draws the held button pressed only while a release would click it.
+    void ShowPressedButton();
     // Returns whether a handler heard of it (and so may have changed the scene).
     bool UpdateHover(Vec2 at, const SceneObject* ignore);
     // The back key: the first of the scene's back controls a tap could reach.
@@ -62,6 +64,7 @@ private:
     SceneObject* pressTarget = nullptr;
     SceneObject* lastPressHit = nullptr;
     std::vector<SceneObject*> hovered;
+    Vec2 pointerAt; // where the last pointer event of any frame was
     bool held = false;
     bool pressedBesideControls = false;
 };

@@ -17,7 +17,7 @@ long long Bytes(const SDL_Surface* surface)
 
 } // namespace
 
-RasterWorker::RasterWorker(int count, long long kept) : keptBytes(kept)
+RasterWorker::RasterWorker(int count, long long kept, long long ahead) : keptBytes(kept), aheadBytes(ahead)
 {
     for (int i = 0; i < std::max(1, count); ++i)
         threads.emplace_back([this] { Work(); });
@@ -60,7 +60,7 @@ void RasterWorker::Add(const std::string& id, Make make, bool urgent)
 
 SDL_Surface* RasterWorker::Take(const std::string& id)
 {
-    const std::lock_guard lock(mutex);
+    std::unique_lock lock(mutex);
     const auto found = entries.find(id);
     if (found == entries.end())
         return nullptr;
@@ -82,6 +82,9 @@ SDL_Surface* RasterWorker::Take(const std::string& id)
     SDL_Surface* surface = entry.surface;
     heldBytes -= Bytes(surface);
     entries.erase(found);
+    lock.unlock();
+    // Threads held back by the surfaces waiting may go on.
+    wake.notify_all();
     return surface;
 }
 
@@ -127,7 +130,7 @@ void RasterWorker::Work()
     std::unique_lock lock(mutex);
     while (true)
     {
-        wake.wait(lock, [this] { return stopping || !waiting.empty(); });
+        wake.wait(lock, [this] { return stopping || (!waiting.empty() && heldBytes < aheadBytes); });
         if (stopping)
             return;
         const std::string id = waiting.front();

@@ -24,14 +24,18 @@ namespace moonbrew
 // Waiting work is done in the order it was asked for, except that urgent work
 // (what is about to be shown) goes before the rest. Finished surfaces are kept
 // until they are taken or forgotten, up to a number of bytes; a surface that
-// finishes beyond that is let go (the disk cache still has it).
+// finishes beyond that is let go (the disk cache still has it). While the
+// surfaces waiting to be taken hold `aheadBytes` or more, no thread starts on
+// more work: a worker that reads rasters faster than they become textures
+// would otherwise hold a whole scene's pixels twice over, as surfaces and as
+// textures.
 class RasterWorker
 {
 public:
     using Make = std::function<SDL_Surface*()>;
 
     // `threads` threads, at least one.
-    explicit RasterWorker(int threads, long long keptBytes = 256ll << 20);
+    explicit RasterWorker(int threads, long long keptBytes = 256ll << 20, long long aheadBytes = 256ll << 20);
     // Waiting work is dropped; the threads finish the raster each is making and
     // are joined; finished surfaces are freed.
     ~RasterWorker();
@@ -82,6 +86,7 @@ private:
     std::vector<std::string> finished;
     std::function<void(SDL_Surface&)> afterMaking;
     const long long keptBytes;
+    const long long aheadBytes;
     long long heldBytes = 0;
     bool stopping = false;
     std::vector<std::thread> threads;

@@ -177,7 +177,8 @@ void Renderer::TakeCutsFrom(SurfaceCuts& cuts)
     sprites.uploaded = [this, &cuts](SDL_Texture* texture, SDL_Surface& pixels)
     {
         PictureCut cut;
-        if (cuts.Take(pixels, cut) && tiles)
+        const bool made = tiles && tiles->Filtered() ? cuts.TakeOrCut(pixels, cut) : cuts.Take(pixels, cut);
+        if (made && tiles)
             tiles->UseCut(texture, cut);
     };
 }

@@ -17,9 +17,15 @@ TextUse LabelText(const Label& label, float fontScale, float boxWidth)
 
 std::vector<TextUse> SceneText(const Scene& scene, float canvasScale)
 {
+    // The scene's own objects come first, then its templates'.
+    size_t sceneObjects = 0;
+    for ([[maybe_unused]] const SceneObject* object : scene.AllObjects())
+        ++sceneObjects;
+    const std::vector<const SceneObject*> objects = ObjectsToPrepare(scene);
     std::vector<TextUse> uses;
-    for (const SceneObject* object : ObjectsToPrepare(scene))
+    for (size_t i = 0; i < objects.size(); ++i)
     {
+        const SceneObject* object = objects[i];
         const Label* label = object->Get<Label>();
         if (!label || label->text.empty())
             continue;
@@ -34,7 +40,13 @@ std::vector<TextUse> SceneText(const Scene& scene, float canvasScale)
         }
         else
             use = LabelText(*label, canvasScale, std::abs(label->size.x) * canvasScale);
-        if (std::find(uses.begin(), uses.end(), use) == uses.end())
+        use.hidden = i < sceneObjects && !object->ActiveInTree();
+        const bool listed = std::any_of(uses.begin(), uses.end(),
+                                        [&](const TextUse& u) {
+                                            return u.text == use.text && u.pixels == use.pixels &&
+                                                   u.wrap == use.wrap && u.align == use.align;
+                                        });
+        if (!listed)
             uses.push_back(use);
     }
     return uses;

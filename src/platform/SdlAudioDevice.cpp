@@ -45,7 +45,15 @@ std::vector<unsigned char> Convert(const ClipData& clip)
     if (!stream)
         return {};
     constexpr size_t kPiece = 16384;
+    // Room for the whole clip in the device's format (and the few frames a
+    // resampler may add) from the start: grown piece by piece, the bytes
+    // would be copied as they grow and held twice meanwhile.
+    const size_t frameBytes = static_cast<size_t>(SDL_AUDIO_BITSIZE(format) / 8 * channels);
+    const size_t frames =
+        clip.samples.size() * static_cast<size_t>(rate) / static_cast<size_t>(clip.sampleRate);
     std::vector<unsigned char> bytes;
+    constexpr size_t kResamplerFrames = 256;
+    bytes.reserve((frames + kResamplerFrames) * frameBytes);
     bool fine = true;
     const auto take = [&]
     {
@@ -64,7 +72,6 @@ std::vector<unsigned char> Convert(const ClipData& clip)
     if (fine && SDL_AudioStreamFlush(stream) == 0)
         take();
     SDL_FreeAudioStream(stream);
-    bytes.shrink_to_fit();
     return bytes;
 }
 

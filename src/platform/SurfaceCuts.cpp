@@ -46,4 +46,12 @@ bool SurfaceCuts::Take(SDL_Surface& surface, PictureCut& cut)
     return same;
 }
 
+bool SurfaceCuts::TakeOrCut(SDL_Surface& surface, PictureCut& cut)
+{
+    if (Take(surface, cut))
+        return true;
+    Cut(surface);
+    return Take(surface, cut);
+}
+
 } // namespace moonbrew

@@ -23,6 +23,10 @@ public:
     void Cut(SDL_Surface& surface);
     // The cut made of `surface`, taken; false when none was made of it.
     bool Take(SDL_Surface& surface, PictureCut& cut);
+    // The same, but a surface made elsewhere (a draw that did not wait for
+    // the threads) is cut now: far cheaper than reading its texture back to
+    // cut it later, and it never holds the picture twice.
+    bool TakeOrCut(SDL_Surface& surface, PictureCut& cut);
 
     // Cuts of surfaces never taken (let go before they became textures) are
     // forgotten beyond this many.

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <deque>
 #include <cstdio>
 #include <ctime>
 #include <map>
@@ -32,6 +33,15 @@ namespace
 constexpr double kFrameSeconds = 1.0 / 60.0;
 // While suspended the loop only waits for the window to come back.
 constexpr int kSuspendedWaitMs = 100;
+// Rasters made ahead and not yet textures: at most this many bytes are kept,
+// and the art threads wait while this many are.
+constexpr long long kArtKeptBytes = 256ll << 20;
+constexpr long long kArtAheadBytes = 8ll << 20;
+// Frames before the art of the scenes that do not come next is made on disk,
+// a few pictures a frame, and the first scene's hidden texts are rendered
+// ahead.
+constexpr long long kFramesBeforeOtherScenes = 120;
+constexpr int kOnDiskAskedPerFrame = 4;
 constexpr double kStatsSeconds = 0.5;
 // How many frames the window waits for the desktop to tell its frame's size.
 constexpr int kFrameFitTries = 120;
@@ -286,10 +296,12 @@ public:
         renderer.Sprites().UseWorker(artWorker);
         renderer.TakeCutsFrom(cuts);
         renderer.Texts().MakeAhead();
+        // The first scene's hidden texts (a panel not open yet) wait with the
+        // other scenes' art, until its start has passed.
         if ((prepared = runtime.ActiveScene()))
         {
             PrepareArt(*prepared);
-            PrepareTexts(*prepared, true);
+            PrepareTexts(*prepared, true, false);
         }
         // Every other scene is built once, one a frame, to learn its art,
         // which is then made while this scene plays; a scene being loaded is
@@ -412,6 +424,18 @@ private:
                 renderer.SceneStarted(uses);
             return;
         }
+        // Once the first scene's start (its art, its tiles, its song) has
+        // passed, its hidden texts are rendered ahead and the art of the
+        // scenes that do not come next is made on disk, a few pictures a
+        // frame: made during that start, they added to the memory it needs.
+        if (++framesShown == kFramesBeforeOtherScenes && prepared)
+            PrepareTexts(*prepared, true);
+        if (framesShown >= kFramesBeforeOtherScenes)
+            for (int i = 0; i < kOnDiskAskedPerFrame && !onDiskLater.empty(); ++i)
+            {
+                renderer.Sprites().PrepareOnDisk(onDiskLater.front().sprite, onDiskLater.front().pixels);
+                onDiskLater.pop_front();
+            }
         if (toSurvey.empty())
             return;
         const int index = toSurvey.front();
@@ -433,7 +457,7 @@ private:
             if (next && !use.hidden)
                 renderer.Sprites().Prepare(use.sprite, use.pixels, false);
             else
-                renderer.Sprites().PrepareOnDisk(use.sprite, use.pixels);
+                onDiskLater.push_back(use);
         }
     }
 
@@ -451,12 +475,14 @@ private:
         return uses;
     }
 
-    // The scene's label texts, rendered ahead as its art is made.
-    std::vector<TextUse> PrepareTexts(const Scene& scene, bool urgent)
+    // The scene's label texts, rendered ahead as its art is made; without
+    // `hidden`, only those shown now or in its templates.
+    std::vector<TextUse> PrepareTexts(const Scene& scene, bool urgent, bool hidden = true)
     {
         std::vector<TextUse> uses = SceneText(scene, CanvasScale());
         for (const TextUse& use : uses)
-            renderer.Texts().Prepare(use.text, use.pixels, use.wrap, use.align, urgent);
+            if (hidden || !use.hidden)
+                renderer.Texts().Prepare(use.text, use.pixels, use.wrap, use.align, urgent);
         return uses;
     }
 
@@ -511,6 +537,8 @@ private:
     Uint64 previous = 0;
     // Scenes whose art is still to be learnt, and the scene whose art was asked for last.
     std::vector<int> toSurvey;
+    long long framesShown = 0;
+    std::deque<ArtUse> onDiskLater;
     Scene* prepared = nullptr;
 };
 
@@ -710,7 +738,7 @@ int RunWindow(Runtime& runtime, Log& log, const WindowOptions& options)
         // The first scene's art is made while the window opens, and cut for
         // drawing in tiles there too.
         SurfaceCuts cuts;
-        RasterWorker artWorker(ArtThreads());
+        RasterWorker artWorker(ArtThreads(), kArtKeptBytes, kArtAheadBytes);
         artWorker.AfterMaking([&cuts](SDL_Surface& surface) { cuts.Cut(surface); });
         if (const Scene* first = runtime.ActiveScene())
             PrepareBeforeTheWindow(*first, opening, artWorker);

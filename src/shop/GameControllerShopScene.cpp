@@ -57,9 +57,13 @@ constexpr std::array<const char*, items::kPotionKinds> kPotionNames = {"blue", "
 constexpr const char* kOneWaiting = "is waiting for you in the lab.";
 constexpr const char* kManyWaiting = "are waiting for you in the lab.";
 
+// Joins a number to the word after it, so that a wrapped line never ends in
+// a bare number ("and 8 / potions"); it is drawn as a space.
+constexpr const char* kNoBreakSpace = "\u00A0";
+
 std::string Counted(int count, const std::string& one, const std::string& many)
 {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
+    return std::to_string(count) + kNoBreakSpace + (count == 1 ? one : many);
 }
 
 // The most parts the list of what arrived names one by one: with more, the
