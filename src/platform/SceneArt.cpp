@@ -30,11 +30,12 @@ void AddTree(const SceneObject& object, std::vector<const SceneObject*>& out)
 
 } // namespace
 
-std::vector<const SceneObject*> ObjectsToPrepare(const Scene& scene)
+std::vector<const SceneObject*> ObjectsToPrepare(const Scene& scene, size_t& sceneObjects)
 {
     std::vector<const SceneObject*> objects;
     for (const SceneObject* object : scene.AllObjects())
         objects.push_back(object);
+    sceneObjects = objects.size();
     std::stable_partition(objects.begin(), objects.end(),
                           [](const SceneObject* object) { return object->ActiveInTree(); });
     for (const SceneObject* root : scene.Templates())
@@ -44,11 +45,8 @@ std::vector<const SceneObject*> ObjectsToPrepare(const Scene& scene)
 
 std::vector<ArtUse> SceneArt(const Scene& scene, float canvasScale)
 {
-    const std::vector<const SceneObject*> objects = ObjectsToPrepare(scene);
-    // The scene's own objects come first, then its templates'.
     size_t sceneObjects = 0;
-    for ([[maybe_unused]] const SceneObject* object : scene.AllObjects())
-        ++sceneObjects;
+    const std::vector<const SceneObject*> objects = ObjectsToPrepare(scene, sceneObjects);
     const Camera* camera = scene.MainCamera();
     std::vector<ArtUse> uses;
     for (size_t i = 0; i < objects.size(); ++i)

@@ -30,7 +30,8 @@ std::vector<ArtUse> SceneArt(const Scene& scene, float canvasScale);
 
 // Every object of a scene and of its templates, in the order their art and
 // texts are made ahead: what is shown now first, then what is hidden, then the
-// templates' trees.
-std::vector<const SceneObject*> ObjectsToPrepare(const Scene& scene);
+// templates' trees. `sceneObjects` is set to how many of them are the scene's
+// own (the rest are its templates').
+std::vector<const SceneObject*> ObjectsToPrepare(const Scene& scene, size_t& sceneObjects);
 
 } // namespace moonbrew

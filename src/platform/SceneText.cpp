@@ -17,11 +17,8 @@ TextUse LabelText(const Label& label, float fontScale, float boxWidth)
 
 std::vector<TextUse> SceneText(const Scene& scene, float canvasScale)
 {
-    // The scene's own objects come first, then its templates'.
     size_t sceneObjects = 0;
-    for ([[maybe_unused]] const SceneObject* object : scene.AllObjects())
-        ++sceneObjects;
-    const std::vector<const SceneObject*> objects = ObjectsToPrepare(scene);
+    const std::vector<const SceneObject*> objects = ObjectsToPrepare(scene, sceneObjects);
     std::vector<TextUse> uses;
     for (size_t i = 0; i < objects.size(); ++i)
     {
