@@ -129,12 +129,6 @@ SDL_Surface* PictureTiles::Stretch(SDL_Texture* texture, int width, int height,
         SDL_SetRenderTarget(&target, previous);
         SDL_RenderSetClipRect(&target, clipped ? &clip : nullptr);
     }
-    else
-    {
-        SDL_SetTextureBlendMode(texture, mode);
-        SDL_SetTextureColorMod(texture, r, g, b);
-        SDL_SetTextureAlphaMod(texture, a);
-    }
     SDL_DestroyTexture(canvas);
     if (!read)
     {
