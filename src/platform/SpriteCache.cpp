@@ -562,16 +562,20 @@ bool SpriteCache::Preparing(const std::string& name, Vec2 pixels)
            (worker->Holds(id) || std::find(finished.begin(), finished.end(), id) != finished.end());
 }
 
-bool SpriteCache::MadeSize(const std::string& name, Vec2 pixels, int& width, int& height)
+SpriteCache::Raster* SpriteCache::MadeServing(const std::string& name, Vec2 pixels)
 {
     const auto found = sources.find(name);
     if (found == sources.end() || found->second.broken || !found->second.svg)
-        return false;
-    Source& source = found->second;
-    const Raster* serving = Serving(source, NeededSide(source, pixels, maxSide));
+        return nullptr;
+    return Serving(found->second, NeededSide(found->second, pixels, maxSide));
+}
+
+bool SpriteCache::MadeSize(const std::string& name, Vec2 pixels, int& width, int& height)
+{
+    const Raster* serving = MadeServing(name, pixels);
     if (!serving)
         return false;
-    const RasterSize size = RasterPixels(source, serving->longSide);
+    const RasterSize size = RasterPixels(sources.at(name), serving->longSide);
     width = size.width;
     height = size.height;
     return true;
@@ -579,8 +583,7 @@ bool SpriteCache::MadeSize(const std::string& name, Vec2 pixels, int& width, int
 
 bool SpriteCache::LetGoNow(const std::string& name, Vec2 pixels)
 {
-    Source& source = sources.at(name);
-    Raster* serving = Serving(source, NeededSide(source, pixels, maxSide));
+    Raster* serving = MadeServing(name, pixels);
     if (!serving || !serving->texture || serving->keepTexture)
         return false;
     DestroyTexture(serving->texture);
@@ -590,8 +593,7 @@ bool SpriteCache::LetGoNow(const std::string& name, Vec2 pixels)
 
 void SpriteCache::DrawnFromTiles(const std::string& name, Vec2 pixels)
 {
-    Source& source = sources.at(name);
-    Raster* serving = Serving(source, NeededSide(source, pixels, maxSide));
+    Raster* serving = MadeServing(name, pixels);
     serving->lastUsed = frame;
     serving->tiledUsed = frame;
 }
@@ -649,13 +651,8 @@ void SpriteCache::KeepOnly(const std::vector<ArtUse>& uses)
             kept.push_back(id);
     // What a use would draw with is kept too, made already or not.
     for (const ArtUse& use : uses)
-    {
-        const auto found = sources.find(use.sprite);
-        if (found == sources.end() || found->second.broken || !found->second.svg)
-            continue;
-        if (const Raster* serving = Serving(found->second, NeededSide(found->second, use.pixels, maxSide)))
+        if (const Raster* serving = MadeServing(use.sprite, use.pixels))
             kept.push_back(serving->id);
-    }
     const auto unused = [&](const std::string& id, long long lastUsed)
     {
         return frame - lastUsed > 1 && std::find(kept.begin(), kept.end(), id) == kept.end();

@@ -139,6 +139,9 @@ private:
     // already made that serves it, if any.
     static float NeededSide(const Source& source, Vec2 pixels, float maxSide);
     Raster* Serving(Source& source, float needed);
+    // The raster made already that drawing the SVG picture `name` over
+    // `pixels` would use; null when there is none (or it is not an SVG's).
+    Raster* MadeServing(const std::string& name, Vec2 pixels);
     // The raster's size in pixels, and its name: the disk cache's file name.
     struct RasterSize
     {
