@@ -84,16 +84,13 @@ void NoteHeld(PreferenceStore& prefs, int itemId)
     const auto k = static_cast<size_t>(berry ? itemId - 1 : itemId - items::kFirstPotion);
     if (k < stored.size() && stored[k] == '1')
         return;
-    if (berry)
+    const auto seen = [k](auto flags)
     {
-        std::array<bool, items::kBerryKinds> berries = DecodeBerryFlags(stored);
-        berries[k] = true;
-        prefs.SetString(key, EncodeBerryFlags(berries));
-        return;
-    }
-    std::array<bool, items::kPotionKinds> potions = DecodePotionFlags(stored);
-    potions[k] = true;
-    prefs.SetString(key, EncodePotionFlags(potions));
+        flags[k] = true;
+        return flags;
+    };
+    prefs.SetString(key, berry ? EncodeBerryFlags(seen(DecodeBerryFlags(stored)))
+                               : EncodePotionFlags(seen(DecodePotionFlags(stored))));
 }
 
 } // namespace moonbrew::grimoire

@@ -172,19 +172,29 @@ void InventoryManager2::OnFrame()
 
 void InventoryManager2::TakeArrivals()
 {
-    const std::string stored = Prefs().GetString(keys::kSavedInventory);
-    if (stored == savedKnown)
+    // Nothing at all written since the lab last matched the saved inventory:
+    // nothing can have arrived, and the string (as long as the stock) need
+    // not be read.
+    const PreferenceStore& prefs = Prefs();
+    if (savedKnownAt && *savedKnownAt == prefs.Changes())
         return;
-    // Others only ever append: what follows the lab's own string arrived.
-    if (stored.size() > savedKnown.size() && stored.compare(0, savedKnown.size(), savedKnown) == 0)
-        for (const int id : DecodeInventory(std::string_view(stored).substr(savedKnown.size())))
-            PopulateInventory(id);
-    savedKnown = stored;
+    const std::string stored = prefs.GetString(keys::kSavedInventory);
+    if (stored != savedKnown)
+    {
+        // Others only ever append: what follows the lab's own string arrived.
+        if (stored.size() > savedKnown.size() && stored.compare(0, savedKnown.size(), savedKnown) == 0)
+            for (const int id : DecodeInventory(std::string_view(stored).substr(savedKnown.size())))
+                PopulateInventory(id);
+        savedKnown = stored;
+    }
+    savedKnownAt = prefs.Changes();
 }
 
 void InventoryManager2::KnowSaved()
 {
-    savedKnown = Prefs().GetString(keys::kSavedInventory);
+    const PreferenceStore& prefs = Prefs();
+    savedKnown = prefs.GetString(keys::kSavedInventory);
+    savedKnownAt = prefs.Changes();
 }
 
 void InventoryManager2::ArrangeInventoryBox(int itemId, int count)

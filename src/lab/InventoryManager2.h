@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,8 +55,11 @@ private:
 
     // The cells' slots in cell order, found once when the cells are made.
     std::vector<CellData*> slots;
-    // The saved inventory as the lab last read or wrote it.
+    // The saved inventory as the lab last read or wrote it, and the store's
+    // change count when it last matched the store (none before the first
+    // look).
     std::string savedKnown;
+    std::optional<std::uint64_t> savedKnownAt;
     float sinceArrivalCheck = 0.0f;
 };
 

@@ -11,7 +11,6 @@
 #include "state/DeliveredPurchases.h"
 #include "state/Inventory.h"
 #include "state/Items.h"
-#include "state/Items.h"
 #include "state/SavedKeys.h"
 
 namespace moonbrew
