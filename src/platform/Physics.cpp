@@ -394,17 +394,16 @@ struct PhysicsWorld::Impl : public b2ContactListener
         PlaceProxy(c, placement.position);
     }
 
-    // A collider on a body's object or below it: a shape of that body.
+    // A collider on a body's object or below it: a shape of that body. The
+    // holder is live, so SyncAll has given it its Box2D body already, and the
+    // fixture stands on that body, never on a proxy.
     void SyncHeldCollider(Collider& c, Body& holder, const SceneObject::Placement& placement,
                           bool dynamicProxy)
     {
         const Vec3 offset = placement.position - holder.Object().WorldPosition();
         if (!c.fixture.value || c.holder.value != &holder || !SameOffset(c.builtOffset.value, offset) ||
-            c.builtScale.value != placement.scale ||
-            (c.proxy.value && (c.proxy.value->GetType() == b2_dynamicBody) != dynamicProxy))
+            c.builtScale.value != placement.scale)
             RebuildFixture(c, &holder, placement.position, offset, placement.scale, dynamicProxy);
-        if (c.proxy.value)
-            PlaceProxy(c, placement.position);
     }
 
     void PlaceProxy(Collider& c, Vec3 here)
