@@ -82,9 +82,10 @@ struct PhysicsWorld::Impl : public b2ContactListener
         bool operator==(const StandAlone&) const = default;
     };
     std::vector<StandAlone> standAlone;
-    std::vector<StandAlone> meetingKey; // the list the meetings were last found for
-    std::vector<int> partners;          // scratch: each stand-alone collider's possible partners
-    bool meetingsNew = true;            // a collider came or went since
+    std::vector<StandAlone> meetingKey;              // the list the meetings were last found for
+    std::vector<int> partners;                       // scratch: each stand-alone collider's possible partners
+    std::vector<std::pair<size_t, size_t>> meetings; // scratch: the pairs of those that can meet
+    bool meetingsNew = true;                         // a collider came or went since
     bool meetingsDirty = true;
     unsigned long long meetingsVersion = 0;
 
@@ -259,27 +260,27 @@ struct PhysicsWorld::Impl : public b2ContactListener
         meetingsNew = false;
         for (Collider* c : colliders)
             c->meetsStandAlone.value = false;
-        auto meet = [](const Collider& a, const Collider& b)
-        {
-            return (a.category & b.mask) && (b.category & a.mask);
-        };
         partners.assign(standAlone.size(), 0);
+        meetings.clear();
         for (size_t i = 0; i < standAlone.size(); ++i)
             for (size_t j = i + 1; j < standAlone.size(); ++j)
-                if (meet(*standAlone[i].collider, *standAlone[j].collider))
+            {
+                const StandAlone& a = standAlone[i];
+                const StandAlone& b = standAlone[j];
+                if ((a.category & b.mask) && (b.category & a.mask))
                 {
                     ++partners[i];
                     ++partners[j];
+                    meetings.emplace_back(i, j);
                 }
-        for (size_t i = 0; i < standAlone.size(); ++i)
-            for (size_t j = i + 1; j < standAlone.size(); ++j)
-                if (meet(*standAlone[i].collider, *standAlone[j].collider))
-                {
-                    if (partners[i] >= partners[j])
-                        standAlone[i].collider->meetsStandAlone.value = true;
-                    if (partners[j] >= partners[i])
-                        standAlone[j].collider->meetsStandAlone.value = true;
-                }
+            }
+        for (const auto& [i, j] : meetings)
+        {
+            if (partners[i] >= partners[j])
+                standAlone[i].collider->meetsStandAlone.value = true;
+            if (partners[j] >= partners[i])
+                standAlone[j].collider->meetsStandAlone.value = true;
+        }
     }
 
     void BuildShape(const Collider& c, Vec3 offset, Vec3 scale, b2FixtureDef& def, b2PolygonShape& poly,
@@ -394,17 +395,16 @@ struct PhysicsWorld::Impl : public b2ContactListener
         PlaceProxy(c, placement.position);
     }
 
-    // A collider on a body's object or below it: a shape of that body.
+    // A collider on a body's object or below it: a shape of that body. The
+    // holder is live, so SyncAll has given it its Box2D body already, and the
+    // fixture stands on that body, never on a proxy.
     void SyncHeldCollider(Collider& c, Body& holder, const SceneObject::Placement& placement,
                           bool dynamicProxy)
     {
         const Vec3 offset = placement.position - holder.Object().WorldPosition();
         if (!c.fixture.value || c.holder.value != &holder || !SameOffset(c.builtOffset.value, offset) ||
-            c.builtScale.value != placement.scale ||
-            (c.proxy.value && (c.proxy.value->GetType() == b2_dynamicBody) != dynamicProxy))
+            c.builtScale.value != placement.scale)
             RebuildFixture(c, &holder, placement.position, offset, placement.scale, dynamicProxy);
-        if (c.proxy.value)
-            PlaceProxy(c, placement.position);
     }
 
     void PlaceProxy(Collider& c, Vec3 here)

@@ -365,21 +365,22 @@ void Scene::Frame(const std::vector<InputEvent>& events)
 
 void Scene::FocusLost()
 {
-    for (size_t i = 0; i < behaviours.size(); ++i)
-    {
-        Behaviour* b = behaviours[i];
-        if (b->started && b->IsLive())
-            b->OnFocusLost();
-    }
+    TellStarted(&Behaviour::OnFocusLost);
 }
 
 void Scene::Quitting()
 {
+    TellStarted(&Behaviour::OnQuit);
+}
+
+void Scene::TellStarted(void (Behaviour::*hear)())
+{
+    // By index: a behaviour that hears of it may add others.
     for (size_t i = 0; i < behaviours.size(); ++i)
     {
         Behaviour* b = behaviours[i];
         if (b->started && b->IsLive())
-            b->OnQuit();
+            (b->*hear)();
     }
 }
 

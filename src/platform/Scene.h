@@ -131,6 +131,8 @@ private:
     SceneObject& CopyTree(const SceneObject& original, SceneObject* parent,
                           std::vector<std::pair<const SceneObject*, SceneObject*>>& map);
     void RunStarts();
+    // Calls `hear` on every started live behaviour, in the order they came.
+    void TellStarted(void (Behaviour::*hear)());
     void PhysicsStep();
     void DispatchTriggers();
     void AdvanceParts(float seconds, bool screenOnly);
